@@ -1,0 +1,45 @@
+// The counting pass: one read, the block's marks and one kernel sweep per
+// block, so no byte pays for a remainder test.
+#include "app/counting_pass.h"
+
+#include "app/count_kernel.h"
+#include "platform/console.h"
+
+namespace app {
+
+unsigned char readBuffer[readBufferSize];
+std::int64_t chunkSize = 0;
+std::uint16_t progressInterval = 4096;
+std::int64_t bytesLeft = 0;
+
+namespace {
+
+constexpr char kProgressMark = static_cast<char>(254);
+constexpr std::uint16_t kDivisionByZero = 200;
+
+// Each mark belongs just before the block's byte at a multiple of the
+// interval is counted. Nothing can observe the counts in between, so the
+// block's marks go first and the block is then counted in one sweep.
+void countBlock(std::int64_t counts[256]) {
+  if (progressInterval == 0) platform::runtimeError(kDivisionByZero);
+  for (std::int64_t mark = progressInterval; mark <= chunkSize; mark += progressInterval) {
+    platform::writeChar(kProgressMark);
+    platform::ioCheck();
+  }
+  addByteCounts(readBuffer, static_cast<std::size_t>(chunkSize), counts);
+}
+
+}  // namespace
+
+void countFileBytes(platform::File& inputFile, CharTable& table) {
+  std::int64_t counts[256] = {};
+  while (bytesLeft > 0) {
+    chunkSize = bytesLeft >= readBufferSize ? readBufferSize : bytesLeft;
+    platform::readBlock(inputFile, readBuffer, chunkSize);
+    countBlock(counts);
+    bytesLeft -= chunkSize;
+  }
+  for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+// The program driver: start-up, title screen, the file from the command
+// line, the counting pass, the ordering and the views, in that order.
+#pragma once
+
+#include <cstdint>
+
+#include "app/char_table.h"
+#include "platform/runtime.h"
+#include "platform/short_string.h"
+
+namespace app {
+
+extern platform::ShortString<79> fileSpec;
+extern platform::File inputFile;
+extern CharTable codeTable;
+extern CharTable sortedTable;
+
+// The whole run; it always ends through terminate.
+[[noreturn]] void runProgram(int argc, char** argv);
+
+void showTitleScreen(bool withUsage);
+[[noreturn]] void abortWithMessage(const platform::ShortString<79>& message, std::uint8_t exitCode);
+
+}  // namespace app

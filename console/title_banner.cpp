@@ -1,0 +1,105 @@
+// The title banner and the product record it is drawn from.
+#include "console/title_banner.h"
+
+#include "console/attributes.h"
+#include "platform/console.h"
+
+namespace console {
+
+using namespace std::string_view_literals;
+using platform::ShortString;
+
+// Not a secret: the key only keeps the product texts out of plain view
+// in the program file.
+const ShortString<12> productKey("Qv7#kT2!pL9x"sv);
+
+const ProductInfo productInfo = {
+    "\x22\x76\x6F\x27\x1B\x6A"sv,
+    "\x47\x19\x13"sv,
+    "\x44\x07\x0D\x5A\x66\x1C\x13\x46"sv,
+    "\x34\x4E\x57\x0E\x74\x54\x53\x15\x3D\x4C\x1D\x3F\x15\x4E\x03\x0A\x3A\x53\x4D\x09\x3F\x5C\x0A"sv,
+    "\x35\x58\x56\x05\x20\x41\x01\x15\x2D\x5A\x10\x71\x19\x51\x03\x1F\x3C\x57\x01\x42\x79\x0F\x58\x33\x0F\x43"
+    "\x46\x4B\x22\x53\x4D\x05\x29\x4A\x58\x38\x18\x17\x4C\x05\x31\x12\x47\x19\x20\x5C"sv,
+    ""sv,
+    "\x5E\x54\x0A\x4B\x00\x5A\x44\x50\x18\x58\x14\x3D\x19\x4F\x03\x0F\x31\x44\x44\x1C\x23\x49\x1D\x23\x05"sv,
+    {0, 0, 0, 0, 0, 0},
+};
+
+namespace {
+
+constexpr char kTopLeft = static_cast<char>(201);
+constexpr char kHorizontal = static_cast<char>(205);
+constexpr char kTopRight = static_cast<char>(187);
+constexpr char kVertical = static_cast<char>(186);
+constexpr char kBottomLeft = static_cast<char>(200);
+constexpr char kBottomRight = static_cast<char>(188);
+
+template <std::size_t N>
+ShortString<N> plainText(const ShortString<N>& field) {
+  return ShortString<N>(descramble(field, productKey));
+}
+
+ShortString<255> text(std::initializer_list<std::string_view> pieces) {
+  ShortString<255> joined;
+  for (std::string_view piece : pieces) joined.append(piece);
+  return joined;
+}
+
+std::uint8_t widthLeft(std::size_t total, std::size_t used) { return static_cast<std::uint8_t>(total - used); }
+
+}  // namespace
+
+ShortString<255> descramble(const ShortString<255>& text, const ShortString<255>& key) {
+  ShortString<255> result;
+  const std::size_t k = key.length();
+  for (std::size_t i = 1; i <= text.length(); ++i) {
+    result.append(static_cast<char>(text.codeAt(i) ^ key.codeAt(i % k + 1)));
+  }
+  return result;
+}
+
+ShortString<255> padLeft(const ShortString<255>& text, char fill, std::uint8_t width) {
+  if (text.length() >= width) return text;
+  ShortString<255> padded;
+  for (std::size_t i = text.length(); i < width; ++i) padded.append(fill);
+  padded.append(text.view());
+  return padded;
+}
+
+void drawTitleBanner(ProductInfo info) {
+  const auto productName = plainText(info.productName);
+  const auto version = plainText(info.version);
+  const auto releaseDate = plainText(info.releaseDate);
+  const auto line1 = plainText(info.line1);
+  const auto line2 = plainText(info.line2);
+  const auto line3 = plainText(info.line3);
+  const auto line4 = plainText(info.line4);
+  const std::string_view horizontal(&kHorizontal, 1);
+
+  const auto topFill = padLeft(text({" ", line4.view()}), kHorizontal, widthLeft(71, productName.length()));
+  platform::writeLine(text({std::string_view(&kTopLeft, 1), horizontal, " ", productName.view(), " ",
+                            topFill.view(), " ", horizontal, std::string_view(&kTopRight, 1)})
+                          .view());
+
+  const auto middleFill =
+      padLeft(std::string_view(&kVertical, 1), ' ', widthLeft(69, version.length() + line2.length()));
+  platform::writeLine(
+      text({std::string_view(&kVertical, 1), "  V", version.view(), "     ", line2.view(), middleFill.view()})
+          .view());
+
+  const auto& tail = line3.empty() ? line1 : line3;
+  const auto bottomFill = padLeft(" ", kHorizontal, widthLeft(71, releaseDate.length() + tail.length()));
+  platform::writeText(
+      text({std::string_view(&kBottomLeft, 1), horizontal, " ", releaseDate.view(), " ", bottomFill.view()})
+          .view());
+  if (line3.empty()) {
+    platform::writeText(line1.view());
+  } else {
+    flipBlink();
+    platform::writeText(line3.view());
+    flipBlink();
+  }
+  platform::writeLine(text({" ", horizontal, std::string_view(&kBottomRight, 1)}).view());
+}
+
+}  // namespace console

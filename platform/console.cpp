@@ -1,0 +1,185 @@
+// The console over its video buffer: window, cursor, output, keys, break.
+#include "platform/console.h"
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+std::uint8_t textAttribute = 0x07;
+
+namespace {
+
+constexpr std::uint8_t kColourText80x25 = 3;
+
+Cell cells[screenHeight][screenWidth];
+Window window{1, 1, screenWidth, screenHeight};
+int cursorX = 1;  // screen coordinates
+int cursorY = 1;
+int pendingScanCode = -1;  // second half of an extended key
+
+Cell& cell(int x, int y) { return cells[y - 1][x - 1]; }
+
+void scrollWindowUp() {
+  for (int y = window.top; y < window.bottom; ++y) {
+    for (int x = window.left; x <= window.right; ++x) cell(x, y) = cell(x, y + 1);
+  }
+  for (int x = window.left; x <= window.right; ++x) cell(x, window.bottom) = Cell{' ', textAttribute};
+}
+
+void lineFeed() {
+  if (cursorY < window.bottom) {
+    ++cursorY;
+  } else {
+    scrollWindowUp();
+  }
+}
+
+void put(char c) {
+  switch (c) {
+    case 13: cursorX = window.left; break;
+    case 10: lineFeed(); break;
+    case 8:
+      if (cursorX > window.left) --cursorX;
+      break;
+    case 7: ringBell(); break;
+    default:
+      cell(cursorX, cursorY) = Cell{static_cast<std::uint8_t>(c), textAttribute};
+      if (++cursorX > window.right) {
+        cursorX = window.left;
+        lineFeed();
+      }
+  }
+}
+
+// Ctrl-Break is only noted by its signal; here, at the next write or key
+// wait, it ends the program: typed-ahead keys go, "^C" and a line end show.
+void actOnCtrlBreak() {
+  if (!ctrlBreakPending()) return;
+  clearCtrlBreak();
+  discardPendingKeys();
+  pendingScanCode = -1;
+  for (char c : {'^', 'C', '\r', '\n'}) put(c);
+  terminate(255);
+}
+
+}  // namespace
+
+void initConsole() {
+  startDisplay();
+  window = Window{1, 1, screenWidth, screenHeight};
+  textAttribute = cell(cursorX, cursorY).attribute & 0x7F;
+}
+
+void clearScreen() {
+  for (int y = window.top; y <= window.bottom; ++y) {
+    for (int x = window.left; x <= window.right; ++x) cell(x, y) = Cell{' ', textAttribute};
+  }
+  cursorX = window.left;
+  cursorY = window.top;
+}
+
+void clearToLineEnd() {
+  for (int x = cursorX; x <= window.right; ++x) cell(x, cursorY) = Cell{' ', textAttribute};
+}
+
+void moveCursor(int column, int row) {
+  const int x = window.left + column - 1;
+  const int y = window.top + row - 1;
+  if (column < 1 || row < 1 || x > window.right || y > window.bottom) return;
+  cursorX = x;
+  cursorY = y;
+}
+
+int cursorColumn() { return cursorX - window.left + 1; }
+int cursorRow() { return cursorY - window.top + 1; }
+
+void setWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || left > right || right > screenWidth || top < 1 || top > bottom || bottom > screenHeight) return;
+  window = Window{left, top, right, bottom};
+  cursorX = left;
+  cursorY = top;
+}
+
+void highIntensity() { textAttribute |= 0x08; }
+void lowIntensity() { textAttribute &= static_cast<std::uint8_t>(~0x08); }
+
+// The host has no speaker tone that could still be sounding.
+void silenceSpeaker() {}
+
+std::uint8_t queryVideoMode() { return kColourText80x25; }
+
+std::uint8_t waitKey() {
+  actOnCtrlBreak();
+  if (pendingScanCode >= 0) {
+    const auto scan = static_cast<std::uint8_t>(pendingScanCode);
+    pendingScanCode = -1;
+    return scan;
+  }
+  showScreenForKeyWait();
+  ioCheck();
+  for (;;) {
+    const KeyCodes key = readKey();
+    actOnCtrlBreak();
+    if (key.count == 0) {
+      showScreenProgress();  // woken by a signal: a resized terminal redraws
+      continue;
+    }
+    if (key.count == 2) pendingScanCode = key.codes[1];
+    return key.codes[0];
+  }
+}
+
+void writeChar(char c) {
+  actOnCtrlBreak();
+  put(c);
+  showScreenProgress();
+}
+
+void writeText(std::string_view text) {
+  actOnCtrlBreak();
+  for (char c : text) put(c);
+  showScreenProgress();
+}
+
+void writeInteger(std::int64_t value, int width) {
+  writeText(numberToText(value, static_cast<std::size_t>(width < 0 ? 0 : width)));
+}
+
+void writeLine() { writeText("\r\n"); }
+
+void writeLine(std::string_view text) {
+  writeText(text);
+  writeLine();
+}
+
+ShortString<126> readLine() {
+  ShortString<126> line;
+  const auto eraseOne = [&line] {
+    line.cut(line.length() - 1);
+    writeText("\b \b");
+  };
+  for (;;) {
+    const std::uint8_t code = waitKey();
+    if (code == 0) {
+      waitKey();  // an extended key adds no character
+    } else if (code == 13 || keyInputEnded()) {
+      writeLine();
+      return line;
+    } else if (code == 8) {
+      if (!line.empty()) eraseOne();
+    } else if (code == 27) {
+      while (!line.empty()) eraseOne();
+    } else if (code >= 32 && line.length() < 126) {
+      line.append(static_cast<char>(code));
+      writeChar(static_cast<char>(code));
+    }
+  }
+}
+
+const Cell& cellAt(int column, int row) { return cells[row - 1][column - 1]; }
+
+Window currentWindow() { return window; }
+
+}  // namespace platform

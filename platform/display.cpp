@@ -1,0 +1,48 @@
+// Choosing the display backend and handing the video buffer to it.
+#include "platform/display.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/headless_screen.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+int screenOutputFd = 1;
+
+namespace {
+
+constexpr std::uint16_t kDeviceWriteFault = 160;
+
+// Writes all of `text`; a failure (a closed pipe, a vanished terminal) is
+// left as the pending I/O code so that the program ends instead of spinning.
+void writeAll(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(screenOutputFd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      setIoResult(kDeviceWriteFault);
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void startDisplay() {}
+
+void showScreenForKeyWait() { writeAll(headlessScreenText()); }
+
+void showScreenProgress() {}
+
+void ringBell() {}
+
+void finishDisplay() { writeAll(headlessScreenText()); }
+
+void writeAfterScreen(std::string_view text) { writeAll(text); }
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// The 8.3 rule of DOS file names, shared by the name normaliser and the
+// host mapping, which shows long host names in that form.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+namespace platform {
+
+// A name has an extension when it holds a dot and no backslash occurs
+// among the (at most) 64 characters after its last dot. `dotPosition` is
+// the 1-based position of the last dot, 0 when there is none.
+bool hasExtension(std::string_view name, std::size_t& dotPosition);
+
+// One path component cut to 8.3: at most 8 name characters before the
+// extension's dot, the dot, at most 3 extension characters. A component
+// longer than 64 characters is first cut to its first 64.
+ShortString<12> shortenComponent(std::string_view component);
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// Key input from standard input, a terminal or any file or pipe, through
+// the key decoder.
+#pragma once
+
+#include "platform/key_decoder.h"
+
+namespace platform {
+
+// Where the keys come from; standard input unless a test points it elsewhere.
+extern int keyInputFd;
+
+// One key; no codes when the wait was interrupted by a signal.
+KeyCodes readKey();
+
+// True once the key input has reached its end; every key is Escape then.
+bool keyInputEnded();
+
+// Drops keys typed ahead but not yet read.
+void discardPendingKeys();
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// The DOS runtime as the program sees it: start-up, files with a pending
+// I/O code and the I/O check, the command tail, the exit chain,
+// termination and the run-time error report.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+#include "platform/short_string.h"
+
+namespace platform {
+
+// Access mode for the next openFile: 2 read/write (the start value), 0 read-only.
+extern std::uint8_t fileAccessMode;
+
+// Head of the exit chain. terminate takes it out, clears it and calls it,
+// as long as one is set, so a procedure that puts back the one it replaced
+// makes all run, last installed first.
+using ExitProcedure = void (*)();
+extern ExitProcedure exitProcedure;
+
+struct File {
+  int handle = -1;
+  int recordSize = 1;
+  std::int64_t recordsRead = 0;
+  std::int64_t recordsPromised = 0;  // the size fileSizeOf reported
+};
+
+// The runtime's own start-up: takes over Ctrl-C (SIGINT) and the error
+// signals, and builds the command tail from the host's arguments.
+void startRuntime(int argc, char** argv);
+
+// Every file operation leaves its result as the pending I/O code and, while
+// I/O checking is on (the start value), runs the I/O check at its end, so
+// a failure ends the program with a run-time error placed at the caller.
+// With checking off the caller takes the result with takeIoResult.
+void setIoChecking(bool on);
+std::uint16_t takeIoResult();
+
+// Opens an existing file, named in DOS form, in fileAccessMode.
+void openFile(File& file, std::string_view name, int recordSize,
+              std::source_location place = std::source_location::current());
+std::int64_t fileSizeOf(File& file, std::source_location place = std::source_location::current());
+void readBlock(File& file, void* buffer, std::int64_t count,
+               std::source_location place = std::source_location::current());
+void closeFile(File& file, std::source_location place = std::source_location::current());
+
+// A non-zero pending I/O code ends the program with it as run-time error.
+void ioCheck(std::source_location place = std::source_location::current());
+void setIoResult(std::uint16_t code);
+
+// Words of the command tail, separated by codes 32 and below.
+int parameterCount();
+// A space and the arguments joined by spaces, cut to 127 characters.
+const ShortString<127>& commandTail();
+void setCommandTail(std::string_view tail);
+
+// The name when a file (not a directory) exists under it, else the first
+// such path built from the ";"-separated directory list, else empty.
+ShortString<79> searchFile(std::string_view name, std::string_view directoryList);
+
+// Ends the program: the exit chain runs, the display is finished, and the
+// process ends with the low byte of `code`.
+[[noreturn]] void terminate(int code);
+
+// Ends the program with "Runtime error NNN at SSSS:OOOO." after the exit
+// chain; the place names the failing call site.
+[[noreturn]] void runtimeError(std::uint16_t code,
+                               std::source_location place = std::source_location::current());
+
+// The report line for a run-time error at a call site, without line end.
+std::string runtimeErrorReport(std::uint16_t code, const std::source_location& place);
+
+// Ctrl-Break, noted by the signal handler; the console acts on it.
+bool ctrlBreakPending();
+void clearCtrlBreak();
+
+}  // namespace platform
