@@ -42,6 +42,12 @@ class KeyDecoder {
   // Forgets a byte held back from the previous key.
   void discardPending() { heldByte_ = kNone; }
 
+  // Starts over on a fresh source.
+  void restart() {
+    heldByte_ = kNone;
+    ended_ = false;
+  }
+
  private:
   static constexpr int kNone = -3;
 

@@ -9,9 +9,9 @@
 
 namespace platform {
 
-int keyInputFd = 0;
-
 namespace {
+
+int keyInputFd = 0;
 
 class FdByteSource final : public ByteSource {
  public:
@@ -35,6 +35,8 @@ class FdByteSource final : public ByteSource {
     return buffer_[at_++];
   }
 
+  void restart() { at_ = filled_ = 0; ended_ = false; }
+
   void discard() {
     at_ = filled_ = 0;
     if (isatty(keyInputFd)) tcflush(keyInputFd, TCIFLUSH);
@@ -55,6 +57,12 @@ KeyDecoder decoder(source);
 KeyCodes readKey() { return decoder.decode(); }
 
 bool keyInputEnded() { return decoder.ended(); }
+
+void useKeyInput(int fd) {
+  keyInputFd = fd;
+  source.restart();
+  decoder.restart();
+}
 
 void discardPendingKeys() {
   source.discard();

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Where the keys come from; standard input unless a test points it elsewhere.
-extern int keyInputFd;
+// Takes the keys from another file descriptor from now on (standard
+// input at start), as from a fresh keyboard.
+void useKeyInput(int fd);
 
 // One key; no codes when the wait was interrupted by a signal.
 KeyCodes readKey();

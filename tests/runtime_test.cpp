@@ -1,0 +1,122 @@
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/display.h"
+
+using namespace platform;
+using ::testing::ExitedWithCode;
+
+namespace {
+
+void sayFirst() { std::fputs("[first installed]", stderr); }
+ExitProcedure replaced = nullptr;
+void saySecond() {
+  std::fputs("[second installed]", stderr);
+  exitProcedure = replaced;
+}
+
+// In a death test the screens and the report go where the test reads them.
+void screensToStandardError() { screenOutputFd = 2; }
+
+std::string fileWith(const std::string& content) {
+  char path[] = "/tmp/tallox-runtime-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  close(fd);
+  return path;
+}
+
+// The same host path as the program names it.
+std::string dosName(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
+}  // namespace
+
+TEST(RuntimeDeathTest, ExitChainRunsLastInstalledFirst) {
+  EXPECT_EXIT(
+      {
+        screensToStandardError();
+        exitProcedure = sayFirst;
+        replaced = exitProcedure;
+        exitProcedure = saySecond;
+        terminate(3);
+      },
+      ExitedWithCode(3), "\\[second installed\\]\\[first installed\\]");
+}
+
+TEST(RuntimeDeathTest, TerminatePassesTheLowByteOfTheCode) {
+  EXPECT_EXIT(terminate(0), ExitedWithCode(0), "");
+  EXPECT_EXIT(terminate(255), ExitedWithCode(255), "");
+  EXPECT_EXIT(terminate(0x1102), ExitedWithCode(2), "");
+}
+
+TEST(RuntimeDeathTest, AShortReadIsRuntimeError100WithItsReportAfterTheScreen) {
+  const std::string path = fileWith("only ten b");
+  EXPECT_EXIT(
+      {
+        screensToStandardError();
+        File file;
+        openFile(file, dosName(path), 1);
+        char buffer[64];
+        readBlock(file, buffer, 64);
+      },
+      ExitedWithCode(100), "\f\nRuntime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
+  unlink(path.c_str());
+}
+
+TEST(Runtime, TheReportNamesTheCallSite) {
+  const auto here = std::source_location::current();
+  const auto there = std::source_location::current();
+  const std::string a = runtimeErrorReport(7, here);
+  const std::string b = runtimeErrorReport(7, there);
+  EXPECT_EQ(a.substr(0, 21), "Runtime error 007 at ");
+  EXPECT_EQ(a.size(), std::string("Runtime error 007 at SSSS:OOOO.").size());
+  EXPECT_EQ(a.substr(21, 4), b.substr(21, 4));  // same file, same segment
+  EXPECT_NE(a, b);                              // another line, another offset
+}
+
+TEST(Runtime, OpenResultsAreTakenOnceWithCheckingOff) {
+  setIoChecking(false);
+  File file;
+  openFile(file, "\\NO\\SUCH\\PLACE.TXT", 1);
+  EXPECT_EQ(takeIoResult(), 2);
+  EXPECT_EQ(takeIoResult(), 0);
+  closeFile(file);
+  EXPECT_EQ(takeIoResult(), 103);  // closing a file that is not open
+  setIoChecking(true);
+}
+
+TEST(Runtime, ReadsWholeBlocksAndReportsTheSize) {
+  const std::string path = fileWith(std::string(100, 'q'));
+  File file;
+  openFile(file, dosName(path), 1);
+  EXPECT_EQ(fileSizeOf(file), 100);
+  char buffer[100];
+  readBlock(file, buffer, 60);
+  readBlock(file, buffer + 60, 40);
+  EXPECT_EQ(std::string(buffer, 100), std::string(100, 'q'));
+  closeFile(file);
+  EXPECT_EQ(file.handle, -1);
+  unlink(path.c_str());
+}
+
+TEST(Runtime, ParameterCountSplitsAtCodes32AndBelow) {
+  struct Case {
+    const char* tail;
+    int count;
+  };
+  for (const Case& c : {Case{"", 0}, Case{" ", 0}, Case{" a", 1}, Case{" a\tb  c", 3}, Case{" /x", 1},
+                        Case{" a/b", 1}, Case{"\x01x\x1fy", 2}}) {
+    setCommandTail(c.tail);
+    EXPECT_EQ(parameterCount(), c.count) << c.tail;
+  }
+  setCommandTail(std::string(300, 'x'));
+  EXPECT_EQ(commandTail().length(), 127u);
+}

@@ -1,0 +1,46 @@
+// Runs the built program headless, as a user would from a shell with
+// redirection: arguments, key bytes on standard input, screens back.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+  int exitCode = -1;                 // -1 when it did not exit normally
+  std::string output;                // everything written to standard output
+  std::vector<std::string> screens;  // the 25-line screens, form feeds taken off
+  std::string afterScreens;          // what follows the last screen (the error report)
+};
+
+struct RunOptions {
+  std::string workingDirectory;  // empty: the test's own
+  // Called with the child's pid once its first screen has been read; the
+  // key input stays open until it returns (for signals sent mid-run).
+  std::function<void(int pid)> whileRunning;
+  int timeoutSeconds = 60;
+};
+
+ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,
+                     const RunOptions& options = RunOptions());
+
+// A fresh directory under /tmp, removed with everything in it on destruction.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name, const std::string& content) const;  // returns its path
+
+ private:
+  std::string path_;
+};
+
+// Row `row` (1-based) of a screen, without its line end.
+std::string screenRow(const std::string& screen, int row);
+
+}  // namespace testing_support
