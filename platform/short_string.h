@@ -23,6 +23,7 @@ class ShortString {
   ShortString() = default;
   ShortString(std::string_view text) { assign(text); }  // NOLINT: cutting conversion is the point
   ShortString(const char* text) { assign(std::string_view(text)); }  // NOLINT
+  ShortString(const std::string& text) { assign(std::string_view(text)); }  // NOLINT
   template <std::size_t M>
   ShortString(const ShortString<M>& other) { assign(other.view()); }  // NOLINT
 
