@@ -41,8 +41,9 @@ void startUp(int argc, char** argv) {
 }
 
 // The file named on row 4 is opened, or the run ends with its message.
+// The name is echoed as glyphs: a host name may hold control codes.
 void openInputFile() {
-  platform::writeText(fileSpec.view());
+  platform::writeGlyphs(fileSpec.view());
   if (!cmdline::fileExists(fileSpec, "")) {
     platform::writeLine("- file not found");
     platform::terminate(2);

@@ -36,6 +36,14 @@ void lineFeed() {
   }
 }
 
+void putGlyph(char c) {
+  cell(cursorX, cursorY) = Cell{static_cast<std::uint8_t>(c), textAttribute};
+  if (++cursorX > window.right) {
+    cursorX = window.left;
+    lineFeed();
+  }
+}
+
 void put(char c) {
   switch (c) {
     case 13: cursorX = window.left; break;
@@ -44,12 +52,7 @@ void put(char c) {
       if (cursorX > window.left) --cursorX;
       break;
     case 7: ringBell(); break;
-    default:
-      cell(cursorX, cursorY) = Cell{static_cast<std::uint8_t>(c), textAttribute};
-      if (++cursorX > window.right) {
-        cursorX = window.left;
-        lineFeed();
-      }
+    default: putGlyph(c);
   }
 }
 
@@ -140,6 +143,12 @@ void writeChar(char c) {
 void writeText(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) put(c);
+  showScreenProgress();
+}
+
+void writeGlyphs(std::string_view text) {
+  actOnCtrlBreak();
+  for (char c : text) putGlyph(c);
   showScreenProgress();
 }
 

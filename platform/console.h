@@ -46,6 +46,9 @@ void writeChar(char c);
 void writeText(std::string_view text);
 void writeInteger(std::int64_t value, int width = 0);
 void writeLine();  // code 13 and code 10
+// Every character drawn as its glyph, control codes included: for text
+// from outside, such as a host file name, that must not move the cursor.
+void writeGlyphs(std::string_view text);
 void writeLine(std::string_view text);
 
 // Line input, echoed while typed: at most 126 characters from code 32 up;

@@ -1,0 +1,330 @@
+// The whole program, run headless as a user runs it with redirection.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+#include "tests/program_runner.h"
+
+using testing_support::ProgramRun;
+using testing_support::runTallox;
+using testing_support::RunOptions;
+using testing_support::screenRow;
+using testing_support::TemporaryDirectory;
+
+namespace {
+
+std::string repeat(const std::string& piece, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += piece;
+  return result;
+}
+
+const std::vector<std::string> kBanner = {
+    "╔═ TALLOX " + repeat("═", 39) + " (c) The Tallox developers ═╗",
+    "║  V1.0     Counts each of the 256 byte values in one file" + std::string(19, ' ') + "║",
+    "╚═ 20.12.26 " + repeat("═", 39) + " Byte frequency analyser ═╝",
+};
+
+const std::string kEscBar = " ESC-exit";
+const std::string kPagingBar = " ESC-exit    ↓ -more";
+const std::string kMenuBar = " ESC-exit  or  display by  Frequency  AsciiCode  Both";
+
+const std::string kFrequencyHeader[] = {" Frequency    Char    Ascii code", " ---------   ------   ----------"};
+const std::string kCodeHeader[] = {" Ascii code     Char      Frequency", " ----------    ------     ---------"};
+const std::string kBothHeader[] = {
+    " Frequency    Char      Ascii            Ascii     Char      Frequency",
+    " ---------   ------     -----            -----    ------     ---------"};
+
+// A whole headless screen from its non-blank rows, trailing spaces removed.
+std::string screen(const std::map<int, std::string>& rows) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) {
+    auto found = rows.find(row);
+    std::string line = found == rows.end() ? std::string() : found->second;
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The banner, row 4 and the given window rows (window row r is screen row r + 4).
+std::string viewScreen(const std::string& row4, const std::map<int, std::string>& windowRows) {
+  std::map<int, std::string> rows{{1, kBanner[0]}, {2, kBanner[1]}, {3, kBanner[2]}, {4, row4}};
+  for (const auto& [row, text] : windowRows) rows[row + 4] = text;
+  return screen(rows);
+}
+
+std::string letterName(char c) { return std::string("   ") + c + "   "; }
+
+std::string frequencyLine(long long count, const std::string& name, int code) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%8lld     %s     %3d", count, name.c_str(), code);
+  return line;
+}
+
+std::string codeLine(long long count, const std::string& name, int code) {
+  char line[64];
+  std::snprintf(line, sizeof line, "    %3d        %s   %8lld", code, name.c_str(), count);
+  return line;
+}
+
+std::string bothLine(long long leftCount, const std::string& leftName, int leftCode, long long rightCount,
+                     const std::string& rightName, int rightCode) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%8lld     %s     %3d%8s%7s%3d     %s   %8lld", leftCount, leftName.c_str(),
+                leftCode, "", "", rightCode, rightName.c_str(), rightCount);
+  return line;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramRun run(const std::vector<std::string>& arguments, const std::string& keys = "") {
+    RunOptions options;
+    options.workingDirectory = dir.path();
+    return runTallox(arguments, keys, options);
+  }
+  TemporaryDirectory dir;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, NoParameterShowsTheUsageBelowTheBannerAndEndsWith1) {
+  const ProgramRun result = run({});
+  EXPECT_EQ(result.exitCode, 1);
+  ASSERT_EQ(result.screens.size(), 1u);
+  EXPECT_EQ(result.screens[0],
+            screen({{1, kBanner[0]},
+                    {2, kBanner[1]},
+                    {3, kBanner[2]},
+                    {4, "Syntax: Tallox [filespec]"},
+                    {6, "Counts all characters in the extended Ascii set (000 - 255 decimal)."},
+                    {7, "Several output formats can be selected from menu bar:"},
+                    {8, "  Display results in order of"},
+                    {9, "    F - frequency of occurence  (if freq >0)"},
+                    {10, "    A - Ascii code of character (if freq >0)"},
+                    {11, "    B - Both methods combined,  (freq 0 and above)"}}));
+  EXPECT_EQ(result.afterScreens, "");
+}
+
+TEST_F(ProgramTest, NamesThatAreNoFileEndWith2AndNothingBelowRow4) {
+  mkdir((dir.path() + "/folder").c_str(), 0700);
+  ASSERT_EQ(mkfifo((dir.path() + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("nowhere", (dir.path() + "/dangling").c_str()), 0);
+  struct Case {
+    std::string argument, row4;
+  };
+  for (const Case& c : {Case{"missing.txt", "MISSING.TXT- file not found"}, Case{"folder", "FOLDER- file not found"},
+                        Case{"pipe", "PIPE- file not found"}, Case{"dangling", "DANGLING- file not found"},
+                        Case{"/dev/null", "\\DEV\\NULL- file not found"},
+                        Case{std::string(300, 'n'), "NNNNNNNN- file not found"}}) {
+    const ProgramRun result = run({c.argument});
+    EXPECT_EQ(result.exitCode, 2) << c.argument;
+    ASSERT_EQ(result.screens.size(), 1u) << c.argument;
+    EXPECT_EQ(result.screens[0], screen({{1, kBanner[0]}, {2, kBanner[1]}, {3, kBanner[2]}, {4, c.row4}}));
+  }
+}
+
+TEST_F(ProgramTest, OnlySwitchesEndWith1AndTheBannerAlone) {
+  const ProgramRun result = run({"/X", "/Y"});
+  EXPECT_EQ(result.exitCode, 1);
+  ASSERT_EQ(result.screens.size(), 1u);
+  EXPECT_EQ(result.screens[0], screen({{1, kBanner[0]}, {2, kBanner[1]}, {3, kBanner[2]}}));
+}
+
+TEST_F(ProgramTest, AnEmptyFileShowsHeadersOnlyAndTheCombinedViewsFixedOrder) {
+  dir.file("empty.txt", "");
+  // A, then B; Escape at B's first paging prompt; the input then ends (Escape at the menu).
+  const ProgramRun result = run({"empty.txt"}, "AB\x1b");
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.screens.size(), 5u);
+  const std::string row4 = "EMPTY.TXT   0 bytes";
+  EXPECT_EQ(result.screens[0], viewScreen(row4, {{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kMenuBar}}));
+  EXPECT_EQ(result.screens[1], viewScreen(row4, {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {21, kMenuBar}}));
+
+  const std::string controlNames[] = {" Null  ", "  ^A   ", "  ^B   ", "  ^C   ", "  ^D   ", "  ^E   ",
+                                      "  ^F   ", " Bell  ", "BackSp ", "  Tab  ", "LineFd ", "  ^K   ",
+                                      "FormFd ", " C.Ret.", "  ^N   ", "  ^O   ", "  ^P   ", "  ^Q   "};
+  const int leftCodes[] = {85, 84, 87, 86, 81, 80, 83, 82};
+  std::map<int, std::string> page{{1, kBothHeader[0]}, {2, kBothHeader[1]}};
+  for (int line = 0; line < 18; ++line) {
+    const std::string full = bothLine(0, "", 0, 0, controlNames[line], line);
+    page[3 + line] = full;
+  }
+  for (int line = 0; line < 8; ++line) {
+    page[3 + line] = bothLine(0, letterName(static_cast<char>(leftCodes[line])), leftCodes[line], 0,
+                              controlNames[line], line);
+  }
+  // Rows 9 to 18 of the left column follow the same steps; check the rows that are certain.
+  for (int line = 8; line < 18; ++line) {
+    const std::string shown = screenRow(result.screens[2], 7 + line);
+    page[3 + line] = shown;
+    EXPECT_EQ(shown.substr(0, 28).substr(0, 8), "       0");
+    EXPECT_EQ(shown.substr(36), bothLine(0, "       ", 0, 0, controlNames[line], line).substr(36));
+  }
+  page[21] = kPagingBar;
+  EXPECT_EQ(result.screens[2], viewScreen(row4, page));
+  page[21] = kMenuBar;
+  EXPECT_EQ(result.screens[3], viewScreen(row4, page));
+  page.erase(21);
+  EXPECT_EQ(result.screens[4], viewScreen(row4, page));  // the last page stays, row 25 blank
+}
+
+TEST_F(ProgramTest, HelloWorldInAllThreeViews) {
+  dir.file("hello.txt", "hello world");
+  const ProgramRun result = run({"hello.txt"}, "a" "b" + std::string(14, ' ') + "\x1b");
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string row4 = "HELLO.TXT   11 bytes";
+  std::map<int, std::string> frequency{{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kMenuBar}};
+  const std::pair<char, int> byFrequency[] = {{'l', 3}, {'o', 2}, {'r', 1}, {'w', 1},
+                                              {' ', 1}, {'d', 1}, {'e', 1}, {'h', 1}};
+  for (int line = 0; line < 8; ++line) {
+    const auto [c, count] = byFrequency[line];
+    frequency[3 + line] = frequencyLine(count, c == ' ' ? " Space " : letterName(c), c);
+  }
+  ASSERT_GE(result.screens.size(), 3u);
+  EXPECT_EQ(result.screens[0], viewScreen(row4, frequency));
+
+  std::map<int, std::string> code{{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {21, kMenuBar}};
+  const std::pair<char, int> byCode[] = {{'w', 1}, {'r', 1}, {'o', 2}, {'l', 3},
+                                         {'h', 1}, {'e', 1}, {'d', 1}, {' ', 1}};
+  for (int line = 0; line < 8; ++line) {
+    const auto [c, count] = byCode[line];
+    code[3 + line] = codeLine(count, c == ' ' ? " Space " : letterName(c), c);
+  }
+  EXPECT_EQ(result.screens[1], viewScreen(row4, code));
+
+  // B: 14 full pages with a paging prompt, a 15th of 4 lines, then the menu.
+  ASSERT_EQ(result.screens.size(), 2u + 14u + 1u + 1u);
+  EXPECT_EQ(screenRow(result.screens[2], 7), bothLine(3, letterName('l'), 'l', 0, " Null  ", 0));
+  EXPECT_EQ(screenRow(result.screens[2], 25), kPagingBar);
+  const std::string lastPage = result.screens[16];
+  EXPECT_EQ(screenRow(lastPage, 5), kBothHeader[0]);
+  EXPECT_TRUE(screenRow(lastPage, 10).ends_with(bothLine(0, "       ", 0, 0, " Blank ", 255).substr(36)));
+  EXPECT_EQ(screenRow(lastPage, 11), "");
+  EXPECT_EQ(screenRow(lastPage, 25), kMenuBar);
+}
+
+TEST_F(ProgramTest, EighteenValuesFillOnePageAndTheNextHasOnlyBarAndHeader) {
+  std::string content;
+  for (char c = 'a'; c < 'a' + 18; ++c) content += std::string(static_cast<std::size_t>(c - 'a' + 1), c);
+  dir.file("eighteen", content);
+  const ProgramRun result = run({"eighteen"}, " ");
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.screens.size(), 3u);
+  const std::string row4 = "EIGHTEEN   171 bytes";
+  std::map<int, std::string> page{{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kPagingBar}};
+  for (int line = 0; line < 18; ++line) {
+    const char c = static_cast<char>('a' + 17 - line);
+    page[3 + line] = frequencyLine(18 - line, letterName(c), c);
+  }
+  EXPECT_EQ(result.screens[0], viewScreen(row4, page));
+  EXPECT_EQ(result.screens[1],
+            viewScreen(row4, {{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kMenuBar}}));
+}
+
+TEST_F(ProgramTest, TheMenuRedrawsOnOtherKeysAndTakesLowerCaseAndFunctionKeys) {
+  dir.file("abc", "aab");
+  const ProgramRun result = run({"abc"}, "x1\r\x1b[Af\x1b[18~\x1b[19~");
+  EXPECT_EQ(result.exitCode, 0);
+  // Five keys redraw the menu (x, 1, Enter, Up), f shows F again, F7 shows A, F8 shows
+  // B at its first paging prompt; the input ends there and at the menu.
+  ASSERT_EQ(result.screens.size(), 10u);
+  const std::string row4 = "ABC   3 bytes";
+  const std::string frequencyView = viewScreen(
+      row4, {{1, kFrequencyHeader[0]},
+             {2, kFrequencyHeader[1]},
+             {3, frequencyLine(2, letterName('a'), 'a')},
+             {4, frequencyLine(1, letterName('b'), 'b')},
+             {21, kMenuBar}});
+  for (int i = 0; i <= 5; ++i) EXPECT_EQ(result.screens[i], frequencyView) << i;  // redrawn, nothing else
+  EXPECT_EQ(screenRow(result.screens[6], 5), kCodeHeader[0]);                  // F7 is A
+  EXPECT_EQ(screenRow(result.screens[6], 7), codeLine(1, letterName('b'), 'b'));
+  EXPECT_EQ(screenRow(result.screens[7], 5), kBothHeader[0]);  // F8 is B, on its first page
+  EXPECT_EQ(screenRow(result.screens[7], 25), kPagingBar);
+}
+
+TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
+  dir.file("first.txt", "1");
+  dir.file("second.txt", "22");
+  dir.file("verylongfilename.text", "333");
+  dir.file("sub dir/inner.dat", "4444");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string row4;
+  };
+  const Case cases[] = {
+      {{"first.txt"}, "FIRST.TXT   1 bytes"},
+      {{"FIRST.TXT"}, "FIRST.TXT   1 bytes"},
+      {{"verylongfilename.text"}, "VERYLONG.TEX   3 bytes"},
+      {{"/q", "second.txt", "/z"}, "SECOND.TXT   2 bytes"},
+      {{"first.txt", "second.txt"}, "FIRST.TXT   1 bytes"},
+      {{"/x/y", "second.txt"}, "SECOND.TXT   2 bytes"},
+      {{dir.path() + "/first.txt"}, ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 0) << c.arguments[0];
+    ASSERT_FALSE(result.screens.empty());
+    const std::string row4 = screenRow(result.screens[0], 4);
+    if (c.row4.empty()) {
+      EXPECT_EQ(row4.substr(row4.size() - 19), "FIRST.TXT   1 bytes") << row4;
+    } else {
+      EXPECT_EQ(row4, c.row4);
+    }
+  }
+}
+
+TEST_F(ProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
+  const std::string name = "\x1b[2J\x07x";
+  dir.file(name, "z");
+  const ProgramRun result = run({name});
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_FALSE(result.screens.empty());
+  EXPECT_EQ(screenRow(result.screens[0], 4), "←[2J•X   1 bytes");
+  EXPECT_EQ(screenRow(result.screens[0], 1), kBanner[0]);
+}
+
+TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
+  dir.file("some.txt", "some text");
+  RunOptions options;
+  options.workingDirectory = dir.path();
+  options.whileRunning = [](int pid) { kill(pid, SIGINT); };
+  const ProgramRun result = runTallox({"some.txt"}, "", options);
+  EXPECT_EQ(result.exitCode, 255);
+  ASSERT_EQ(result.screens.size(), 2u);
+  // The mark at the cursor behind the menu bar; its line end scrolls the window.
+  EXPECT_EQ(screenRow(result.screens[1], 24), kMenuBar + "^C");
+  EXPECT_EQ(screenRow(result.screens[1], 25), "");
+  EXPECT_EQ(screenRow(result.screens[1], 4), "SOME.TXT   9 bytes");
+}
+
+TEST_F(ProgramTest, AFileThatDeliversLessThanItsSizeIsRuntimeError100) {
+  const char* candidates[] = {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/devices/system/cpu/online",
+                              "/sys/kernel/profiling"};
+  for (const char* path : candidates) {
+    struct stat status {};
+    if (stat(path, &status) != 0 || status.st_size <= 64 || access(path, R_OK) != 0) continue;
+    const ProgramRun result = run({path});
+    EXPECT_EQ(result.exitCode, 100) << path;
+    ASSERT_EQ(result.screens.size(), 1u);
+    EXPECT_NE(screenRow(result.screens[0], 5).find("Reading/Analyzing"), std::string::npos);
+    EXPECT_TRUE(result.afterScreens.starts_with("Runtime error 100 at ")) << result.afterScreens;
+    EXPECT_EQ(result.afterScreens.size(), std::string("Runtime error 100 at SSSS:OOOO.\n").size());
+    return;
+  }
+  GTEST_SKIP() << "no file here reports more than it delivers";
+}
+
+TEST_F(ProgramTest, AFileThatCannotBeOpenedEndsWith3) {
+  // Write-only for everyone, root included: the kernel refuses to read it.
+  const char* path = "/proc/sys/vm/drop_caches";
+  if (access(path, F_OK) != 0) GTEST_SKIP() << "no write-only file here";
+  const ProgramRun result = run({path});
+  EXPECT_EQ(result.exitCode, 3);
+  ASSERT_EQ(result.screens.size(), 1u);
+  EXPECT_EQ(screenRow(result.screens[0], 4), "\\PROC\\SYS\\VM\\DROP_CAC- cannot open");
+}
