@@ -8,6 +8,7 @@
 
 #include "platform/headless_screen.h"
 #include "platform/runtime.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ int screenOutputFd = 1;
 namespace {
 
 constexpr std::uint16_t kDeviceWriteFault = 160;
+bool onTerminal = false;
 
 // Writes all of `text`; a failure (a closed pipe, a vanished terminal) is
 // left as the pending I/O code so that the program ends instead of spinning.
@@ -33,15 +35,27 @@ void writeAll(std::string_view text) {
 
 }  // namespace
 
-void startDisplay() {}
+void startDisplay() { onTerminal = startTerminal(screenOutputFd, 0); }
 
-void showScreenForKeyWait() { writeAll(headlessScreenText()); }
+void showScreenForKeyWait() {
+  if (onTerminal) {
+    drawChangedCells(true);
+  } else {
+    writeAll(headlessScreenText());
+  }
+}
 
-void showScreenProgress() {}
+void showScreenProgress() {
+  if (onTerminal) drawChangedCells(false);
+}
 
-void ringBell() {}
+void ringBell() { ringTerminalBell(); }
 
-void finishDisplay() { writeAll(headlessScreenText()); }
+// A terminal key input leaves raw mode even when the screens went elsewhere.
+void finishDisplay() {
+  restoreTerminal();
+  if (!onTerminal) writeAll(headlessScreenText());
+}
 
 void writeAfterScreen(std::string_view text) { writeAll(text); }
 

@@ -19,7 +19,7 @@ class FdByteSource final : public ByteSource {
     if (at_ < filled_) return buffer_[at_++];
     if (ended_) return kEnded;
     // A terminal tells a lone Escape by time; a pipe has no timing and waits.
-    if (isatty(keyInputFd)) {
+    if (isTerminal()) {
       pollfd watched{keyInputFd, POLLIN, 0};
       const int ready = poll(&watched, 1, timeoutMs);
       if (ready <= 0) return kTimedOut;
@@ -35,14 +35,24 @@ class FdByteSource final : public ByteSource {
     return buffer_[at_++];
   }
 
-  void restart() { at_ = filled_ = 0; ended_ = false; }
+  void restart() {
+    at_ = filled_ = 0;
+    ended_ = false;
+    terminal_ = -1;
+  }
 
   void discard() {
     at_ = filled_ = 0;
-    if (isatty(keyInputFd)) tcflush(keyInputFd, TCIFLUSH);
+    if (isTerminal()) tcflush(keyInputFd, TCIFLUSH);
   }
 
  private:
+  bool isTerminal() {
+    if (terminal_ < 0) terminal_ = isatty(keyInputFd) ? 1 : 0;
+    return terminal_ == 1;
+  }
+
+  int terminal_ = -1;
   unsigned char buffer_[256] = {};
   int filled_ = 0;
   int at_ = 0;
