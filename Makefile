@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all run test clean
+.PHONY: all run test tools clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -13,8 +13,12 @@ $(BUILD)/build.ninja: CMakeLists.txt
 run: all
 	$(BUILD)/tallox README.md
 
-test: all
+test: tools all
 	cd $(BUILD) && ctest --output-on-failure --timeout 600
+
+# The terminal tests drive the program in tmux.
+tools:
+	@command -v tmux >/dev/null || (apt-get update -qq && apt-get install -y -qq tmux >/dev/null)
 
 clean:
 	rm -rf $(BUILD)

@@ -95,10 +95,16 @@ void restoreFromSignal() {
     char text[64] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[";
     std::size_t length = std::strlen(text);
     int row = rowBelowContent();
-    if (row > terminalRows) row = terminalRows;
-    if (row >= 10) text[length++] = static_cast<char>('0' + row / 10);
+    const bool scrollUp = row > terminalRows;  // the last row is full: a line end makes room
+    if (scrollUp) row = terminalRows;
+    if (row >= 100) text[length++] = static_cast<char>('0' + row / 100);
+    if (row >= 10) text[length++] = static_cast<char>('0' + row / 10 % 10);
     text[length++] = static_cast<char>('0' + row % 10);
     for (const char c : {';', '1', 'H'}) text[length++] = c;
+    if (scrollUp) {
+      text[length++] = '\r';
+      text[length++] = '\n';
+    }
     if (write(outputFd, text, length) < 0) { /* the terminal may be gone */ }
   }
   if (keyTermiosSaved) tcsetattr(keyTerminalFd, TCSANOW, &savedKeyTermios);
