@@ -1,33 +1,59 @@
-// Counting with four partial tables, so that runs of equal bytes do not
-// wait on one counter, merged into the caller's counts at the end.
+// Counting by pairs: each 16-bit load is one increment in a table of the
+// 65536 byte pairs, half the stores of counting byte by byte, and text
+// keeps its few hot pairs in the first-level cache. The pair table is
+// folded into byte counts only when taken, or before a pair could pass
+// the range of its 32-bit counter.
 #include "app/count_kernel.h"
 
 #include <cstring>
 
 namespace app {
+namespace {
 
-void addByteCounts(const unsigned char* bytes, std::size_t length, std::int64_t counts[256]) {
-  // 32-bit partial counts are enough for any run below 4 GiB per table.
-  std::uint32_t partial[4][256];
-  std::memset(partial, 0, sizeof partial);
+constexpr std::uint64_t kFoldAfterBytes = std::uint64_t{1} << 32;  // a pair counter sees at most half
+
+std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte
+std::int64_t foldedCounts[256];
+std::uint64_t bytesSinceFold = 0;
+
+void foldPairs() {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const std::uint32_t n = pairCounts[first + 256 * second];
+      foldedCounts[first] += n;
+      foldedCounts[second] += n;
+    }
+  }
+  std::memset(pairCounts, 0, sizeof pairCounts);
+  bytesSinceFold = 0;
+}
+
+}  // namespace
+
+void addByteCounts(const unsigned char* bytes, std::size_t length) {
+  if (bytesSinceFold + length > kFoldAfterBytes) foldPairs();
+  bytesSinceFold += length;
   std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    ++partial[0][word & 0xFF];
-    ++partial[1][(word >> 8) & 0xFF];
-    ++partial[2][(word >> 16) & 0xFF];
-    ++partial[3][(word >> 24) & 0xFF];
-    ++partial[0][(word >> 32) & 0xFF];
-    ++partial[1][(word >> 40) & 0xFF];
-    ++partial[2][(word >> 48) & 0xFF];
-    ++partial[3][word >> 56];
+  for (; i + 16 <= length; i += 16) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes + i, sizeof low);
+    std::memcpy(&high, bytes + i + 8, sizeof high);
+    ++pairCounts[low & 0xFFFF];
+    ++pairCounts[high & 0xFFFF];
+    ++pairCounts[(low >> 16) & 0xFFFF];
+    ++pairCounts[(high >> 16) & 0xFFFF];
+    ++pairCounts[(low >> 32) & 0xFFFF];
+    ++pairCounts[(high >> 32) & 0xFFFF];
+    ++pairCounts[low >> 48];
+    ++pairCounts[high >> 48];
   }
-  for (; i < length; ++i) ++partial[0][bytes[i]];
-  for (int value = 0; value < 256; ++value) {
-    counts[value] += static_cast<std::int64_t>(partial[0][value]) + partial[1][value] + partial[2][value] +
-                     partial[3][value];
-  }
+  for (; i < length; ++i) ++foldedCounts[bytes[i]];
+}
+
+void takeByteCounts(std::int64_t counts[256]) {
+  foldPairs();
+  for (int value = 0; value < 256; ++value) counts[value] += foldedCounts[value];
+  std::memset(foldedCounts, 0, sizeof foldedCounts);
 }
 
 void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int64_t counts[256]) {

@@ -20,25 +20,26 @@ constexpr std::uint16_t kDivisionByZero = 200;
 // Each mark belongs just before the block's byte at a multiple of the
 // interval is counted. Nothing can observe the counts in between, so the
 // block's marks go first and the block is then counted in one sweep.
-void countBlock(std::int64_t counts[256]) {
+void countBlock() {
   if (progressInterval == 0) platform::runtimeError(kDivisionByZero);
   for (std::int64_t mark = progressInterval; mark <= chunkSize; mark += progressInterval) {
     platform::writeChar(kProgressMark);
     platform::ioCheck();
   }
-  addByteCounts(readBuffer, static_cast<std::size_t>(chunkSize), counts);
+  addByteCounts(readBuffer, static_cast<std::size_t>(chunkSize));
 }
 
 }  // namespace
 
 void countFileBytes(platform::File& inputFile, CharTable& table) {
-  std::int64_t counts[256] = {};
   while (bytesLeft > 0) {
     chunkSize = bytesLeft >= readBufferSize ? readBufferSize : bytesLeft;
     platform::readBlock(inputFile, readBuffer, chunkSize);
-    countBlock(counts);
+    countBlock();
     bytesLeft -= chunkSize;
   }
+  std::int64_t counts[256] = {};
+  takeByteCounts(counts);
   for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
 }
 

@@ -72,10 +72,16 @@ TEST(CountKernel, GivesThePlainLoopsCountsForEveryBlockLengthThatMatters) {
       const auto bytes = block(length, kind);
       std::int64_t fast[256] = {};
       std::int64_t plain[256] = {};
-      fast[3] = plain[3] = 1000;  // the kernel adds to what is there
-      addByteCounts(bytes.data(), bytes.size(), fast);
+      fast[3] = plain[3] = 1000;  // taking adds to what is there
+      addByteCounts(bytes.data(), bytes.size());
+      addByteCounts(bytes.data() + bytes.size() / 3, bytes.size() / 3);  // a second run, odd lengths too
+      takeByteCounts(fast);
       addByteCountsPlain(bytes.data(), bytes.size(), plain);
+      addByteCountsPlain(bytes.data() + bytes.size() / 3, bytes.size() / 3, plain);
       EXPECT_TRUE(std::equal(fast, fast + 256, plain)) << "length " << length << " kind " << kind;
+      std::int64_t again[256] = {};
+      takeByteCounts(again);  // taking starts afresh
+      EXPECT_EQ(std::count(again, again + 256, 0), 256);
     }
   }
 }
