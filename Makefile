@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all run test tools clean
+.PHONY: all run test tools bench clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -19,6 +19,11 @@ test: tools all
 # The terminal tests drive the program in tmux.
 tools:
 	@command -v tmux >/dev/null || (apt-get update -qq && apt-get install -y -qq tmux >/dev/null)
+
+bench: all
+	$(BUILD)/count_kernel_bench --benchmark_min_time=0.5
+	bench/compare.sh $(BUILD)
+	BENCH_DATA=text bench/compare.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -328,3 +328,21 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedEndsWith3) {
   ASSERT_EQ(result.screens.size(), 1u);
   EXPECT_EQ(screenRow(result.screens[0], 4), "\\PROC\\SYS\\VM\\DROP_CAC- cannot open");
 }
+
+TEST_F(ProgramTest, ASparse5GiBFileIsCountedWhole) {
+  const std::string path = dir.file("sparse", "");
+  ASSERT_EQ(truncate(path.c_str(), 5LL << 30), 0);
+  const ProgramRun result = run({"sparse"}, "A");
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.screens.size(), 3u);
+  const std::string row4 = "SPARSE   5368709120 bytes";
+  EXPECT_EQ(result.screens[0],
+            viewScreen(row4, {{1, kFrequencyHeader[0]},
+                              {2, kFrequencyHeader[1]},
+                              {3, "5368709K      Null         0"},
+                              {21, kMenuBar}}));
+  // The code view lists every byte value that occurs: code 0 alone holds all the bytes.
+  EXPECT_EQ(result.screens[1],
+            viewScreen(row4, {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null      5368709K"},
+                              {21, kMenuBar}}));
+}
