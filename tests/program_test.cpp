@@ -343,6 +343,6 @@ TEST_F(ProgramTest, ASparse5GiBFileIsCountedWhole) {
                               {21, kMenuBar}}));
   // The code view lists every byte value that occurs: code 0 alone holds all the bytes.
   EXPECT_EQ(result.screens[1],
-            viewScreen(row4, {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null      5368709K"},
+            viewScreen(row4, {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null     5368709K"},
                               {21, kMenuBar}}));
 }
