@@ -1,8 +1,13 @@
 # Front door: `make run` and `make test` are all a fresh machine needs.
 BUILD := build
+SANITIZED := build-sanitize
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
-.PHONY: all run test tools bench clean
+.PHONY: all run test sanitized tools bench fuzz clean
+
+FUZZ_TARGETS := parameter_reader file_name markup_writer key_decoder host_files
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -13,8 +18,23 @@ $(BUILD)/build.ninja: CMakeLists.txt
 run: all
 	$(BUILD)/tallox README.md
 
-test: tools all
-	cd $(BUILD) && ctest --output-on-failure --timeout 600
+# Every test twice: optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: tools all sanitized
+	cd $(BUILD) && ctest --output-on-failure --timeout 900
+	cd $(SANITIZED) && ctest --output-on-failure --timeout 1800
+
+sanitized:
+	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZED) --parallel $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS, starting from its corpus.
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
+	for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	  $(FUZZ_BUILD)/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=512 $(FUZZ_BUILD)/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
 
 # The terminal tests drive the program in tmux.
 tools:
@@ -26,4 +46,4 @@ bench: all
 	BENCH_DATA=text bench/compare.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED) $(FUZZ_BUILD)

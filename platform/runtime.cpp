@@ -69,8 +69,8 @@ void takeOverSignals() {
 }
 
 // 16 bits that tell the source files apart, as a code segment would.
-std::uint16_t segmentOf(const std::source_location& place) {
-  std::string_view file(place.file_name());
+std::uint16_t segmentOf(const CallSite& place) {
+  std::string_view file(place.file);
   if (const auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;
   for (char c : file) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -103,7 +103,7 @@ void openHostFile(File& file, std::string_view name, int recordSize) {
 }
 
 // The check that follows each file operation while checking is on.
-void checkAfterOperation(const std::source_location& place) {
+void checkAfterOperation(const CallSite& place) {
   if (ioChecking && pendingIoCode != 0) runtimeError(takeIoResult(), place);
 }
 
@@ -128,7 +128,7 @@ void startRuntime(int argc, char** argv) {
   tail.assign(commandTailFromArguments(argc, argv));
 }
 
-void openFile(File& file, std::string_view name, int recordSize, std::source_location place) {
+void openFile(File& file, std::string_view name, int recordSize, CallSite place) {
   openHostFile(file, name, recordSize);
   checkAfterOperation(place);
 }
@@ -144,14 +144,14 @@ void setIoResult(std::uint16_t code) {
   if (pendingIoCode == 0) pendingIoCode = code;
 }
 
-void ioCheck(std::source_location place) {
+void ioCheck(CallSite place) {
   if (pendingIoCode != 0) runtimeError(takeIoResult(), place);
 }
 
 void setIoChecking(bool on) { ioChecking = on; }
 
 
-std::int64_t fileSizeOf(File& file, std::source_location place) {
+std::int64_t fileSizeOf(File& file, CallSite place) {
   struct stat status {};
   std::int64_t records = 0;
   if (file.handle < 0) {
@@ -166,7 +166,7 @@ std::int64_t fileSizeOf(File& file, std::source_location place) {
   return records;
 }
 
-void readBlock(File& file, void* buffer, std::int64_t count, std::source_location place) {
+void readBlock(File& file, void* buffer, std::int64_t count, CallSite place) {
   if (file.handle < 0) {
     pendingIoCode = kFileNotOpen;
     checkAfterOperation(place);
@@ -191,7 +191,7 @@ void readBlock(File& file, void* buffer, std::int64_t count, std::source_locatio
   checkAfterOperation(place);
 }
 
-void closeFile(File& file, std::source_location place) {
+void closeFile(File& file, CallSite place) {
   if (file.handle < 0) {
     pendingIoCode = kFileNotOpen;
   } else if (close(file.handle) != 0 && errno != EINTR) {
@@ -237,14 +237,14 @@ ShortString<79> searchFile(std::string_view name, std::string_view directoryList
 
 void terminate(int code) { endProgram(code, std::string()); }
 
-void runtimeError(std::uint16_t code, std::source_location place) {
+void runtimeError(std::uint16_t code, CallSite place) {
   endProgram(code, runtimeErrorReport(code, place));
 }
 
-std::string runtimeErrorReport(std::uint16_t code, const std::source_location& place) {
+std::string runtimeErrorReport(std::uint16_t code, const CallSite& place) {
   char report[48];
   std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
-                static_cast<unsigned>(segmentOf(place)), static_cast<unsigned>(place.line() & 0xFFFF));
+                static_cast<unsigned>(segmentOf(place)), static_cast<unsigned>(place.line & 0xFFFF));
   return report;
 }
 

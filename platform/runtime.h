@@ -4,12 +4,21 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "platform/short_string.h"
 
 namespace platform {
+
+// Where a runtime service was called from: the place a run-time error
+// is reported at. Taken as a default argument, it names the caller.
+struct CallSite {
+  const char* file;
+  unsigned line;
+  static constexpr CallSite here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return CallSite{file, line};
+  }
+};
 
 // Access mode for the next openFile: 2 read/write (the start value), 0 read-only.
 extern std::uint8_t fileAccessMode;
@@ -40,14 +49,14 @@ std::uint16_t takeIoResult();
 
 // Opens an existing file, named in DOS form, in fileAccessMode.
 void openFile(File& file, std::string_view name, int recordSize,
-              std::source_location place = std::source_location::current());
-std::int64_t fileSizeOf(File& file, std::source_location place = std::source_location::current());
+              CallSite place = CallSite::here());
+std::int64_t fileSizeOf(File& file, CallSite place = CallSite::here());
 void readBlock(File& file, void* buffer, std::int64_t count,
-               std::source_location place = std::source_location::current());
-void closeFile(File& file, std::source_location place = std::source_location::current());
+               CallSite place = CallSite::here());
+void closeFile(File& file, CallSite place = CallSite::here());
 
 // A non-zero pending I/O code ends the program with it as run-time error.
-void ioCheck(std::source_location place = std::source_location::current());
+void ioCheck(CallSite place = CallSite::here());
 void setIoResult(std::uint16_t code);
 
 // Words of the command tail, separated by codes 32 and below.
@@ -67,10 +76,10 @@ ShortString<79> searchFile(std::string_view name, std::string_view directoryList
 // Ends the program with "Runtime error NNN at SSSS:OOOO." after the exit
 // chain; the place names the failing call site.
 [[noreturn]] void runtimeError(std::uint16_t code,
-                               std::source_location place = std::source_location::current());
+                               CallSite place = CallSite::here());
 
 // The report line for a run-time error at a call site, without line end.
-std::string runtimeErrorReport(std::uint16_t code, const std::source_location& place);
+std::string runtimeErrorReport(std::uint16_t code, const CallSite& place);
 
 // Ctrl-Break, noted by the signal handler; the console acts on it.
 bool ctrlBreakPending();

@@ -72,8 +72,8 @@ TEST(RuntimeDeathTest, AShortReadIsRuntimeError100WithItsReportAfterTheScreen) {
 }
 
 TEST(Runtime, TheReportNamesTheCallSite) {
-  const auto here = std::source_location::current();
-  const auto there = std::source_location::current();
+  const auto here = CallSite::here();
+  const auto there = CallSite::here();
   const std::string a = runtimeErrorReport(7, here);
   const std::string b = runtimeErrorReport(7, there);
   EXPECT_EQ(a.substr(0, 21), "Runtime error 007 at ");
