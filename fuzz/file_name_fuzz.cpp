@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(cmdline::normalisedNameExt.length() <= 12);
   FUZZ_CHECK(cmdline::normalisedName.length() <= 8);
   FUZZ_CHECK(cmdline::normalisedExt.length() <= 3);
-  FUZZ_CHECK(result.length() <= specification.size() + 4);
+  FUZZ_CHECK(result.length() <= specification.size() + 8);  // at most two ".ext" appended
   std::size_t component = 0;
   for (char c : result.view()) {
     component = (c == '\\' || c == ':' || c == '\0') ? 0 : component + 1;

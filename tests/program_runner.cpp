@@ -53,7 +53,9 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   if (!options.whileRunning) close(toChild[1]);
 
   ProgramRun run;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(options.timeoutSeconds);
+  const auto callAt = start + std::chrono::milliseconds(options.callAfterMs);
   bool calledBack = !options.whileRunning;
   char buffer[65536];
   for (;;) {
@@ -62,12 +64,19 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
       kill(pid, SIGKILL);
       break;
     }
+    const bool timedCall = !calledBack && options.callAfterMs >= 0;
+    if (timedCall && std::chrono::steady_clock::now() >= callAt) {
+      calledBack = true;
+      options.whileRunning(pid);
+      close(toChild[1]);
+    }
+    const int wait = timedCall ? 5 : static_cast<int>(left.count());
     pollfd watched{fromChild[0], POLLIN, 0};
-    if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) continue;
+    if (poll(&watched, 1, wait) <= 0) continue;
     const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
     if (n <= 0) break;
     run.output.append(buffer, static_cast<std::size_t>(n));
-    if (!calledBack && run.output.find("\f\n") != std::string::npos) {
+    if (!calledBack && options.callAfterMs < 0 && run.output.find("\f\n") != std::string::npos) {
       calledBack = true;
       options.whileRunning(pid);
       close(toChild[1]);

@@ -17,9 +17,11 @@ struct ProgramRun {
 
 struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
-  // Called with the child's pid once its first screen has been read; the
-  // key input stays open until it returns (for signals sent mid-run).
+  // Called with the child's pid once its first screen has been read, or
+  // callAfterMs after the start when that is set; the key input stays
+  // open until it returns (for signals sent and files changed mid-run).
   std::function<void(int pid)> whileRunning;
+  int callAfterMs = -1;
   int timeoutSeconds = 60;
 };
 

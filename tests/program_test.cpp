@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -345,4 +346,57 @@ TEST_F(ProgramTest, ASparse5GiBFileIsCountedWhole) {
   EXPECT_EQ(result.screens[1],
             viewScreen(row4, {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null     5368709K"},
                               {21, kMenuBar}}));
+}
+
+TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
+  const std::string path = dir.file("shrinks", "");
+  ASSERT_EQ(truncate(path.c_str(), 8LL << 30), 0);
+  RunOptions options;
+  options.workingDirectory = dir.path();
+  options.callAfterMs = 100;
+  options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
+  const ProgramRun result = runTallox({"shrinks"}, "", options);
+  EXPECT_EQ(result.exitCode, 100);
+  ASSERT_EQ(result.screens.size(), 1u);  // no view was shown
+  EXPECT_EQ(screenRow(result.screens[0], 4), "SHRINKS   8589934592 bytes");
+  EXPECT_EQ(screenRow(result.screens[0], 5), repeat("■", 80));  // the marks have scrolled the window
+  EXPECT_TRUE(result.afterScreens.starts_with("Runtime error 100 at ")) << result.afterScreens;
+}
+
+TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
+  const std::string path = dir.file("huge", "");
+  ASSERT_EQ(truncate(path.c_str(), 64LL << 30), 0);
+  RunOptions options;
+  options.workingDirectory = dir.path();
+  options.callAfterMs = 100;
+  options.whileRunning = [](int pid) { kill(pid, SIGINT); };
+  const ProgramRun result = runTallox({"huge"}, "", options);
+  EXPECT_EQ(result.exitCode, 255);
+  ASSERT_EQ(result.screens.size(), 1u);
+  EXPECT_EQ(screenRow(result.screens[0], 4), "HUGE   68719476736 bytes");
+  // The marks run on to the break mark, which ends its line.
+  const std::string screen = result.screens[0];
+  EXPECT_NE(screen.find("■^C\n"), std::string::npos) << screen;
+  EXPECT_EQ(result.afterScreens, "");
+}
+
+TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
+  dir.file("some.txt", "text");
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(output[1], 1);
+    close(output[0]);
+    close(output[1]);
+    if (chdir(dir.path().c_str()) != 0) _exit(121);
+    execl(TALLOX_BINARY, TALLOX_BINARY, "some.txt", static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  close(output[0]);  // nobody will ever read the screens
+  close(output[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 160);  // device write fault, reported nowhere
 }
