@@ -19,9 +19,9 @@ namespace {
 constexpr std::uint16_t kDeviceWriteFault = 160;
 bool onTerminal = false;
 
-// Writes all of `text`; a failure (a closed pipe, a vanished terminal) is
-// left as the pending I/O code so that the program ends instead of spinning.
-void writeAll(std::string_view text) {
+}  // namespace
+
+void writeScreenOutput(std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(screenOutputFd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -33,15 +33,13 @@ void writeAll(std::string_view text) {
   }
 }
 
-}  // namespace
-
 void startDisplay() { onTerminal = startTerminal(screenOutputFd, 0); }
 
 void showScreenForKeyWait() {
   if (onTerminal) {
     drawChangedCells(true);
   } else {
-    writeAll(headlessScreenText());
+    writeScreenOutput(headlessScreenText());
   }
 }
 
@@ -54,9 +52,8 @@ void ringBell() { ringTerminalBell(); }
 // A terminal key input leaves raw mode even when the screens went elsewhere.
 void finishDisplay() {
   restoreTerminal();
-  if (!onTerminal) writeAll(headlessScreenText());
+  if (!onTerminal) writeScreenOutput(headlessScreenText());
 }
 
-void writeAfterScreen(std::string_view text) { writeAll(text); }
 
 }  // namespace platform

@@ -26,7 +26,10 @@ void ringBell();
 // terminal is restored with its cursor below the last non-blank row.
 void finishDisplay();
 
-// Writes text to the screen output as it is, after finishDisplay.
-void writeAfterScreen(std::string_view text);
+// Writes text to the screen output as it is: terminal sequences, the
+// headless screens, the report after the last screen. A failure (a closed
+// pipe, a vanished terminal) is left as the pending I/O code, so that the
+// program ends instead of spinning.
+void writeScreenOutput(std::string_view text);
 
 }  // namespace platform

@@ -117,7 +117,7 @@ void checkAfterOperation(const CallSite& place) {
     procedure();
   }
   finishDisplay();
-  if (!report.empty()) writeAfterScreen(report + "\n");
+  if (!report.empty()) writeScreenOutput(report + "\n");
   std::_Exit(code & 0xFF);
 }
 
@@ -160,7 +160,6 @@ std::int64_t fileSizeOf(File& file, CallSite place) {
     pendingIoCode = dosErrorOfRead(errno);
   } else {
     records = static_cast<std::int64_t>(status.st_size) / file.recordSize;
-    file.recordsPromised = records;
   }
   checkAfterOperation(place);
   return records;
@@ -187,7 +186,6 @@ void readBlock(File& file, void* buffer, std::int64_t count, CallSite place) {
       break;
     }
   }
-  file.recordsRead += got / file.recordSize;
   checkAfterOperation(place);
 }
 

@@ -32,8 +32,6 @@ extern ExitProcedure exitProcedure;
 struct File {
   int handle = -1;
   int recordSize = 1;
-  std::int64_t recordsRead = 0;
-  std::int64_t recordsPromised = 0;  // the size fileSizeOf reported
 };
 
 // The runtime's own start-up: takes over Ctrl-C (SIGINT) and the error

@@ -42,7 +42,6 @@ class ShortString {
   unsigned char codeAt(std::size_t position) const {
     return static_cast<unsigned char>(chars_[position - 1]);
   }
-  char last() const { return chars_[length_ - 1]; }
 
   void append(char c) {
     if (length_ < N) chars_[length_++] = c;
@@ -52,14 +51,6 @@ class ShortString {
     const std::size_t taken = std::min(room, text.size());
     std::copy_n(text.data(), taken, chars_ + length_);
     length_ = static_cast<std::uint8_t>(length_ + taken);
-  }
-  ShortString& operator+=(std::string_view text) {
-    append(text);
-    return *this;
-  }
-  ShortString& operator+=(char c) {
-    append(c);
-    return *this;
   }
 
   // Up to `count` characters from `start`; clipped to what is there, so a

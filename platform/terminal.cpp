@@ -7,17 +7,16 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/display.h"
 #include "platform/runtime.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint16_t kDeviceWriteFault = 160;
 constexpr long kProgressFlushNs = 30'000'000;
 
 int outputFd = -1;  // the terminal drawn on, -1 when none
@@ -36,21 +35,8 @@ std::string pending;  // sequences not yet written
 // DOS colour numbers to ANSI ones (blue and red, cyan and brown change places).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void writeOut(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(outputFd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      setIoResult(kDeviceWriteFault);
-      return;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void sendPending() {
-  if (!pending.empty()) writeOut(pending.data(), pending.size());
+  if (!pending.empty()) writeScreenOutput(pending);
   pending.clear();
 }
 
