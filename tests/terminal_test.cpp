@@ -47,6 +47,9 @@ class TmuxPane {
     return tmux(std::string("capture-pane -p") + (withAttributes ? " -e" : "") + (history ? " -S -100" : ""));
   }
   void keys(const std::string& tmuxKeys) { tmux("send-keys " + tmuxKeys); }
+  void resize(int columns, int rows) {
+    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
   // Sends a signal to the program the pane's shell runs.
   void signalProgram(const std::string& name) {
     const std::string shellPid = tmux("display-message -p '#{pane_pid}'");
@@ -185,6 +188,17 @@ TEST_F(TerminalTest, PanesOfOtherSizesShowTheScreenAtTheTopLeftWithoutWrapping) 
   EXPECT_EQ(rows[6], "       3        l        108");  // no row pushed down by a wrap
   small.keys("Escape");
   ASSERT_TRUE(small.waitFor("EXIT=0"));
+}
+
+TEST_F(TerminalTest, AResizeRedrawsTheWholeScreen) {
+  TmuxPane pane(60, 20, run("hello.txt"));
+  ASSERT_TRUE(pane.waitFor("HELLO.TXT"));
+  pane.resize(80, 25);
+  ASSERT_TRUE(pane.waitFor("AsciiCode  Both"));  // the menu bar's row and columns now fit
+  const auto rows = pane.lines();
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_TRUE(rows[0].ends_with("(c) The Tallox developers ═╗")) << rows[0];
+  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
 }
 
 TEST_F(TerminalTest, WhatTheTerminalShowedGoesToItsScrollback) {
