@@ -1,8 +1,11 @@
-// Counting by pairs: each 16-bit load is one increment in a table of the
-// 65536 byte pairs, half the stores of counting byte by byte, and text
-// keeps its few hot pairs in the first-level cache. The pair table is
-// folded into byte counts only when taken, or before a pair could pass
-// the range of its 32-bit counter.
+// Counting mostly by pairs: of every 8 bytes, three 16-bit pairs are one
+// increment each in a table of the 65536 byte pairs, and the last two
+// bytes go to small byte tables. The pairs halve the stores of counting
+// byte by byte, and text keeps its few hot pairs in the first-level
+// cache; the byte tables keep random data, whose pairs spread over the
+// whole 256 KiB table, from waiting on the second-level cache alone. The
+// tables are folded into byte counts only when taken, or before a pair
+// could pass the range of its 32-bit counter.
 #include "app/count_kernel.h"
 
 #include <cstring>
@@ -13,10 +16,11 @@ namespace {
 constexpr std::uint64_t kFoldAfterBytes = std::uint64_t{1} << 32;  // a pair counter sees at most half
 
 std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte
+std::uint32_t byteCounts[4][256];
 std::int64_t foldedCounts[256];
 std::uint64_t bytesSinceFold = 0;
 
-void foldPairs() {
+void foldTables() {
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
       const std::uint32_t n = pairCounts[first + 256 * second];
@@ -24,14 +28,18 @@ void foldPairs() {
       foldedCounts[second] += n;
     }
   }
+  for (int value = 0; value < 256; ++value) {
+    for (const auto& table : byteCounts) foldedCounts[value] += table[value];
+  }
   std::memset(pairCounts, 0, sizeof pairCounts);
+  std::memset(byteCounts, 0, sizeof byteCounts);
   bytesSinceFold = 0;
 }
 
 }  // namespace
 
 void addByteCounts(const unsigned char* bytes, std::size_t length) {
-  if (bytesSinceFold + length > kFoldAfterBytes) foldPairs();
+  if (bytesSinceFold + length > kFoldAfterBytes) foldTables();
   bytesSinceFold += length;
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
@@ -44,14 +52,16 @@ void addByteCounts(const unsigned char* bytes, std::size_t length) {
     ++pairCounts[(high >> 16) & 0xFFFF];
     ++pairCounts[(low >> 32) & 0xFFFF];
     ++pairCounts[(high >> 32) & 0xFFFF];
-    ++pairCounts[low >> 48];
-    ++pairCounts[high >> 48];
+    ++byteCounts[0][(low >> 48) & 0xFF];
+    ++byteCounts[1][(high >> 48) & 0xFF];
+    ++byteCounts[2][low >> 56];
+    ++byteCounts[3][high >> 56];
   }
   for (; i < length; ++i) ++foldedCounts[bytes[i]];
 }
 
 void takeByteCounts(std::int64_t counts[256]) {
-  foldPairs();
+  foldTables();
   for (int value = 0; value < 256; ++value) counts[value] += foldedCounts[value];
   std::memset(foldedCounts, 0, sizeof foldedCounts);
 }
