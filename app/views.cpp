@@ -66,8 +66,8 @@ void runViewMenu(const CharTable& codeTable, const CharTable& sortedTable, std::
 
 std::uint8_t askViewChoice() {
   for (;;) {
-    const std::uint8_t key = static_cast<std::uint8_t>(
-        platform::upcase(static_cast<char>(console::keyPrompt(1, kBarRow, 'r', kMenuBar))));
+    const std::uint8_t key =
+        static_cast<std::uint8_t>(platform::upcase(static_cast<char>(console::keyPrompt(1, kBarRow, 'r', kMenuBar))));
     if (key == kEscape || key == 'A' || key == 'B' || key == 'F') return key;
   }
 }

@@ -41,9 +41,7 @@ ShortString<255> extensionOf(const ShortString<255>& name) {
   return platform::hasExtension(name.view(), dot) ? name.copy(dot + 1, 3) : ShortString<255>();
 }
 
-ShortString<255> nameWithExtensionOf(const ShortString<255>& path) {
-  return path.copy(lastSeparator(path) + 1, 64);
-}
+ShortString<255> nameWithExtensionOf(const ShortString<255>& path) { return path.copy(lastSeparator(path) + 1, 64); }
 
 ShortString<255> nameOf(const ShortString<255>& name) {
   std::size_t dot = 0;

@@ -51,8 +51,7 @@ ShortString<127> takeToken(bool wantSwitch) {
 
 }  // namespace
 
-ShortString<127> readParameter(const ShortString<127>& prompt, const ShortString<127>& defaultText,
-                               bool wantSwitch) {
+ShortString<127> readParameter(const ShortString<127>& prompt, const ShortString<127>& defaultText, bool wantSwitch) {
   if (!tailCopied) commandTail = platform::commandTail();
   tailCopied = true;
   ShortString<127> result = takeToken(wantSwitch);

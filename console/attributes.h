@@ -16,9 +16,9 @@ extern std::uint16_t videoSegment;
 
 void splitAttribute(std::uint8_t& foreground, std::uint8_t& background);  // bits 0-2, bits 4-6
 void composeAttribute(std::uint8_t background, std::uint8_t foreground);  // background*16 | foreground
-void flipBlink();        // bit 7 inverted
-void reverseVideo();     // saves, then foreground and background change places
-void restoreAttribute(); // back to savedAttribute
+void flipBlink();                                                         // bit 7 inverted
+void reverseVideo();      // saves, then foreground and background change places
+void restoreAttribute();  // back to savedAttribute
 void detectVideoSegment();
 
 }  // namespace console

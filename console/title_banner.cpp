@@ -77,21 +77,19 @@ void drawTitleBanner(ProductInfo info) {
   const std::string_view horizontal(&kHorizontal, 1);
 
   const auto topFill = padLeft(text({" ", line4.view()}), kHorizontal, widthLeft(71, productName.length()));
-  platform::writeLine(text({std::string_view(&kTopLeft, 1), horizontal, " ", productName.view(), " ",
-                            topFill.view(), " ", horizontal, std::string_view(&kTopRight, 1)})
+  platform::writeLine(text({std::string_view(&kTopLeft, 1), horizontal, " ", productName.view(), " ", topFill.view(),
+                            " ", horizontal, std::string_view(&kTopRight, 1)})
                           .view());
 
   const auto middleFill =
       padLeft(std::string_view(&kVertical, 1), ' ', widthLeft(69, version.length() + line2.length()));
   platform::writeLine(
-      text({std::string_view(&kVertical, 1), "  V", version.view(), "     ", line2.view(), middleFill.view()})
-          .view());
+      text({std::string_view(&kVertical, 1), "  V", version.view(), "     ", line2.view(), middleFill.view()}).view());
 
   const auto& tail = line3.empty() ? line1 : line3;
   const auto bottomFill = padLeft(" ", kHorizontal, widthLeft(71, releaseDate.length() + tail.length()));
   platform::writeText(
-      text({std::string_view(&kBottomLeft, 1), horizontal, " ", releaseDate.view(), " ", bottomFill.view()})
-          .view());
+      text({std::string_view(&kBottomLeft, 1), horizontal, " ", releaseDate.view(), " ", bottomFill.view()}).view());
   if (line3.empty()) {
     platform::writeText(line1.view());
   } else {

@@ -55,5 +55,4 @@ void finishDisplay() {
   if (!onTerminal) writeScreenOutput(headlessScreenText());
 }
 
-
 }  // namespace platform

@@ -17,20 +17,20 @@ KeyCodes noKey() { return KeyCodes{}; }
 // Scan codes of the keys that end in "~", by their first parameter.
 KeyCodes tildeKey(int number) {
   switch (number) {
-    case 1: return extended(71);   // Home
-    case 2: return extended(82);   // Ins
-    case 3: return extended(83);   // Del
-    case 4: return extended(79);   // End
-    case 5: return extended(73);   // PgUp
-    case 6: return extended(81);   // PgDn
-    case 15: return extended(63);  // F5
-    case 17: return extended(64);  // F6
-    case 18: return extended(65);  // F7
-    case 19: return extended(66);  // F8
-    case 20: return extended(67);  // F9
-    case 21: return extended(68);  // F10
-    case 23: return extended(133); // F11
-    case 24: return extended(134); // F12
+    case 1: return extended(71);    // Home
+    case 2: return extended(82);    // Ins
+    case 3: return extended(83);    // Del
+    case 4: return extended(79);    // End
+    case 5: return extended(73);    // PgUp
+    case 6: return extended(81);    // PgDn
+    case 15: return extended(63);   // F5
+    case 17: return extended(64);   // F6
+    case 18: return extended(65);   // F7
+    case 19: return extended(66);   // F8
+    case 20: return extended(67);   // F9
+    case 21: return extended(68);   // F10
+    case 23: return extended(133);  // F11
+    case 24: return extended(134);  // F12
     default: return noKey();
   }
 }

@@ -133,7 +133,6 @@ void openFile(File& file, std::string_view name, int recordSize, CallSite place)
   checkAfterOperation(place);
 }
 
-
 std::uint16_t takeIoResult() {
   const std::uint16_t code = pendingIoCode;
   pendingIoCode = 0;
@@ -149,7 +148,6 @@ void ioCheck(CallSite place) {
 }
 
 void setIoChecking(bool on) { ioChecking = on; }
-
 
 std::int64_t fileSizeOf(File& file, CallSite place) {
   struct stat status {};
@@ -235,9 +233,7 @@ ShortString<79> searchFile(std::string_view name, std::string_view directoryList
 
 void terminate(int code) { endProgram(code, std::string()); }
 
-void runtimeError(std::uint16_t code, CallSite place) {
-  endProgram(code, runtimeErrorReport(code, place));
-}
+void runtimeError(std::uint16_t code, CallSite place) { endProgram(code, runtimeErrorReport(code, place)); }
 
 std::string runtimeErrorReport(std::uint16_t code, const CallSite& place) {
   char report[48];

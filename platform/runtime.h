@@ -46,11 +46,9 @@ void setIoChecking(bool on);
 std::uint16_t takeIoResult();
 
 // Opens an existing file, named in DOS form, in fileAccessMode.
-void openFile(File& file, std::string_view name, int recordSize,
-              CallSite place = CallSite::here());
+void openFile(File& file, std::string_view name, int recordSize, CallSite place = CallSite::here());
 std::int64_t fileSizeOf(File& file, CallSite place = CallSite::here());
-void readBlock(File& file, void* buffer, std::int64_t count,
-               CallSite place = CallSite::here());
+void readBlock(File& file, void* buffer, std::int64_t count, CallSite place = CallSite::here());
 void closeFile(File& file, CallSite place = CallSite::here());
 
 // A non-zero pending I/O code ends the program with it as run-time error.
@@ -73,8 +71,7 @@ ShortString<79> searchFile(std::string_view name, std::string_view directoryList
 
 // Ends the program with "Runtime error NNN at SSSS:OOOO." after the exit
 // chain; the place names the failing call site.
-[[noreturn]] void runtimeError(std::uint16_t code,
-                               CallSite place = CallSite::here());
+[[noreturn]] void runtimeError(std::uint16_t code, CallSite place = CallSite::here());
 
 // The report line for a run-time error at a call site, without line end.
 std::string runtimeErrorReport(std::uint16_t code, const CallSite& place);

@@ -21,11 +21,13 @@ class ShortString {
   static constexpr std::size_t capacity = N;
 
   ShortString() = default;
-  ShortString(std::string_view text) { assign(text); }  // NOLINT: cutting conversion is the point
-  ShortString(const char* text) { assign(std::string_view(text)); }  // NOLINT
+  ShortString(std::string_view text) { assign(text); }                      // NOLINT: cutting conversion is the point
+  ShortString(const char* text) { assign(std::string_view(text)); }         // NOLINT
   ShortString(const std::string& text) { assign(std::string_view(text)); }  // NOLINT
   template <std::size_t M>
-  ShortString(const ShortString<M>& other) { assign(other.view()); }  // NOLINT
+  ShortString(const ShortString<M>& other) {
+    assign(other.view());
+  }  // NOLINT
 
   void assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), N));
@@ -39,9 +41,7 @@ class ShortString {
 
   // The character at 1-based position; callers stay within 1..length().
   char at(std::size_t position) const { return chars_[position - 1]; }
-  unsigned char codeAt(std::size_t position) const {
-    return static_cast<unsigned char>(chars_[position - 1]);
-  }
+  unsigned char codeAt(std::size_t position) const { return static_cast<unsigned char>(chars_[position - 1]); }
 
   void append(char c) {
     if (length_ < N) chars_[length_++] = c;

@@ -40,9 +40,7 @@ void sendPending() {
   pending.clear();
 }
 
-void moveTo(int row, int column) {
-  pending += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+void moveTo(int row, int column) { pending += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 void querySize() {
   winsize size{};
@@ -91,7 +89,8 @@ void restoreFromSignal() {
       text[length++] = '\r';
       text[length++] = '\n';
     }
-    if (write(outputFd, text, length) < 0) { /* the terminal may be gone */ }
+    if (write(outputFd, text, length) < 0) { /* the terminal may be gone */
+    }
   }
   if (keyTermiosSaved) tcsetattr(keyTerminalFd, TCSANOW, &savedKeyTermios);
 }

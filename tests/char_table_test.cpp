@@ -35,13 +35,13 @@ TEST(CharTable, DisplayNames) {
     std::string name;
   };
   const Case cases[] = {
-      {0, " Null  "},   {1, "  ^A   "},   {6, "  ^F   "},   {7, " Bell  "},   {8, "BackSp "},
-      {9, "  Tab  "},   {10, "LineFd "},  {11, "  ^K   "},  {12, "FormFd "},  {13, " C.Ret."},
-      {14, "  ^N   "},  {25, "  ^Y   "},  {26, "  EOF  "},  {27, "Escape "},  {28, "  ^\\   "},
-      {29, "  ^]   "},  {30, "  ^^   "},  {31, "  ^_   "},  {32, " Space "},  {33, "   !   "},
-      {39, "R.Apos "},  {44, " Comma "},  {45, " Dash  "},  {46, "Period "},  {47, "   /   "},
-      {48, "   0   "},  {65, "   A   "},  {94, "   ^   "},  {95, "UnderLn"},  {96, "L.Apos "},
-      {97, "   a   "},  {126, "   ~   "}, {127, "RubOut "}, {128, "   \x80   "}, {200, "   \xC8   "},
+      {0, " Null  "},      {1, "  ^A   "},   {6, "  ^F   "},   {7, " Bell  "},      {8, "BackSp "},
+      {9, "  Tab  "},      {10, "LineFd "},  {11, "  ^K   "},  {12, "FormFd "},     {13, " C.Ret."},
+      {14, "  ^N   "},     {25, "  ^Y   "},  {26, "  EOF  "},  {27, "Escape "},     {28, "  ^\\   "},
+      {29, "  ^]   "},     {30, "  ^^   "},  {31, "  ^_   "},  {32, " Space "},     {33, "   !   "},
+      {39, "R.Apos "},     {44, " Comma "},  {45, " Dash  "},  {46, "Period "},     {47, "   /   "},
+      {48, "   0   "},     {65, "   A   "},  {94, "   ^   "},  {95, "UnderLn"},     {96, "L.Apos "},
+      {97, "   a   "},     {126, "   ~   "}, {127, "RubOut "}, {128, "   \x80   "}, {200, "   \xC8   "},
       {254, "   \xFE   "}, {255, " Blank "},
   };
   CharTable table;
@@ -108,7 +108,8 @@ class CountingPassTest : public ConsoleTest {
   int marksOnScreen() const {
     int marks = 0;
     for (int row = 1; row <= platform::screenHeight; ++row) {
-      for (int column = 1; column <= platform::screenWidth; ++column) marks += platform::cellAt(column, row).code == 254;
+      for (int column = 1; column <= platform::screenWidth; ++column)
+        marks += platform::cellAt(column, row).code == 254;
     }
     return marks;
   }
@@ -120,8 +121,8 @@ TEST_F(CountingPassTest, DrawsOneMarkPerFull4096BytesOfEachBlock) {
     std::size_t size;
     int marks;
   };
-  for (const Case& c : {Case{0, 0}, Case{4095, 0}, Case{4096, 1}, Case{16384, 4}, Case{16385, 4},
-                        Case{20480, 5}, Case{16384 * 3 + 12287, 14}}) {
+  for (const Case& c : {Case{0, 0}, Case{4095, 0}, Case{4096, 1}, Case{16384, 4}, Case{16385, 4}, Case{20480, 5},
+                        Case{16384 * 3 + 12287, 14}}) {
     platform::clearScreen();
     count(std::string(c.size, 'x'));
     EXPECT_EQ(marksOnScreen(), c.marks) << c.size;

@@ -99,7 +99,9 @@ TEST_F(ConsoleTest, WaitKeyGivesExtendedKeysInTwoParts) {
 }
 
 TEST_F(ConsoleTest, ReadLineEditsAndEchoes) {
-  typeKeys("abc\x7f" "d\x1b[Ae\r");
+  typeKeys(
+      "abc\x7f"
+      "d\x1b[Ae\r");
   EXPECT_EQ(readLine().view(), "abde");
   EXPECT_EQ(rowText(1, 1, 6), "abde  ");
   EXPECT_EQ(cursorRow(), 2);

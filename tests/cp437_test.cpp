@@ -9,9 +9,9 @@ TEST(Cp437, GlyphTableCorners) {
     int code;
     char32_t unicode;
   };
-  for (const Case& c : {Case{0, U' '}, Case{1, U'☺'}, Case{25, U'↓'}, Case{31, U'▼'}, Case{65, U'A'},
-                        Case{127, U'⌂'}, Case{176, U'░'}, Case{201, U'╔'}, Case{205, U'═'}, Case{225, U'ß'},
-                        Case{254, U'■'}, Case{255, U'\u00A0'}}) {
+  for (const Case& c :
+       {Case{0, U' '}, Case{1, U'☺'}, Case{25, U'↓'}, Case{31, U'▼'}, Case{65, U'A'}, Case{127, U'⌂'}, Case{176, U'░'},
+        Case{201, U'╔'}, Case{205, U'═'}, Case{225, U'ß'}, Case{254, U'■'}, Case{255, U'\u00A0'}}) {
     EXPECT_EQ(cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.unicode) << c.code;
   }
   EXPECT_EQ(cp437ToUtf8(205), "═");
@@ -28,8 +28,10 @@ TEST(Cp437, EveryUpperCodeRoundTripsThroughUnicode) {
 
 TEST(Cp437, Utf8TextBecomesCp437WithQuestionMarksForTheRest) {
   EXPECT_EQ(utf8ToCp437("caf\xC3\xA9.txt"), "caf\x82.txt");
-  EXPECT_EQ(utf8ToCp437("\xE2\x82\xAC"), "?");       // the euro sign is not in CP437
-  EXPECT_EQ(utf8ToCp437("a\xFF" "b"), "a?b");         // not UTF-8 at all
-  EXPECT_EQ(utf8ToCp437("\xC3"), "?");               // cut off in the middle
-  EXPECT_EQ(utf8ToCp437("\xC0\xAF"), "??");          // an overlong form is refused
+  EXPECT_EQ(utf8ToCp437("\xE2\x82\xAC"), "?");  // the euro sign is not in CP437
+  EXPECT_EQ(utf8ToCp437("a\xFF"
+                        "b"),
+            "a?b");                          // not UTF-8 at all
+  EXPECT_EQ(utf8ToCp437("\xC3"), "?");       // cut off in the middle
+  EXPECT_EQ(utf8ToCp437("\xC0\xAF"), "??");  // an overlong form is refused
 }

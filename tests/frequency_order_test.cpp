@@ -28,8 +28,7 @@ TEST(FrequencyOrder, AllZeroCountsEndInTheOrderTheStepsLeave) {
   CharTable table = countedTable("");
   sortByCount(table, 256);
   EXPECT_EQ(codes(table, {1, 2, 3, 4, 5, 6, 7, 8}), (std::vector<int>{170, 171, 168, 169, 174, 175, 172, 173}));
-  EXPECT_EQ(codes(table, {256, 255, 254, 253, 252, 251, 250, 249}),
-            (std::vector<int>{85, 84, 87, 86, 81, 80, 83, 82}));
+  EXPECT_EQ(codes(table, {256, 255, 254, 253, 252, 251, 250, 249}), (std::vector<int>{85, 84, 87, 86, 81, 80, 83, 82}));
 }
 
 TEST(FrequencyOrder, HelloWorldFromTheTop) {

@@ -109,8 +109,7 @@ TEST_F(HostFilesTest, DrivePrefixesDotsAndRelativePaths) {
 TEST_F(HostFilesTest, CommandTailFromArguments) {
   const std::string file = tree.file("data.txt", "d");
   EXPECT_EQ(tailFor({}), "");
-  EXPECT_EQ(tailFor({"/X", file, "a/b/c", "caf\xC3\xA9", ""}),
-            " /X " + dosForm(file) + " a/b/c caf\x82 ");
+  EXPECT_EQ(tailFor({"/X", file, "a/b/c", "caf\xC3\xA9", ""}), " /X " + dosForm(file) + " a/b/c caf\x82 ");
   EXPECT_EQ(tailFor({tree.path()}), " " + dosForm(tree.path()));  // a directory is a host path too
 }
 

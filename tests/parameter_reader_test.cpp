@@ -22,9 +22,9 @@ TEST_F(ParameterReaderTest, TakesOrdinaryParametersAndSwitchesInTurn) {
     const char* result;
     const char* tailAfter;
   };
-  for (const Call& call : {Call{false, "data.txt", " /X  /Y more"}, Call{true, "/X", "   /Y more"},
-                           Call{false, "more", "   /Y "}, Call{true, "/Y", "    "}, Call{false, "", "    "},
-                           Call{true, "", "    "}}) {
+  for (const Call& call :
+       {Call{false, "data.txt", " /X  /Y more"}, Call{true, "/X", "   /Y more"}, Call{false, "more", "   /Y "},
+        Call{true, "/Y", "    "}, Call{false, "", "    "}, Call{true, "", "    "}}) {
     EXPECT_EQ(readParameter("", "", call.wantSwitch).view(), call.result);
     EXPECT_EQ(commandTail.view(), call.tailAfter);
   }
@@ -39,14 +39,10 @@ TEST_F(ParameterReaderTest, DelimitersAndSwitchMarks) {
     const char* tailAfter;
   };
   const Case cases[] = {
-      {"/A data", false, "data", "/A", " "},
-      {" a/b", false, "a", "/b", " "},
-      {" x//y", false, "x", "/y", " /"},
-      {" / x", true, "", "x", " / "},
-      {" a,b;c=d", false, "a,b;c=d", "", " "},
-      {"\ttab\tsep", false, "tab", "", "\t\tsep"},
-      {" /X", false, "", "/X", " "},
-      {"", false, "", "", ""},
+      {"/A data", false, "data", "/A", " "},   {" a/b", false, "a", "/b", " "},
+      {" x//y", false, "x", "/y", " /"},       {" / x", true, "", "x", " / "},
+      {" a,b;c=d", false, "a,b;c=d", "", " "}, {"\ttab\tsep", false, "tab", "", "\t\tsep"},
+      {" /X", false, "", "/X", " "},           {"", false, "", "", ""},
   };
   for (const Case& c : cases) {
     startWith(c.tail);

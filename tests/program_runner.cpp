@@ -49,7 +49,8 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   close(toChild[0]);
   close(fromChild[1]);
   signal(SIGPIPE, SIG_IGN);
-  if (!keys.empty() && write(toChild[1], keys.data(), keys.size()) < 0) { /* the child may be gone */ }
+  if (!keys.empty() && write(toChild[1], keys.data(), keys.size()) < 0) { /* the child may be gone */
+  }
   if (!options.whileRunning) close(toChild[1]);
 
   ProgramRun run;
@@ -59,7 +60,8 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   bool calledBack = !options.whileRunning;
   char buffer[65536];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       kill(pid, SIGKILL);
       break;

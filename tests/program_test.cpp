@@ -11,8 +11,8 @@
 #include "tests/program_runner.h"
 
 using testing_support::ProgramRun;
-using testing_support::runTallox;
 using testing_support::RunOptions;
+using testing_support::runTallox;
 using testing_support::screenRow;
 using testing_support::TemporaryDirectory;
 
@@ -36,9 +36,8 @@ const std::string kMenuBar = " ESC-exit  or  display by  Frequency  AsciiCode  B
 
 const std::string kFrequencyHeader[] = {" Frequency    Char    Ascii code", " ---------   ------   ----------"};
 const std::string kCodeHeader[] = {" Ascii code     Char      Frequency", " ----------    ------     ---------"};
-const std::string kBothHeader[] = {
-    " Frequency    Char      Ascii            Ascii     Char      Frequency",
-    " ---------   ------     -----            -----    ------     ---------"};
+const std::string kBothHeader[] = {" Frequency    Char      Ascii            Ascii     Char      Frequency",
+                                   " ---------   ------     -----            -----    ------     ---------"};
 
 // A whole headless screen from its non-blank rows, trailing spaces removed.
 std::string screen(const std::map<int, std::string>& rows) {
@@ -97,17 +96,16 @@ TEST_F(ProgramTest, NoParameterShowsTheUsageBelowTheBannerAndEndsWith1) {
   const ProgramRun result = run({});
   EXPECT_EQ(result.exitCode, 1);
   ASSERT_EQ(result.screens.size(), 1u);
-  EXPECT_EQ(result.screens[0],
-            screen({{1, kBanner[0]},
-                    {2, kBanner[1]},
-                    {3, kBanner[2]},
-                    {4, "Syntax: Tallox [filespec]"},
-                    {6, "Counts all characters in the extended Ascii set (000 - 255 decimal)."},
-                    {7, "Several output formats can be selected from menu bar:"},
-                    {8, "  Display results in order of"},
-                    {9, "    F - frequency of occurence  (if freq >0)"},
-                    {10, "    A - Ascii code of character (if freq >0)"},
-                    {11, "    B - Both methods combined,  (freq 0 and above)"}}));
+  EXPECT_EQ(result.screens[0], screen({{1, kBanner[0]},
+                                       {2, kBanner[1]},
+                                       {3, kBanner[2]},
+                                       {4, "Syntax: Tallox [filespec]"},
+                                       {6, "Counts all characters in the extended Ascii set (000 - 255 decimal)."},
+                                       {7, "Several output formats can be selected from menu bar:"},
+                                       {8, "  Display results in order of"},
+                                       {9, "    F - frequency of occurence  (if freq >0)"},
+                                       {10, "    A - Ascii code of character (if freq >0)"},
+                                       {11, "    B - Both methods combined,  (freq 0 and above)"}}));
   EXPECT_EQ(result.afterScreens, "");
 }
 
@@ -118,10 +116,10 @@ TEST_F(ProgramTest, NamesThatAreNoFileEndWith2AndNothingBelowRow4) {
   struct Case {
     std::string argument, row4;
   };
-  for (const Case& c : {Case{"missing.txt", "MISSING.TXT- file not found"}, Case{"folder", "FOLDER- file not found"},
-                        Case{"pipe", "PIPE- file not found"}, Case{"dangling", "DANGLING- file not found"},
-                        Case{"/dev/null", "\\DEV\\NULL- file not found"},
-                        Case{std::string(300, 'n'), "NNNNNNNN- file not found"}}) {
+  for (const Case& c :
+       {Case{"missing.txt", "MISSING.TXT- file not found"}, Case{"folder", "FOLDER- file not found"},
+        Case{"pipe", "PIPE- file not found"}, Case{"dangling", "DANGLING- file not found"},
+        Case{"/dev/null", "\\DEV\\NULL- file not found"}, Case{std::string(300, 'n'), "NNNNNNNN- file not found"}}) {
     const ProgramRun result = run({c.argument});
     EXPECT_EQ(result.exitCode, 2) << c.argument;
     ASSERT_EQ(result.screens.size(), 1u) << c.argument;
@@ -156,8 +154,8 @@ TEST_F(ProgramTest, AnEmptyFileShowsHeadersOnlyAndTheCombinedViewsFixedOrder) {
     page[3 + line] = full;
   }
   for (int line = 0; line < 8; ++line) {
-    page[3 + line] = bothLine(0, letterName(static_cast<char>(leftCodes[line])), leftCodes[line], 0,
-                              controlNames[line], line);
+    page[3 + line] =
+        bothLine(0, letterName(static_cast<char>(leftCodes[line])), leftCodes[line], 0, controlNames[line], line);
   }
   // Rows 9 to 18 of the left column follow the same steps; check the rows that are certain.
   for (int line = 8; line < 18; ++line) {
@@ -176,7 +174,10 @@ TEST_F(ProgramTest, AnEmptyFileShowsHeadersOnlyAndTheCombinedViewsFixedOrder) {
 
 TEST_F(ProgramTest, HelloWorldInAllThreeViews) {
   dir.file("hello.txt", "hello world");
-  const ProgramRun result = run({"hello.txt"}, "a" "b" + std::string(14, ' ') + "\x1b");
+  const ProgramRun result = run({"hello.txt"},
+                                "a"
+                                "b" +
+                                    std::string(14, ' ') + "\x1b");
   EXPECT_EQ(result.exitCode, 0);
   const std::string row4 = "HELLO.TXT   11 bytes";
   std::map<int, std::string> frequency{{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kMenuBar}};
@@ -223,8 +224,7 @@ TEST_F(ProgramTest, EighteenValuesFillOnePageAndTheNextHasOnlyBarAndHeader) {
     page[3 + line] = frequencyLine(18 - line, letterName(c), c);
   }
   EXPECT_EQ(result.screens[0], viewScreen(row4, page));
-  EXPECT_EQ(result.screens[1],
-            viewScreen(row4, {{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kMenuBar}}));
+  EXPECT_EQ(result.screens[1], viewScreen(row4, {{1, kFrequencyHeader[0]}, {2, kFrequencyHeader[1]}, {21, kMenuBar}}));
 }
 
 TEST_F(ProgramTest, TheMenuRedrawsOnOtherKeysAndTakesLowerCaseAndFunctionKeys) {
@@ -235,14 +235,13 @@ TEST_F(ProgramTest, TheMenuRedrawsOnOtherKeysAndTakesLowerCaseAndFunctionKeys) {
   // B at its first paging prompt; the input ends there and at the menu.
   ASSERT_EQ(result.screens.size(), 10u);
   const std::string row4 = "ABC   3 bytes";
-  const std::string frequencyView = viewScreen(
-      row4, {{1, kFrequencyHeader[0]},
-             {2, kFrequencyHeader[1]},
-             {3, frequencyLine(2, letterName('a'), 'a')},
-             {4, frequencyLine(1, letterName('b'), 'b')},
-             {21, kMenuBar}});
+  const std::string frequencyView = viewScreen(row4, {{1, kFrequencyHeader[0]},
+                                                      {2, kFrequencyHeader[1]},
+                                                      {3, frequencyLine(2, letterName('a'), 'a')},
+                                                      {4, frequencyLine(1, letterName('b'), 'b')},
+                                                      {21, kMenuBar}});
   for (int i = 0; i <= 5; ++i) EXPECT_EQ(result.screens[i], frequencyView) << i;  // redrawn, nothing else
-  EXPECT_EQ(screenRow(result.screens[6], 5), kCodeHeader[0]);                  // F7 is A
+  EXPECT_EQ(screenRow(result.screens[6], 5), kCodeHeader[0]);                     // F7 is A
   EXPECT_EQ(screenRow(result.screens[6], 7), codeLine(1, letterName('b'), 'b'));
   EXPECT_EQ(screenRow(result.screens[7], 5), kBothHeader[0]);  // F8 is B, on its first page
   EXPECT_EQ(screenRow(result.screens[7], 25), kPagingBar);
@@ -337,15 +336,15 @@ TEST_F(ProgramTest, ASparse5GiBFileIsCountedWhole) {
   EXPECT_EQ(result.exitCode, 0);
   ASSERT_EQ(result.screens.size(), 3u);
   const std::string row4 = "SPARSE   5368709120 bytes";
-  EXPECT_EQ(result.screens[0],
-            viewScreen(row4, {{1, kFrequencyHeader[0]},
-                              {2, kFrequencyHeader[1]},
-                              {3, "5368709K      Null         0"},
-                              {21, kMenuBar}}));
+  EXPECT_EQ(result.screens[0], viewScreen(row4, {{1, kFrequencyHeader[0]},
+                                                 {2, kFrequencyHeader[1]},
+                                                 {3, "5368709K      Null         0"},
+                                                 {21, kMenuBar}}));
   // The code view lists every byte value that occurs: code 0 alone holds all the bytes.
-  EXPECT_EQ(result.screens[1],
-            viewScreen(row4, {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null     5368709K"},
-                              {21, kMenuBar}}));
+  EXPECT_EQ(
+      result.screens[1],
+      viewScreen(row4,
+                 {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null     5368709K"}, {21, kMenuBar}}));
 }
 
 TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {

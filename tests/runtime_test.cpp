@@ -112,8 +112,8 @@ TEST(Runtime, ParameterCountSplitsAtCodes32AndBelow) {
     const char* tail;
     int count;
   };
-  for (const Case& c : {Case{"", 0}, Case{" ", 0}, Case{" a", 1}, Case{" a\tb  c", 3}, Case{" /x", 1},
-                        Case{" a/b", 1}, Case{"\x01x\x1fy", 2}}) {
+  for (const Case& c : {Case{"", 0}, Case{" ", 0}, Case{" a", 1}, Case{" a\tb  c", 3}, Case{" /x", 1}, Case{" a/b", 1},
+                        Case{"\x01x\x1fy", 2}}) {
     setCommandTail(c.tail);
     EXPECT_EQ(parameterCount(), c.count) << c.tail;
   }

@@ -39,8 +39,8 @@ TEST(ShortString, EraseHasNoEffectForCountZeroOrStartBeyondTheEnd) {
     std::size_t start, count;
     const char* expected;
   };
-  for (const Case& c : {Case{2, 2, "hlo"}, Case{1, 0, "hello"}, Case{6, 1, "hello"}, Case{4, 50, "hel"},
-                        Case{1, 5, ""}}) {
+  for (const Case& c :
+       {Case{2, 2, "hlo"}, Case{1, 0, "hello"}, Case{6, 1, "hello"}, Case{4, 50, "hel"}, Case{1, 5, ""}}) {
     ShortString<20> text("hello");
     text.erase(c.start, c.count);
     EXPECT_EQ(text.view(), c.expected) << c.start << "," << c.count;

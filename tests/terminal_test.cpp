@@ -1,4 +1,6 @@
 // The real binary in a tmux pane: glyphs, attributes, keys, restoring.
+#include "platform/terminal.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/terminal.h"
 #include "tests/program_runner.h"
 
 using testing_support::TemporaryDirectory;
@@ -74,7 +75,9 @@ class TmuxPane {
   }
 
  private:
-  std::string tmux(const std::string& arguments) { return shellOutput("tmux -L " + server_ + " " + arguments + " 2>&1"); }
+  std::string tmux(const std::string& arguments) {
+    return shellOutput("tmux -L " + server_ + " " + arguments + " 2>&1");
+  }
   static inline int counter_ = 0;
   std::string server_;
 };
@@ -128,7 +131,7 @@ TEST_F(TerminalTest, EscapeLeavesTheLastPageAndACookedTerminal) {
   const auto rows = pane.lines();
   EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
   EXPECT_EQ(rows[13], "       1        h        104");  // the last page stays readable
-  EXPECT_EQ(rows[14], "EXIT=0");                       // the shell goes on right below it
+  EXPECT_EQ(rows[14], "EXIT=0");                        // the shell goes on right below it
   EXPECT_EQ(rows[15], "icanon,echo,");
 }
 

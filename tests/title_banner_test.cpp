@@ -12,7 +12,7 @@ ShortString<255> scrambled(const std::string& plain) { return descramble(ShortSt
 ProductInfo recordOf(const std::string& name, const std::string& version, const std::string& date,
                      const std::string& line1, const std::string& line2, const std::string& line3,
                      const std::string& line4) {
-  return ProductInfo{scrambled(name),  scrambled(version), scrambled(date), scrambled(line1),
+  return ProductInfo{scrambled(name),  scrambled(version), scrambled(date),  scrambled(line1),
                      scrambled(line2), scrambled(line3),   scrambled(line4), {}};
 }
 
@@ -44,8 +44,7 @@ TEST_F(TitleBannerTest, EdgeLengthsKeepEveryRowAt78Characters) {
        std::string("\xC9\xCD ABCDEFGH ") + std::string(2, H) + " " + s60 + " \xCD\xBB",
        std::string("\xBA  V1.0     two") + std::string(62, ' ') + "\xBA",
        std::string("\xC8\xCD DATE ") + std::string(63, H) + " one \xCD\xBC"},
-      {recordOf("T", "12.3", "D", "", s60, "", ""),
-       std::string("\xC9\xCD T ") + std::string(69, H) + "  \xCD\xBB",
+      {recordOf("T", "12.3", "D", "", s60, "", ""), std::string("\xC9\xCD T ") + std::string(69, H) + "  \xCD\xBB",
        std::string("\xBA  V12.3     ") + s60 + std::string(4, ' ') + "\xBA",
        std::string("\xC8\xCD D ") + std::string(69, H) + "  \xCD\xBC"},
       {recordOf("", "", "12345678", "shown", "", "blinks", "x"),
