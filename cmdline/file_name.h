@@ -21,7 +21,7 @@ extern ShortString<3> normalisedExt;
 ShortString<255> normaliseFileName(const ShortString<255>& specification, const ShortString<3>& defaultExt,
                                    const ShortString<3>& forcedExt);
 
-// True when a file, not a directory, exists under the specification (cut
+// True when a file, not a directory, exists under the file specification (cut
 // to 79 characters) or under one of the ";"-separated directories.
 bool fileExists(const ShortString<79>& specification, std::string_view directoryList);
 

@@ -231,7 +231,7 @@ TEST_F(ProgramTest, TheMenuRedrawsOnOtherKeysAndTakesLowerCaseAndFunctionKeys) {
   dir.file("abc", "aab");
   const ProgramRun result = run({"abc"}, "x1\r\x1b[Af\x1b[18~\x1b[19~");
   EXPECT_EQ(result.exitCode, 0);
-  // Five keys redraw the menu (x, 1, Enter, Up), f shows F again, F7 shows A, F8 shows
+  // Four keys redraw the menu (x, 1, Enter, Up), f shows F again, F7 shows A, F8 shows
   // B at its first paging prompt; the input ends there and at the menu.
   ASSERT_EQ(result.screens.size(), 10u);
   const std::string row4 = "ABC   3 bytes";
