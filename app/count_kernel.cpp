@@ -21,8 +21,8 @@ std::int64_t foldedCounts[256];
 std::uint64_t bytesSinceFold = 0;
 
 void foldTables() {
-  for (int first = 0; first < 256; ++first) {
-    for (int second = 0; second < 256; ++second) {
+  for (int second = 0; second < 256; ++second) {
+    for (int first = 0; first < 256; ++first) {
       const std::uint32_t n = pairCounts[first + 256 * second];
       foldedCounts[first] += n;
       foldedCounts[second] += n;

@@ -14,11 +14,16 @@ constexpr std::uint16_t monochromeVideoSegment = 0xB000;
 extern std::uint8_t savedAttribute;
 extern std::uint16_t videoSegment;
 
-void splitAttribute(std::uint8_t& foreground, std::uint8_t& background);  // bits 0-2, bits 4-6
-void composeAttribute(std::uint8_t background, std::uint8_t foreground);  // background*16 | foreground
-void flipBlink();                                                         // bit 7 inverted
-void reverseVideo();      // saves, then foreground and background change places
-void restoreAttribute();  // back to savedAttribute
+// foreground := bits 0-2, background := bits 4-6; the attribute stays.
+void splitAttribute(std::uint8_t& foreground, std::uint8_t& background);
+// attribute := background * 16 | foreground.
+void composeAttribute(std::uint8_t background, std::uint8_t foreground);
+// Bit 7 inverted.
+void flipBlink();
+// Saves the attribute, then foreground and background change places.
+void reverseVideo();
+// Back to savedAttribute.
+void restoreAttribute();
 void detectVideoSegment();
 
 }  // namespace console

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless_screen.h"
+#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
 
@@ -33,7 +34,7 @@ void writeScreenOutput(std::string_view text) {
   }
 }
 
-void startDisplay() { onTerminal = startTerminal(screenOutputFd, 0); }
+void startDisplay() { onTerminal = startTerminal(screenOutputFd, keyInputDescriptor()); }
 
 void showScreenForKeyWait() {
   if (onTerminal) {

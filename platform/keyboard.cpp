@@ -74,6 +74,8 @@ void useKeyInput(int fd) {
   decoder.restart();
 }
 
+int keyInputDescriptor() { return keyInputFd; }
+
 void discardPendingKeys() {
   source.discard();
   decoder.discardPending();

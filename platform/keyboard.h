@@ -9,6 +9,7 @@ namespace platform {
 // Takes the keys from another file descriptor from now on (standard
 // input at start), as from a fresh keyboard.
 void useKeyInput(int fd);
+int keyInputDescriptor();
 
 // One key; no codes when the wait was interrupted by a signal.
 KeyCodes readKey();

@@ -104,7 +104,7 @@ void openHostFile(File& file, std::string_view name, int recordSize) {
 
 // The check that follows each file operation while checking is on.
 void checkAfterOperation(const CallSite& place) {
-  if (ioChecking && pendingIoCode != 0) runtimeError(takeIoResult(), place);
+  if (ioChecking) ioCheck(place);
 }
 
 [[noreturn]] void endProgram(int code, const std::string& report) {
