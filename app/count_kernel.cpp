@@ -13,57 +13,50 @@
 namespace app {
 namespace {
 
-constexpr std::uint64_t kFoldAfterBytes = std::uint64_t{1} << 32;  // a pair counter sees at most half
-
-std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte
-std::uint32_t byteCounts[4][256];
-std::int64_t foldedCounts[256];
-std::uint64_t bytesSinceFold = 0;
-
-void foldTables() {
+void foldTables(CountTables& t) {
   for (int second = 0; second < 256; ++second) {
     for (int first = 0; first < 256; ++first) {
-      const std::uint32_t n = pairCounts[first + 256 * second];
-      foldedCounts[first] += n;
-      foldedCounts[second] += n;
+      const std::uint32_t n = t.pairCounts[first + 256 * second];
+      t.foldedCounts[first] += n;
+      t.foldedCounts[second] += n;
     }
   }
   for (int value = 0; value < 256; ++value) {
-    for (const auto& table : byteCounts) foldedCounts[value] += table[value];
+    for (const auto& table : t.byteCounts) t.foldedCounts[value] += table[value];
   }
-  std::memset(pairCounts, 0, sizeof pairCounts);
-  std::memset(byteCounts, 0, sizeof byteCounts);
-  bytesSinceFold = 0;
+  std::memset(t.pairCounts, 0, sizeof t.pairCounts);
+  std::memset(t.byteCounts, 0, sizeof t.byteCounts);
+  t.bytesSinceFold = 0;
 }
 
 }  // namespace
 
-void addByteCounts(const unsigned char* bytes, std::size_t length) {
-  if (bytesSinceFold + length > kFoldAfterBytes) foldTables();
-  bytesSinceFold += length;
+void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t length) {
+  if (t.bytesSinceFold + length > kFoldAfterBytes) foldTables(t);
+  t.bytesSinceFold += length;
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;
     std::memcpy(&low, bytes + i, sizeof low);
     std::memcpy(&high, bytes + i + 8, sizeof high);
-    ++pairCounts[low & 0xFFFF];
-    ++pairCounts[high & 0xFFFF];
-    ++pairCounts[(low >> 16) & 0xFFFF];
-    ++pairCounts[(high >> 16) & 0xFFFF];
-    ++pairCounts[(low >> 32) & 0xFFFF];
-    ++pairCounts[(high >> 32) & 0xFFFF];
-    ++byteCounts[0][(low >> 48) & 0xFF];
-    ++byteCounts[1][(high >> 48) & 0xFF];
-    ++byteCounts[2][low >> 56];
-    ++byteCounts[3][high >> 56];
+    ++t.pairCounts[low & 0xFFFF];
+    ++t.pairCounts[high & 0xFFFF];
+    ++t.pairCounts[(low >> 16) & 0xFFFF];
+    ++t.pairCounts[(high >> 16) & 0xFFFF];
+    ++t.pairCounts[(low >> 32) & 0xFFFF];
+    ++t.pairCounts[(high >> 32) & 0xFFFF];
+    ++t.byteCounts[0][(low >> 48) & 0xFF];
+    ++t.byteCounts[1][(high >> 48) & 0xFF];
+    ++t.byteCounts[2][low >> 56];
+    ++t.byteCounts[3][high >> 56];
   }
-  for (; i < length; ++i) ++foldedCounts[bytes[i]];
+  for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
-void takeByteCounts(std::int64_t counts[256]) {
-  foldTables();
-  for (int value = 0; value < 256; ++value) counts[value] += foldedCounts[value];
-  std::memset(foldedCounts, 0, sizeof foldedCounts);
+void takeByteCounts(CountTables& t, std::int64_t counts[256]) {
+  foldTables(t);
+  for (int value = 0; value < 256; ++value) counts[value] += t.foldedCounts[value];
+  std::memset(t.foldedCounts, 0, sizeof t.foldedCounts);
 }
 
 void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int64_t counts[256]) {

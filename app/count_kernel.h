@@ -1,5 +1,6 @@
 // The inner loop of the counting pass: how often each byte value occurs,
-// as fast as one core goes.
+// as fast as one core goes. The tables belong to the caller, so that each
+// thread that counts can own its own.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +8,23 @@
 
 namespace app {
 
-// Tallies the bytes of bytes[0, length) in the kernel's own tables.
-void addByteCounts(const unsigned char* bytes, std::size_t length);
+// A pair counter sees at most half of the bytes tallied since the last fold.
+constexpr std::uint64_t kFoldAfterBytes = std::uint64_t{1} << 32;
 
-// Adds everything tallied so far to counts[value] and starts afresh.
-void takeByteCounts(std::int64_t counts[256]);
+// The kernel's tallies: 16-bit pairs and loose bytes, folded into byte
+// counts when taken or before a 32-bit counter could overflow.
+struct CountTables {
+  std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte
+  std::uint32_t byteCounts[4][256];
+  std::int64_t foldedCounts[256];
+  std::uint64_t bytesSinceFold;
+};
+
+// Tallies the bytes of bytes[0, length) in `tables`.
+void addByteCounts(CountTables& tables, const unsigned char* bytes, std::size_t length);
+
+// Adds everything tallied in `tables` to counts[value] and starts afresh.
+void takeByteCounts(CountTables& tables, std::int64_t counts[256]);
 
 // The plain one-counter-array loop, kept as the reference the kernel is
 // checked and measured against.

@@ -17,6 +17,8 @@ namespace {
 constexpr char kProgressMark = static_cast<char>(254);
 constexpr std::uint16_t kDivisionByZero = 200;
 
+CountTables tables;  // static: 256 KiB is no stack's business
+
 // Each mark belongs just before the block's byte at a multiple of the
 // interval is counted. Nothing can observe the counts in between, so the
 // block's marks go first and the block is then counted in one sweep.
@@ -26,7 +28,7 @@ void countBlock() {
     platform::writeChar(kProgressMark);
     platform::ioCheck();
   }
-  addByteCounts(readBuffer, static_cast<std::size_t>(chunkSize));
+  addByteCounts(tables, readBuffer, static_cast<std::size_t>(chunkSize));
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ void countFileBytes(platform::File& inputFile, CharTable& table) {
     bytesLeft -= chunkSize;
   }
   std::int64_t counts[256] = {};
-  takeByteCounts(counts);
+  takeByteCounts(tables, counts);
   for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
 }
 

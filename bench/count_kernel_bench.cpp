@@ -2,6 +2,7 @@
 // random and on text blocks of the counting pass's block size.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,8 +26,9 @@ std::vector<unsigned char> textBlock() {
 
 void kernel(benchmark::State& state, const std::vector<unsigned char>& block) {
   std::int64_t counts[256] = {};
-  for (auto _ : state) app::addByteCounts(block.data(), block.size());
-  app::takeByteCounts(counts);
+  const auto tables = std::make_unique<app::CountTables>();
+  for (auto _ : state) app::addByteCounts(*tables, block.data(), block.size());
+  app::takeByteCounts(*tables, counts);
   benchmark::DoNotOptimize(counts);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
 }

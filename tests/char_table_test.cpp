@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,20 +68,21 @@ std::vector<unsigned char> block(std::size_t length, int kind) {
 }  // namespace
 
 TEST(CountKernel, GivesThePlainLoopsCountsForEveryBlockLengthThatMatters) {
+  const auto tables = std::make_unique<CountTables>();
   for (const std::size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 4096u, 4097u, 16383u, 16384u}) {
     for (int kind = 0; kind < 3; ++kind) {
       const auto bytes = block(length, kind);
       std::int64_t fast[256] = {};
       std::int64_t plain[256] = {};
       fast[3] = plain[3] = 1000;  // taking adds to what is there
-      addByteCounts(bytes.data(), bytes.size());
-      addByteCounts(bytes.data() + bytes.size() / 3, bytes.size() / 3);  // a second run, odd lengths too
-      takeByteCounts(fast);
+      addByteCounts(*tables, bytes.data(), bytes.size());
+      addByteCounts(*tables, bytes.data() + bytes.size() / 3, bytes.size() / 3);  // a second run, odd lengths too
+      takeByteCounts(*tables, fast);
       addByteCountsPlain(bytes.data(), bytes.size(), plain);
       addByteCountsPlain(bytes.data() + bytes.size() / 3, bytes.size() / 3, plain);
       EXPECT_TRUE(std::equal(fast, fast + 256, plain)) << "length " << length << " kind " << kind;
       std::int64_t again[256] = {};
-      takeByteCounts(again);  // taking starts afresh
+      takeByteCounts(*tables, again);  // taking starts afresh
       EXPECT_EQ(std::count(again, again + 256, 0), 256);
     }
   }
