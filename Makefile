@@ -7,8 +7,6 @@ JOBS := $(shell nproc)
 
 .PHONY: all run test sanitized tools bench fuzz clean
 
-FUZZ_TARGETS := parameter_reader file_name markup_writer key_decoder host_files
-
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
 
@@ -27,11 +25,12 @@ sanitized:
 	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZED) --parallel $(JOBS)
 
-# Each libFuzzer target for FUZZ_SECONDS, starting from its corpus.
+# Each libFuzzer target that CMake lists, for FUZZ_SECONDS, from its corpus.
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
-	for target in $(FUZZ_TARGETS); do \
+	for fuzzer in $(FUZZ_BUILD)/fuzz_*; do \
+	  target=$${fuzzer##*/fuzz_} && \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
 	  $(FUZZ_BUILD)/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=512 $(CURDIR)/$(FUZZ_BUILD)/corpus/$$target $(CURDIR)/fuzz/corpus/$$target || exit 1; \
 	done

@@ -3,7 +3,8 @@
 #include "app/counting_pass.h"
 
 #include "app/count_kernel.h"
-#include "platform/console.h"
+#include "platform/dos_errors.h"
+#include "platform/pc_console.h"
 
 namespace app {
 
@@ -15,7 +16,6 @@ std::int64_t bytesLeft = 0;
 namespace {
 
 constexpr char kProgressMark = static_cast<char>(254);
-constexpr std::uint16_t kDivisionByZero = 200;
 
 CountTables tables;  // static: 256 KiB is no stack's business
 
@@ -23,7 +23,7 @@ CountTables tables;  // static: 256 KiB is no stack's business
 // interval is counted. Nothing can observe the counts in between, so the
 // block's marks go first and the block is then counted in one sweep.
 void countBlock() {
-  if (progressInterval == 0) platform::runtimeError(kDivisionByZero);
+  if (progressInterval == 0) platform::runtimeError(platform::kDivisionByZero);
   for (std::int64_t mark = progressInterval; mark <= chunkSize; mark += progressInterval) {
     platform::writeChar(kProgressMark);
     platform::ioCheck();

@@ -9,7 +9,7 @@
 #include "console/exit_restore.h"
 #include "console/markup_writer.h"
 #include "console/title_banner.h"
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 namespace app {
 

@@ -3,13 +3,13 @@
 
 #include "console/key_prompt.h"
 #include "console/markup_writer.h"
-#include "platform/console.h"
+#include "platform/pc_console.h"
+#include "platform/pc_keys.h"
 #include "platform/runtime.h"
 
 namespace app {
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
 constexpr int kBarRow = 21;
 constexpr int kLastDataRow = 20;
 constexpr int kPromptColumn = 13;
@@ -59,7 +59,7 @@ void runViewMenu(const CharTable& codeTable, const CharTable& sortedTable, std::
       case 'B': showBothView(codeTable, sortedTable); break;
       default: break;
     }
-  } while (viewKey != kEscape);
+  } while (viewKey != platform::kEscapeKey);
   platform::moveCursor(1, platform::cursorRow() - 1);
   platform::terminate(0);
 }
@@ -68,7 +68,7 @@ std::uint8_t askViewChoice() {
   for (;;) {
     const std::uint8_t key =
         static_cast<std::uint8_t>(platform::upcase(static_cast<char>(console::keyPrompt(1, kBarRow, 'r', kMenuBar))));
-    if (key == kEscape || key == 'A' || key == 'B' || key == 'F') return key;
+    if (key == platform::kEscapeKey || key == 'A' || key == 'B' || key == 'F') return key;
   }
 }
 
@@ -77,7 +77,7 @@ void showSingleView(const CharTable& codeTable, const CharTable& sortedTable, Vi
   shownSortedTable = &sortedTable;
   std::uint8_t viewKey = 0;
   startViewPage(mode);
-  for (int i = 1; i <= 256 && viewKey != kEscape; ++i) {
+  for (int i = 1; i <= 256 && viewKey != platform::kEscapeKey; ++i) {
     const int k = 257 - i;
     if (mode == viewByFrequency) {
       writeFrequencyRow(k);
@@ -91,7 +91,7 @@ void showSingleView(const CharTable& codeTable, const CharTable& sortedTable, Vi
 void showBothView(const CharTable& codeTable, const CharTable& sortedTable) {
   std::uint8_t viewKey = 0;
   startViewPage(viewBoth);
-  for (int i = 1; i <= 256 && viewKey != kEscape; ++i) {
+  for (int i = 1; i <= 256 && viewKey != platform::kEscapeKey; ++i) {
     const int k = 257 - i;
     platform::writeText(frequencyPiece(sortedTable.row(k)) + std::string(8, ' '));
     platform::writeLine(std::string(7, ' ') + codePiece(codeTable.row(i), 5));
@@ -127,7 +127,7 @@ void writeViewHeader(int mode) {
 void checkPageBreak(ViewMode mode, std::uint8_t& viewKey) {
   if (platform::cursorRow() <= kLastDataRow) return;
   viewKey = console::keyPrompt(kPromptColumn, kBarRow, 'r', kPagingPrompt);
-  if (viewKey != kEscape) startViewPage(mode);
+  if (viewKey != platform::kEscapeKey) startViewPage(mode);
 }
 
 void writeFrequencyRow(int k) {

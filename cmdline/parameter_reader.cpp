@@ -1,8 +1,7 @@
 // The parameter reader: scan, remove, and if need be ask.
 #include "cmdline/parameter_reader.h"
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/pc_console.h"
 #include "platform/runtime.h"
 
 namespace cmdline {

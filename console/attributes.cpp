@@ -1,7 +1,7 @@
 // The attribute module.
 #include "console/attributes.h"
 
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 // The exit-time attribute restore.
 #include "console/exit_restore.h"
 
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 #include "console/key_prompt.h"
 
 #include "console/markup_writer.h"
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 #include "console/markup_writer.h"
 
 #include "console/attributes.h"
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 #include "console/title_banner.h"
 
 #include "console/attributes.h"
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 namespace console {
 

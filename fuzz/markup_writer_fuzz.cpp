@@ -5,7 +5,7 @@
 
 #include "console/markup_writer.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;

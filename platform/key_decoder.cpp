@@ -2,35 +2,32 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kBackspace = 8;
-
 KeyCodes ordinary(std::uint8_t code) { return KeyCodes{1, {code, 0}}; }
-KeyCodes extended(std::uint8_t scan) { return KeyCodes{2, {0, scan}}; }
+KeyCodes extended(std::uint8_t scanCode) { return KeyCodes{2, {0, scanCode}}; }
 KeyCodes noKey() { return KeyCodes{}; }
 
 // Scan codes of the keys that end in "~", by their first parameter.
 KeyCodes tildeKey(int number) {
   switch (number) {
-    case 1: return extended(71);    // Home
-    case 2: return extended(82);    // Ins
-    case 3: return extended(83);    // Del
-    case 4: return extended(79);    // End
-    case 5: return extended(73);    // PgUp
-    case 6: return extended(81);    // PgDn
-    case 15: return extended(63);   // F5
-    case 17: return extended(64);   // F6
-    case 18: return extended(65);   // F7
-    case 19: return extended(66);   // F8
-    case 20: return extended(67);   // F9
-    case 21: return extended(68);   // F10
-    case 23: return extended(133);  // F11
-    case 24: return extended(134);  // F12
+    case 1: return extended(scan::home);
+    case 2: return extended(scan::insert);
+    case 3: return extended(scan::del);
+    case 4: return extended(scan::end);
+    case 5: return extended(scan::pageUp);
+    case 6: return extended(scan::pageDown);
+    case 15: return extended(scan::f5);
+    case 17: return extended(scan::f6);
+    case 18: return extended(scan::f7);
+    case 19: return extended(scan::f8);
+    case 20: return extended(scan::f9);
+    case 21: return extended(scan::f10);
+    case 23: return extended(scan::f11);
+    case 24: return extended(scan::f12);
     default: return noKey();
   }
 }
@@ -38,12 +35,12 @@ KeyCodes tildeKey(int number) {
 // Keys named by a final letter: cursor keys, Home and End.
 KeyCodes letterKey(int final) {
   switch (final) {
-    case 'A': return extended(72);
-    case 'B': return extended(80);
-    case 'C': return extended(77);
-    case 'D': return extended(75);
-    case 'H': return extended(71);
-    case 'F': return extended(79);
+    case 'A': return extended(scan::up);
+    case 'B': return extended(scan::down);
+    case 'C': return extended(scan::right);
+    case 'D': return extended(scan::left);
+    case 'H': return extended(scan::home);
+    case 'F': return extended(scan::end);
     default: return noKey();
   }
 }
@@ -64,14 +61,14 @@ int KeyDecoder::take(int timeoutMs) {
 
 KeyCodes KeyDecoder::decode() {
   const int byte = take(-1);
-  if (byte == ByteSource::kEnded) return ordinary(kEscape);
+  if (byte == ByteSource::kEnded) return ordinary(kEscapeKey);
   if (byte < 0) return noKey();  // the wait was interrupted
   switch (byte) {
-    case kEscape: return decodeEscape();
+    case kEscapeKey: return decodeEscape();
     case '\r':
-    case '\n': return ordinary(kEnter);
+    case '\n': return ordinary(kEnterKey);
     case 127:
-    case 8: return ordinary(kBackspace);
+    case 8: return ordinary(kBackspaceKey);
     default: break;
   }
   if (byte >= 0xC2 && byte <= 0xF4) return decodeUtf8(byte);
@@ -83,7 +80,7 @@ KeyCodes KeyDecoder::decodeEscape() {
   if (next == '[') return decodeControlSequence();
   if (next == 'O') return decodeSingleShift();
   if (next >= 0) putBack(next);
-  return ordinary(kEscape);
+  return ordinary(kEscapeKey);
 }
 
 // ESC [ parameters final. Only the first parameter matters; modifier
@@ -111,7 +108,7 @@ KeyCodes KeyDecoder::decodeControlSequence() {
 // application mode.
 KeyCodes KeyDecoder::decodeSingleShift() {
   const int byte = take(kEscapeWaitMs);
-  if (byte >= 'P' && byte <= 'S') return extended(static_cast<std::uint8_t>(59 + (byte - 'P')));
+  if (byte >= 'P' && byte <= 'S') return extended(static_cast<std::uint8_t>(scan::f1 + (byte - 'P')));
   if (byte < 0) return noKey();
   return letterKey(byte);
 }

@@ -1,17 +1,11 @@
 // The runtime: files, the I/O check, the command tail, termination.
 #include "platform/runtime.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/display.h"
-#include "platform/host_files.h"
+#include "platform/dos_errors.h"
+#include "platform/pc_console.h"
 
 namespace platform {
 
@@ -22,51 +16,8 @@ namespace {
 
 std::uint16_t pendingIoCode = 0;
 ShortString<127> tail;
-volatile sig_atomic_t breakNoted = 0;
 bool terminating = false;
 bool ioChecking = true;
-
-constexpr std::uint16_t kFileNotFound = 2;
-constexpr std::uint16_t kPathNotFound = 3;
-constexpr std::uint16_t kTooManyOpenFiles = 4;
-constexpr std::uint16_t kAccessDenied = 5;
-constexpr std::uint16_t kInvalidHandle = 6;
-constexpr std::uint16_t kShortRead = 100;
-constexpr std::uint16_t kFileNotOpen = 103;
-constexpr std::uint16_t kDeviceReadFault = 154;
-
-std::uint16_t dosErrorOfOpen(int hostError) {
-  switch (hostError) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    default: return kAccessDenied;
-  }
-}
-
-std::uint16_t dosErrorOfRead(int hostError) {
-  switch (hostError) {
-    case EBADF: return kInvalidHandle;
-    case EIO: return kDeviceReadFault;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    default: return kShortRead;
-  }
-}
-
-void noteBreak(int) { breakNoted = 1; }
-
-void takeOverSignals() {
-  struct sigaction action {};
-  action.sa_handler = noteBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a key wait must wake up to act on it
-  sigaction(SIGINT, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);  // a closed output is an I/O error, not a kill
-}
 
 // 16 bits that tell the source files apart, as a code segment would.
 std::uint16_t segmentOf(const CallSite& place) {
@@ -77,29 +28,9 @@ std::uint16_t segmentOf(const CallSite& place) {
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
-void openHostFile(File& file, std::string_view name, int recordSize) {
-  file = File{};
-  file.recordSize = recordSize;
-  const auto hostPath = hostPathOf(name.substr(0, 79));
-  if (!hostPath) {
-    pendingIoCode = kFileNotFound;
-    return;
-  }
-  // Non-blocking, so that a FIFO put in the file's place cannot hang us.
-  const int access = fileAccessMode == 0 ? O_RDONLY : O_RDWR;
-  const int handle = open(hostPath->c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (handle < 0) {
-    pendingIoCode = dosErrorOfOpen(errno);
-    return;
-  }
-  struct stat status {};
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(handle);
-    pendingIoCode = kAccessDenied;
-    return;
-  }
-  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  file.handle = handle;
+// What the host reports is the pending code; a success leaves none.
+void noteResult(std::uint16_t code) {
+  if (code != 0) pendingIoCode = code;
 }
 
 // The check that follows each file operation while checking is on.
@@ -116,20 +47,22 @@ void checkAfterOperation(const CallSite& place) {
     pendingIoCode = 0;
     procedure();
   }
-  finishDisplay();
-  if (!report.empty()) writeScreenOutput(report + "\n");
+  host::finishScreen(currentScreen());
+  if (!report.empty()) host::writeAfterScreen(report + "\n");
   std::_Exit(code & 0xFF);
 }
 
 }  // namespace
 
 void startRuntime(int argc, char** argv) {
-  takeOverSignals();
-  tail.assign(commandTailFromArguments(argc, argv));
+  host::start(argc, argv);
+  tail.assign(host::commandTail());
 }
 
 void openFile(File& file, std::string_view name, int recordSize, CallSite place) {
-  openHostFile(file, name, recordSize);
+  file = File{};
+  file.recordSize = recordSize;
+  noteResult(host::openFile(name.substr(0, 79), fileAccessMode == 0, file.handle));
   checkAfterOperation(place);
 }
 
@@ -150,50 +83,21 @@ void ioCheck(CallSite place) {
 void setIoChecking(bool on) { ioChecking = on; }
 
 std::int64_t fileSizeOf(File& file, CallSite place) {
-  struct stat status {};
-  std::int64_t records = 0;
-  if (file.handle < 0) {
-    pendingIoCode = kFileNotOpen;
-  } else if (fstat(file.handle, &status) != 0) {
-    pendingIoCode = dosErrorOfRead(errno);
-  } else {
-    records = static_cast<std::int64_t>(status.st_size) / file.recordSize;
-  }
+  std::int64_t bytes = 0;
+  noteResult(file.handle == host::kNoFile ? kFileNotOpen : host::fileSize(file.handle, bytes));
   checkAfterOperation(place);
-  return records;
+  return bytes / file.recordSize;
 }
 
 void readBlock(File& file, void* buffer, std::int64_t count, CallSite place) {
-  if (file.handle < 0) {
-    pendingIoCode = kFileNotOpen;
-    checkAfterOperation(place);
-    return;
-  }
-  const std::int64_t wanted = count * file.recordSize;
-  std::int64_t got = 0;
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  while (got < wanted) {
-    const ssize_t n = read(file.handle, bytes + got, static_cast<std::size_t>(wanted - got));
-    if (n > 0) {
-      got += n;
-    } else if (n == 0) {
-      pendingIoCode = kShortRead;
-      break;
-    } else if (errno != EINTR) {
-      pendingIoCode = dosErrorOfRead(errno);
-      break;
-    }
-  }
+  noteResult(file.handle == host::kNoFile ? kFileNotOpen
+                                          : host::readFile(file.handle, buffer, count * file.recordSize));
   checkAfterOperation(place);
 }
 
 void closeFile(File& file, CallSite place) {
-  if (file.handle < 0) {
-    pendingIoCode = kFileNotOpen;
-  } else if (close(file.handle) != 0 && errno != EINTR) {
-    pendingIoCode = kInvalidHandle;
-  }
-  file.handle = -1;
+  noteResult(file.handle == host::kNoFile ? kFileNotOpen : host::closeFile(file.handle));
+  file.handle = host::kNoFile;
   checkAfterOperation(place);
 }
 
@@ -212,10 +116,7 @@ const ShortString<127>& commandTail() { return tail; }
 void setCommandTail(std::string_view text) { tail.assign(text); }
 
 ShortString<79> searchFile(std::string_view name, std::string_view directoryList) {
-  const auto exists = [](std::string_view candidate) {
-    const auto hostPath = hostPathOf(candidate);
-    return hostPath && isExistingHostFile(*hostPath);
-  };
+  const auto exists = [](std::string_view candidate) { return host::fileExists(candidate); };
   if (exists(name)) return ShortString<79>(name);
   while (!directoryList.empty()) {
     const std::size_t end = std::min(directoryList.find(';'), directoryList.size());
@@ -241,8 +142,5 @@ std::string runtimeErrorReport(std::uint16_t code, const CallSite& place) {
                 static_cast<unsigned>(segmentOf(place)), static_cast<unsigned>(place.line & 0xFFFF));
   return report;
 }
-
-bool ctrlBreakPending() { return breakNoted != 0; }
-void clearCtrlBreak() { breakNoted = 0; }
 
 }  // namespace platform

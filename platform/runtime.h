@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/short_string.h"
 
 namespace platform {
@@ -30,12 +31,12 @@ using ExitProcedure = void (*)();
 extern ExitProcedure exitProcedure;
 
 struct File {
-  int handle = -1;
+  host::FileHandle handle = host::kNoFile;
   int recordSize = 1;
 };
 
-// The runtime's own start-up: takes over Ctrl-C (SIGINT) and the error
-// signals, and builds the command tail from the host's arguments.
+// The runtime's own start-up: the host takes over Ctrl-C and the error
+// signals, and the command tail is built from the host's arguments.
 void startRuntime(int argc, char** argv);
 
 // Every file operation leaves its result as the pending I/O code and, while
@@ -53,6 +54,7 @@ void closeFile(File& file, CallSite place = CallSite::here());
 
 // A non-zero pending I/O code ends the program with it as run-time error.
 void ioCheck(CallSite place = CallSite::here());
+// Leaves `code` as the pending I/O code unless one is pending already.
 void setIoResult(std::uint16_t code);
 
 // Words of the command tail, separated by codes 32 and below.
@@ -65,8 +67,8 @@ void setCommandTail(std::string_view tail);
 // such path built from the ";"-separated directory list, else empty.
 ShortString<79> searchFile(std::string_view name, std::string_view directoryList);
 
-// Ends the program: the exit chain runs, the display is finished, and the
-// process ends with the low byte of `code`.
+// Ends the program: the exit chain runs, the host shows the last screen,
+// and the process ends with the low byte of `code`.
 [[noreturn]] void terminate(int code);
 
 // Ends the program with "Runtime error NNN at SSSS:OOOO." after the exit
@@ -75,9 +77,5 @@ ShortString<79> searchFile(std::string_view name, std::string_view directoryList
 
 // The report line for a run-time error at a call site, without line end.
 std::string runtimeErrorReport(std::uint16_t code, const CallSite& place);
-
-// Ctrl-Break, noted by the signal handler; the console acts on it.
-bool ctrlBreakPending();
-void clearCtrlBreak();
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
 using namespace console;
 using platform::textAttribute;

@@ -8,23 +8,22 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/pc_console.h"
+#include "platform/posix/descriptors.h"
 
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::screenOutputFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    platform::posix::screenOutputFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     platform::setWindow(1, 1, platform::screenWidth, platform::screenHeight);
     platform::textAttribute = 0x07;
     platform::clearScreen();
   }
   void TearDown() override {
-    close(platform::screenOutputFd);
-    platform::screenOutputFd = 1;
+    close(platform::posix::screenOutputFd);
+    platform::posix::screenOutputFd = 1;
     if (keyFd_ >= 0) close(keyFd_);
-    platform::useKeyInput(0);
+    useKeys(0);
   }
 
   // Makes `keys` the key input; the input ends after them.
@@ -35,7 +34,7 @@ class ConsoleTest : public ::testing::Test {
     close(fds[1]);
     if (keyFd_ >= 0) close(keyFd_);
     keyFd_ = fds[0];
-    platform::useKeyInput(keyFd_);
+    useKeys(keyFd_);
   }
 
   // The characters of a screen row, columns first to last.
@@ -47,5 +46,9 @@ class ConsoleTest : public ::testing::Test {
   static std::uint8_t attributeAt(int column, int row) { return platform::cellAt(column, row).attribute; }
 
  private:
+  static void useKeys(int fd) {
+    platform::posix::useKeyInput(fd);
+    platform::restartKeyboard();
+  }
   int keyFd_ = -1;
 };

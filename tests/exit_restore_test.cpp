@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "console/attributes.h"
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/pc_console.h"
+#include "platform/posix/descriptors.h"
 
 using namespace console;
 using ::testing::ExitedWithCode;
@@ -35,7 +35,7 @@ TEST(ExitRestore, InstallHooksIntoTheChainAndRestorePassesItOn) {
 
 TEST(ExitRestoreDeathTest, TheStartAttributeIsBackOnEveryWayOut) {
   const auto inHighlight = [] {
-    platform::screenOutputFd = 2;
+    platform::posix::screenOutputFd = 2;
     platform::textAttribute = 0x1E;
     platform::exitProcedure = [] { reportAttribute(); };
     installExitRestore();

@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -91,25 +89,6 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.screens = splitScreens(run.output, run.afterScreens);
   return run;
-}
-
-TemporaryDirectory::TemporaryDirectory() {
-  char pattern[] = "/tmp/tallox-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TemporaryDirectory::file(const std::string& name, const std::string& content) const {
-  const std::string path = path_ + "/" + name;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
 }
 
 std::string screenRow(const std::string& screen, int row) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/temporary_directory.h"
+
 namespace testing_support {
 
 struct ProgramRun {
@@ -27,20 +29,6 @@ struct RunOptions {
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,
                      const RunOptions& options = RunOptions());
-
-// A fresh directory under /tmp, removed with everything in it on destruction.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name, const std::string& content) const;  // returns its path
-
- private:
-  std::string path_;
-};
 
 // Row `row` (1-based) of a screen, without its line end.
 std::string screenRow(const std::string& screen, int row);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/display.h"
+#include "platform/posix/descriptors.h"
 
 using namespace platform;
 using ::testing::ExitedWithCode;
@@ -21,7 +21,7 @@ void saySecond() {
 }
 
 // In a death test the screens and the report go where the test reads them.
-void screensToStandardError() { screenOutputFd = 2; }
+void screensToStandardError() { posix::screenOutputFd = 2; }
 
 std::string fileWith(const std::string& content) {
   char path[] = "/tmp/tallox-runtime-XXXXXX";

@@ -1,5 +1,5 @@
 // The real binary in a tmux pane: glyphs, attributes, keys, restoring.
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -219,6 +219,6 @@ TEST(TerminalRendering, AttributesBecomeSgrSequences) {
   for (const Case& c : {Case{0x07, "\x1b[0m"}, Case{0x0F, "\x1b[0;1m"}, Case{0x70, "\x1b[0;7m"},
                         Case{0x87, "\x1b[0;5m"}, Case{0x1E, "\x1b[0;93;44m"}, Case{0x4F, "\x1b[0;97;41m"},
                         Case{0x61, "\x1b[0;34;43m"}, Case{0x03, "\x1b[0;36;40m"}, Case{0xF0, "\x1b[0;7;5m"}}) {
-    EXPECT_EQ(platform::sgrFor(static_cast<std::uint8_t>(c.attribute)), c.sgr) << c.attribute;
+    EXPECT_EQ(platform::posix::sgrFor(static_cast<std::uint8_t>(c.attribute)), c.sgr) << c.attribute;
   }
 }

@@ -1,28 +1,22 @@
 // The PC text console: an 80x25 video buffer of cells, the output window,
-// the cursor, the current attribute, the keyboard and Ctrl-Break.
+// the cursor, the current attribute, the keyboard and Ctrl-Break. The host
+// shows the buffer and delivers key bytes; everything else happens here.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/screen_image.h"
 #include "platform/short_string.h"
 
 namespace platform {
-
-constexpr int screenWidth = 80;
-constexpr int screenHeight = 25;
-
-struct Cell {
-  std::uint8_t code = ' ';
-  std::uint8_t attribute = 0x07;
-};
 
 // The attribute every later write and clear uses: bits 0-2 foreground,
 // bit 3 intensity, bits 4-6 background, bit 7 blink.
 extern std::uint8_t textAttribute;
 
 // Start-up: window := whole screen; textAttribute := the attribute under
-// the cursor with blink cleared; the display backend starts.
+// the cursor with blink cleared; the host's screen starts.
 void initConsole();
 
 void clearScreen();
@@ -56,8 +50,16 @@ void writeLine(std::string_view text);
 // input has ended (keyInputEnded) the line ends as if Enter was pressed.
 ShortString<126> readLine();
 
+// True once the key input has reached its end; every key is Escape then.
+bool keyInputEnded();
+
+// Forgets keys held back and an ended input, for a fresh key input.
+void restartKeyboard();
+
 // The video buffer, in screen coordinates (1-based).
 const Cell& cellAt(int column, int row);
+// The video buffer with the cursor, as the host is to show it.
+const ScreenImage& currentScreen();
 
 struct Window {
   int left, top, right, bottom;

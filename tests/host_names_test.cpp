@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "platform/posix/host_names.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,10 @@
 #include <filesystem>
 
 #include "platform/runtime.h"
-#include "tests/program_runner.h"
+#include "tests/temporary_directory.h"
 
 using namespace platform;
+using namespace platform::posix;
 using testing_support::TemporaryDirectory;
 
 namespace {

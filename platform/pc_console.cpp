@@ -1,8 +1,10 @@
 // The console over its video buffer: window, cursor, output, keys, break.
-#include "platform/console.h"
+#include "platform/pc_console.h"
 
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/dos_errors.h"
+#include "platform/host.h"
+#include "platform/key_decoder.h"
+#include "platform/pc_keys.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -13,13 +15,30 @@ namespace {
 
 constexpr std::uint8_t kColourText80x25 = 3;
 
-Cell cells[screenHeight][screenWidth];
+// The host's key bytes, as the decoder takes them.
+static_assert(host::kTimedOut == ByteSource::kTimedOut && host::kEnded == ByteSource::kEnded);
+class HostKeyBytes final : public ByteSource {
+ public:
+  int next(int timeoutMs) override { return host::readKeyByte(timeoutMs); }
+};
+
+ScreenImage screen;  // the video buffer; its cursor is set when shown
 Window window{1, 1, screenWidth, screenHeight};
 int cursorX = 1;  // screen coordinates
 int cursorY = 1;
 int pendingScanCode = -1;  // second half of an extended key
+HostKeyBytes keyBytes;
+KeyDecoder keyDecoder(keyBytes);
 
-Cell& cell(int x, int y) { return cells[y - 1][x - 1]; }
+Cell& cell(int x, int y) { return screen.at(x, y); }
+
+// A screen the host could not write is a device write fault: the program
+// ends at the next I/O check instead of drawing into nothing.
+void noteShown(bool written) {
+  if (!written) setIoResult(kDeviceWriteFault);
+}
+
+void showProgress() { noteShown(host::showProgress(currentScreen())); }
 
 void scrollWindowUp() {
   for (int y = window.top; y < window.bottom; ++y) {
@@ -46,12 +65,12 @@ void putGlyph(char c) {
 
 void put(char c) {
   switch (c) {
-    case 13: cursorX = window.left; break;
-    case 10: lineFeed(); break;
-    case 8:
+    case '\r': cursorX = window.left; break;
+    case '\n': lineFeed(); break;
+    case '\b':
       if (cursorX > window.left) --cursorX;
       break;
-    case 7: ringBell(); break;
+    case '\a': host::ringBell(); break;
     default: putGlyph(c);
   }
 }
@@ -59,9 +78,10 @@ void put(char c) {
 // Ctrl-Break is only noted by its signal; here, at the next write or key
 // wait, it ends the program: typed-ahead keys go, "^C" and a line end show.
 void actOnCtrlBreak() {
-  if (!ctrlBreakPending()) return;
-  clearCtrlBreak();
-  discardPendingKeys();
+  if (!host::breakNoted()) return;
+  host::clearBreak();
+  host::discardPendingKeys();
+  keyDecoder.discardPending();
   pendingScanCode = -1;
   for (char c : {'^', 'C', '\r', '\n'}) put(c);
   terminate(255);
@@ -70,7 +90,7 @@ void actOnCtrlBreak() {
 }  // namespace
 
 void initConsole() {
-  startDisplay();
+  host::startScreen();
   window = Window{1, 1, screenWidth, screenHeight};
   textAttribute = cell(cursorX, cursorY).attribute & 0x7F;
 }
@@ -120,13 +140,13 @@ std::uint8_t waitKey() {
     pendingScanCode = -1;
     return scan;
   }
-  showScreenForKeyWait();
+  noteShown(host::showForKeyWait(currentScreen()));
   ioCheck();
   for (;;) {
-    const KeyCodes key = readKey();
+    const KeyCodes key = keyDecoder.decode();
     actOnCtrlBreak();
     if (key.count == 0) {
-      showScreenProgress();  // woken by a signal: a resized terminal redraws
+      showProgress();  // woken by a signal: a resized terminal redraws
       continue;
     }
     if (key.count == 2) pendingScanCode = key.codes[1];
@@ -137,19 +157,19 @@ std::uint8_t waitKey() {
 void writeChar(char c) {
   actOnCtrlBreak();
   put(c);
-  showScreenProgress();
+  showProgress();
 }
 
 void writeText(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) put(c);
-  showScreenProgress();
+  showProgress();
 }
 
 void writeGlyphs(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) putGlyph(c);
-  showScreenProgress();
+  showProgress();
 }
 
 void writeInteger(std::int64_t value, int width) {
@@ -171,14 +191,14 @@ ShortString<126> readLine() {
   };
   for (;;) {
     const std::uint8_t code = waitKey();
-    if (code == 0) {
+    if (code == kExtendedKey) {
       waitKey();  // an extended key adds no character
-    } else if (code == 13 || keyInputEnded()) {
+    } else if (code == kEnterKey || keyInputEnded()) {
       writeLine();
       return line;
-    } else if (code == 8) {
+    } else if (code == kBackspaceKey) {
       if (!line.empty()) eraseOne();
-    } else if (code == 27) {
+    } else if (code == kEscapeKey) {
       while (!line.empty()) eraseOne();
     } else if (code >= 32 && line.length() < 126) {
       line.append(static_cast<char>(code));
@@ -187,7 +207,20 @@ ShortString<126> readLine() {
   }
 }
 
-const Cell& cellAt(int column, int row) { return cells[row - 1][column - 1]; }
+bool keyInputEnded() { return keyDecoder.ended(); }
+
+void restartKeyboard() {
+  keyDecoder.restart();
+  pendingScanCode = -1;
+}
+
+const Cell& cellAt(int column, int row) { return screen.at(column, row); }
+
+const ScreenImage& currentScreen() {
+  screen.cursorColumn = cursorX;
+  screen.cursorRow = cursorY;
+  return screen;
+}
 
 Window currentWindow() { return window; }
 

@@ -1,12 +1,14 @@
-// The terminal the program runs in: raw keys while it runs, the video
-// buffer drawn at the terminal's top-left, and the terminal restored on
-// every way out, signals and crashes included.
+// The terminal the program runs in: raw keys while it runs, the screen
+// drawn at the terminal's top-left, and the terminal restored on every way
+// out, signals and crashes included.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace platform {
+#include "platform/screen_image.h"
+
+namespace platform::posix {
 
 // Puts a terminal key input into raw mode (no echo, no line buffering,
 // Ctrl-C still a signal) and, when the screen output is a terminal,
@@ -15,16 +17,21 @@ bool startTerminal(int screenFd, int keyFd);
 
 // Sends every cell that differs from what the terminal shows, then the
 // cursor. `now` false: only when 30 ms have passed since the last time.
-void drawChangedCells(bool now);
+// False when the terminal could not be written.
+bool drawChangedCells(const ScreenImage& screen, bool now);
 
 void ringTerminalBell();
 
 // Termios, autowrap, colours and cursor back as they were; the cursor at
-// column 1 of the row below the last non-blank row.
-void restoreTerminal();
+// column 1 of the row below the last non-blank row of `screen`.
+bool restoreTerminal(const ScreenImage& screen);
+
+// The same from a signal handler: async-signal-safe, from the last screen
+// drawn.
+void restoreTerminalFromSignal();
 
 // The SGR sequence that shows a PC attribute: DOS colours as ANSI ones,
 // bit 3 bright, bit 7 blink, 0x07 in the terminal's own colours.
 std::string sgrFor(std::uint8_t attribute);
 
-}  // namespace platform
+}  // namespace platform::posix

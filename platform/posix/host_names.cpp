@@ -1,5 +1,5 @@
 // DOS names on a POSIX host: command tail, name mapping, existence.
-#include "platform/host_files.h"
+#include "platform/posix/host_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "platform/dos_names.h"
 #include "platform/short_string.h"
 
-namespace platform {
+namespace platform::posix {
 namespace {
 
 struct Identity {
@@ -137,4 +137,4 @@ bool isExistingHostFile(const std::string& hostPath) {
 
 void forgetNamedArguments() { namedEntries.clear(); }
 
-}  // namespace platform
+}  // namespace platform::posix

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/host_files.h"
+#include "platform/posix/host_names.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ const std::string tree = makeTree();
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string dosName(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
-  const auto hostPath = platform::hostPathOf(dosName);
-  if (hostPath && platform::isExistingHostFile(*hostPath)) {
+  const auto hostPath = platform::posix::hostPathOf(dosName);
+  if (hostPath && platform::posix::isExistingHostFile(*hostPath)) {
     struct stat status {};
     FUZZ_CHECK(stat(hostPath->c_str(), &status) == 0 && S_ISREG(status.st_mode));
   }

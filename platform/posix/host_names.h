@@ -1,4 +1,4 @@
-// The host side of DOS file names: the command tail from the host's
+// DOS names on a POSIX host: the command tail from the host's
 // arguments, and DOS names mapped onto long, case-sensitive host names.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::posix {
 
 // The command tail as DOS passes it, built from the host's arguments: a
 // space and the arguments joined by spaces (the caller cuts it to 127).
@@ -27,4 +27,4 @@ bool isExistingHostFile(const std::string& hostPath);
 // Forgets the remembered arguments (for tests that build several tails).
 void forgetNamedArguments();
 
-}  // namespace platform
+}  // namespace platform::posix

@@ -1,0 +1,63 @@
+// The one face of the host below the machine: what the PC console, the
+// keyboard and the DOS runtime take from the system they run on. Values go
+// down (the screen to show, a DOS name to open) and results come back (a
+// key byte, a DOS error number); the host never calls into the machine.
+// Each back end (platform/posix, platform/windows) implements all of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen_image.h"
+
+namespace platform::host {
+
+// Start-up, before anything else: Ctrl-C (and Ctrl-Break) is only noted
+// from now on, a closed output is an error and no kill, and the program's
+// arguments are kept for the command tail.
+void start(int argc, char** argv);
+
+// The command tail as DOS passes it, from the host's arguments: a space and
+// the arguments joined by spaces, in code page 437 (the caller cuts it).
+std::string commandTail();
+
+// Ctrl-C or Ctrl-Break since the last clearBreak.
+bool breakNoted();
+void clearBreak();
+
+// The screen: drawn on a terminal or console when standard output is one,
+// else written as text screens (headless). Each returns false when the
+// output could not be written.
+void startScreen();
+// Before a key wait: the whole screen, or every changed cell.
+bool showForKeyWait(const ScreenImage& screen);
+// During long work: a terminal gets the changed cells at most every 30 ms.
+bool showProgress(const ScreenImage& screen);
+void ringBell();
+// At the end, after the exit chain: the last screen, and the terminal
+// handed back with its cursor below the last non-blank row.
+bool finishScreen(const ScreenImage& screen);
+// A line after the last screen (the run-time error report), as it is.
+bool writeAfterScreen(std::string_view line);
+
+// Key input as bytes. readKeyByte waits at most timeoutMs (-1: as long as
+// it takes; a pipe may wait longer, it has no timing to tell keys apart).
+constexpr int kTimedOut = -1;  // also: the wait was interrupted by a signal
+constexpr int kEnded = -2;     // the input has ended, now and ever after
+int readKeyByte(int timeoutMs);
+void discardPendingKeys();
+
+// Files, named in DOS form. Each returns 0 or a DOS error number.
+using FileHandle = std::intptr_t;
+constexpr FileHandle kNoFile = -1;
+std::uint16_t openFile(std::string_view dosName, bool readOnly, FileHandle& handle);
+std::uint16_t fileSize(FileHandle handle, std::int64_t& bytes);
+// Exactly `bytes` bytes; fewer before the end is kShortRead.
+std::uint16_t readFile(FileHandle handle, void* buffer, std::int64_t bytes);
+std::uint16_t closeFile(FileHandle handle);
+// A regular file (after links) exists under the DOS name; directories,
+// devices, FIFOs and sockets do not exist for the program.
+bool fileExists(std::string_view dosName);
+
+}  // namespace platform::host

@@ -1,0 +1,53 @@
+// The screen on a POSIX host: drawn on the terminal when standard output
+// is one, else written out as headless text screens.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/headless_screen.h"
+#include "platform/host.h"
+#include "platform/posix/descriptors.h"
+#include "platform/posix/screen_output.h"
+#include "platform/posix/terminal.h"
+
+namespace platform {
+
+int posix::screenOutputFd = 1;
+
+namespace {
+
+bool onTerminal = false;
+
+}  // namespace
+
+bool posix::writeScreenOutput(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(screenOutputFd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void host::startScreen() { onTerminal = posix::startTerminal(posix::screenOutputFd, posix::keyInputDescriptor()); }
+
+bool host::showForKeyWait(const ScreenImage& screen) {
+  if (onTerminal) return posix::drawChangedCells(screen, true);
+  return posix::writeScreenOutput(headlessScreenText(screen));
+}
+
+bool host::showProgress(const ScreenImage& screen) { return !onTerminal || posix::drawChangedCells(screen, false); }
+
+void host::ringBell() { posix::ringTerminalBell(); }
+
+// A terminal key input leaves raw mode even when the screens went elsewhere.
+bool host::finishScreen(const ScreenImage& screen) {
+  const bool restored = posix::restoreTerminal(screen);
+  if (onTerminal) return restored;
+  return posix::writeScreenOutput(headlessScreenText(screen));
+}
+
+bool host::writeAfterScreen(std::string_view line) { return posix::writeScreenOutput(line); }
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The PC screen as a value: the 80x25 cells of the video buffer and the
+// cursor, as the machine hands them to the host to show.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+constexpr int screenWidth = 80;
+constexpr int screenHeight = 25;
+
+struct Cell {
+  std::uint8_t code = ' ';
+  std::uint8_t attribute = 0x07;
+};
+
+struct ScreenImage {
+  Cell cells[screenHeight][screenWidth];
+  int cursorColumn = 1;  // screen coordinates, 1-based
+  int cursorRow = 1;
+
+  const Cell& at(int column, int row) const { return cells[row - 1][column - 1]; }
+  Cell& at(int column, int row) { return cells[row - 1][column - 1]; }
+};
+
+}  // namespace platform

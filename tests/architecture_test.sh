@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Checks the arrows between the rooms: app -> console, cmdline -> platform
+# -> host back end. Fails, naming each offending line, when
+#  - a system header is included outside platform/posix/ and platform/windows/,
+#  - a machine file (platform/*) or a room above it includes a back-end header,
+#  - a back end includes a machine header that is not plain data,
+#  - a room includes a room above it.
+set -u
+root=${1:-.}
+cd "$root" || exit 2
+failures=0
+
+# Lines of `files` whose #include matches `pattern` (an extended regex).
+offending() {
+  local pattern=$1
+  shift
+  [ $# -gt 0 ] || return 0
+  grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*$pattern" "$@" 2>/dev/null
+}
+
+check() {
+  local rule=$1 hits=$2
+  if [ -n "$hits" ]; then
+    echo "FAIL: $rule"
+    sed 's/^/  /' <<<"$hits"
+    failures=$((failures + 1))
+  else
+    echo "ok:   $rule"
+  fi
+}
+
+sources() { find "$@" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort; }
+mapfile -t above_platform < <(sources app console cmdline)
+mapfile -t machine < <(sources platform)
+mapfile -t backends < <(find platform/posix platform/windows -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+
+# C++'s own headers carry no .h; <csignal> is the C signal header by another name.
+check "system headers only in a back end" \
+  "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}")"
+check "neither the machine nor the rooms above it include a back end" \
+  "$(offending '"platform/(posix|windows)/' "${machine[@]}" "${above_platform[@]}")"
+plain='host|screen_image|cp437|dos_errors|dos_names|short_string|headless_screen'
+check "a back end includes only the machine's plain headers" \
+  "$(offending "\"platform/[^/\"]+\"" "${backends[@]}" | grep -vE "\"platform/($plain)\.h\"")"
+check "platform includes no room above it" \
+  "$(offending '"(app|console|cmdline)/' "${machine[@]}" "${backends[@]}")"
+check "console/ includes neither app/ nor cmdline/" \
+  "$(offending '"(app|cmdline)/' $(sources console))"
+check "cmdline/ includes neither app/ nor console/" \
+  "$(offending '"(app|console)/' $(sources cmdline))"
+check "each back end keeps to its own folder" \
+  "$(offending '"platform/windows/' $(find platform/posix -type f 2>/dev/null)
+     offending '"platform/posix/' $(find platform/windows -type f 2>/dev/null))"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures architecture rule(s) broken"
+  exit 1
+fi
+echo "architecture rules hold"

@@ -1,0 +1,22 @@
+// A scratch directory for tests that need real host files.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under /tmp, removed with everything in it on destruction.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name, const std::string& content) const;  // returns its path
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support
