@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_image.h"
 
@@ -15,7 +16,9 @@ namespace platform::host {
 
 // Start-up, before anything else: Ctrl-C (and Ctrl-Break) is only noted
 // from now on, a closed output is an error and no kill, and the program's
-// arguments are kept for the command tail.
+// arguments are kept for the command tail. The arguments are argv[1] to
+// argv[argc - 1]; the caller may have dropped leading ones (options), so a
+// back end that takes them from the system takes the last argc - 1.
 void start(int argc, char** argv);
 
 // The command tail as DOS passes it, from the host's arguments: a space and
@@ -59,5 +62,30 @@ std::uint16_t closeFile(FileHandle handle);
 // A regular file (after links) exists under the DOS name; directories,
 // devices, FIFOs and sockets do not exist for the program.
 bool fileExists(std::string_view dosName);
+
+// For the script-facing options, before (and instead of) the DOS run; none
+// of these needs start. Host paths and arguments are UTF-8, as the user
+// typed them; nothing is shortened or upper-cased.
+
+// The program's arguments, program name left out (argv, or the system's
+// own copy of the command line).
+std::vector<std::string> arguments(int argc, char** argv);
+
+enum class PathKind { missing, regularFile, other };
+// What a host path names, after links: nothing, a regular file, or
+// something else (a directory, device, FIFO or socket).
+PathKind pathKind(std::string_view hostPath);
+// Opens a regular file read-only by its host path: 0 or a DOS error number
+// (kAccessDenied for anything that is no regular file by now).
+std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);
+// Standard input as a file handle, for reading to its end; never closed.
+FileHandle standardInput();
+// Up to `bytes` bytes, as many as come in one read: `got` is 0 only at the
+// end of the input. 0 or a DOS error number.
+std::uint16_t readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got);
+// Standard output and standard error, as bytes. False when not all of it
+// could be written.
+bool writeStandardOutput(std::string_view bytes);
+bool writeStandardError(std::string_view bytes);
 
 }  // namespace platform::host

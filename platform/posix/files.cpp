@@ -37,14 +37,10 @@ std::uint16_t dosErrorOfRead(int hostError) {
 
 int descriptorOf(host::FileHandle handle) { return static_cast<int>(handle); }
 
-}  // namespace
-
-std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
-  handle = kNoFile;
-  const auto hostPath = posix::hostPathOf(dosName);
-  if (!hostPath) return kFileNotFound;
+std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::FileHandle& handle) {
+  handle = host::kNoFile;
   // Non-blocking, so that a FIFO put in the file's place cannot hang us.
-  const int fd = open(hostPath->c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = open(hostPath.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return dosErrorOfOpen(errno);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -55,6 +51,27 @@ std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle
   handle = fd;
   return 0;
 }
+
+}  // namespace
+
+std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
+  handle = kNoFile;
+  const auto hostPath = posix::hostPathOf(dosName);
+  if (!hostPath) return kFileNotFound;
+  return openRegularFile(*hostPath, readOnly, handle);
+}
+
+std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) {
+  return openRegularFile(std::string(hostPath), true, handle);
+}
+
+host::PathKind host::pathKind(std::string_view hostPath) {
+  struct stat status {};
+  if (stat(std::string(hostPath).c_str(), &status) != 0) return PathKind::missing;
+  return S_ISREG(status.st_mode) ? PathKind::regularFile : PathKind::other;
+}
+
+host::FileHandle host::standardInput() { return STDIN_FILENO; }
 
 std::uint16_t host::fileSize(FileHandle handle, std::int64_t& bytes) {
   struct stat status {};
@@ -77,6 +94,18 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
     }
   }
   return 0;
+}
+
+std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = read(descriptorOf(handle), buffer, static_cast<std::size_t>(bytes));
+    if (n >= 0) {
+      got = n;
+      return 0;
+    }
+    if (errno != EINTR) return dosErrorOfRead(errno);
+  }
 }
 
 std::uint16_t host::closeFile(FileHandle handle) {

@@ -20,9 +20,11 @@ bool onTerminal = false;
 
 }  // namespace
 
-bool posix::writeScreenOutput(std::string_view text) {
+bool posix::writeScreenOutput(std::string_view text) { return writeAll(screenOutputFd, text); }
+
+bool posix::writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t n = write(screenOutputFd, text.data(), text.size());
+    const ssize_t n = write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(n));

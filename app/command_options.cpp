@@ -1,0 +1,116 @@
+// The host-side options: usage, version line, CSV counts.
+#include "app/command_options.h"
+
+#include "app/csv_export.h"
+#include "console/title_banner.h"
+#include "platform/cp437.h"
+#include "platform/host.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: tallox FILE
+       tallox --csv FILE
+       tallox --help | --version
+
+Counts how often each of the 256 byte values occurs in FILE and shows the
+counts as full-screen tables on an 80x25 text screen: by frequency, by
+character code, or both side by side, picked from a menu bar.
+
+Keys:
+  any key       at the "more" prompt: the next page
+  Escape        at the "more" prompt: end the view; at the menu bar: end
+  F, A, B       at the menu bar: by frequency, by code, both (F7 is A, F8 is B)
+  Ctrl-C        end at once
+
+Options, only as the first argument:
+  --csv FILE    no screen, no keys: write "code,name,count" and one row per
+                byte value to standard output; FILE "-" is standard input
+  --help        write this text
+  --version     write the product name, version and date
+  --            end of options: the next argument is a file name
+
+When standard output is not a terminal, every screen is written as 25 lines
+of text and a line holding a form feed; keys are then read from standard
+input, and its end reads as Escape.
+
+Exit status:
+  0     Escape at the menu bar; --help, --version, --csv done
+  1     no file named, or a wrong option
+  2     no regular file under the name
+  3     the file cannot be opened
+  100   the file delivered less than its size
+  154   the file could not be read
+  160   standard output could not be written
+  255   Ctrl-C
+)";
+
+std::string plainField(const platform::ShortString<255>& field) {
+  const platform::ShortString<255> plain = console::descramble(field, console::productKey);
+  std::string utf8;
+  for (const char c : plain.view()) {
+    utf8.append(platform::cp437ToUtf8(static_cast<std::uint8_t>(c)));
+  }
+  return utf8;
+}
+
+CommandRequest refusal(std::string problem) {
+  CommandRequest request;
+  request.action = CommandAction::refuse;
+  request.problem = std::move(problem);
+  return request;
+}
+
+CommandRequest csvRequest(const std::vector<std::string>& arguments) {
+  std::size_t first = 1;
+  if (first < arguments.size() && arguments[first] == "--") ++first;
+  if (arguments.size() != first + 1) return refusal("--csv takes one FILE");
+  CommandRequest request;
+  request.action = CommandAction::writeCsv;
+  request.csvFile = arguments[first];
+  return request;
+}
+
+bool write(std::string_view text) { return platform::host::writeStandardOutput(text); }
+
+}  // namespace
+
+CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
+  CommandRequest request;
+  if (arguments.empty()) return request;
+  const std::string& first = arguments[0];
+  if (first == "--") {
+    request.skippedArguments = 1;
+  } else if (first == "--help") {
+    request.action = CommandAction::showHelp;
+  } else if (first == "--version") {
+    request.action = CommandAction::showVersion;
+  } else if (first == "--csv") {
+    request = csvRequest(arguments);
+  } else if (first.starts_with("--")) {
+    request = refusal("unknown option " + first);
+  }
+  return request;
+}
+
+int carryOut(const CommandRequest& request) {
+  switch (request.action) {
+    case CommandAction::showHelp: return write(helpText()) ? 0 : 160;
+    case CommandAction::showVersion: return write(versionLine()) ? 0 : 160;
+    case CommandAction::writeCsv: return writeCsvCounts(request.csvFile);
+    case CommandAction::refuse:
+      platform::host::writeStandardError("tallox: " + request.problem + " (tallox --help lists the options)\n");
+      return 1;
+    case CommandAction::runScreen: break;
+  }
+  return 1;
+}
+
+std::string helpText() { return std::string(kHelp); }
+
+std::string versionLine() {
+  const console::ProductInfo& info = console::productInfo;
+  return plainField(info.productName) + " " + plainField(info.version) + " (" + plainField(info.releaseDate) + ")\n";
+}
+
+}  // namespace app

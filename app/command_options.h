@@ -1,0 +1,32 @@
+// The options read from the host's command line before any DOS run:
+// --help, --version, --csv FILE, and "--", which ends them. Everything
+// else is the screen run's, unchanged.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, refuse };
+
+struct CommandRequest {
+  CommandAction action = CommandAction::runScreen;
+  int skippedArguments = 0;  // leading arguments the screen run does not see
+  std::string csvFile;       // writeCsv: a host path as given, or "-" for standard input
+  std::string problem;       // refuse: what is wrong with the command line
+};
+
+// Options count only as the first argument; a lone "--" there hands the
+// rest to the screen run, so that a file may be named "--help".
+CommandRequest readCommandOptions(const std::vector<std::string>& arguments);
+
+// Carries out every request but runScreen: its output on standard output,
+// a refusal on standard error. Returns the exit code.
+int carryOut(const CommandRequest& request);
+
+// What --help and --version write.
+std::string helpText();
+std::string versionLine();
+
+}  // namespace app

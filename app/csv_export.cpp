@@ -1,0 +1,144 @@
+// Counting a host file for scripts, and the CSV table of its counts.
+#include "app/csv_export.h"
+
+#include "app/char_table.h"
+#include "app/count_kernel.h"
+#include "platform/cp437.h"
+#include "platform/dos_errors.h"
+#include "platform/host.h"
+
+namespace app {
+namespace {
+
+using platform::host::FileHandle;
+
+constexpr std::int64_t kReadSize = 16384;
+
+alignas(64) unsigned char readBlock[kReadSize];
+CountTables tables;  // static: 256 KiB is no stack's business
+
+std::string_view errorText(std::uint16_t error) {
+  switch (error) {
+    case platform::kFileNotFound: return "file not found";
+    case platform::kPathNotFound: return "path not found";
+    case platform::kTooManyOpenFiles: return "too many open files";
+    case platform::kAccessDenied: return "access denied";
+    case platform::kInvalidHandle: return "invalid handle";
+    case platform::kShortRead: return "short read: the file ended before its size";
+    case platform::kDeviceReadFault: return "read error";
+    default: return "failed";
+  }
+}
+
+int report(std::string_view name, std::string_view reason, int exitCode) {
+  std::string line = "tallox: ";
+  line.append(name).append(": ").append(reason).append("\n");
+  platform::host::writeStandardError(line);
+  return exitCode;
+}
+
+int reportReadError(std::string_view name, std::uint16_t error) {
+  std::string reason(errorText(error));
+  if (error != platform::kShortRead && error != platform::kDeviceReadFault) reason = "read error: " + reason;
+  return report(name, reason, error);
+}
+
+// A regular file holds the bytes its size promises, as the screen run reads
+// it: fewer before the end is a short read.
+std::uint16_t countSizedFile(FileHandle file, std::int64_t counts[256]) {
+  std::int64_t bytesLeft = 0;
+  if (const std::uint16_t error = platform::host::fileSize(file, bytesLeft)) return error;
+  while (bytesLeft > 0) {
+    const std::int64_t blockSize = bytesLeft < kReadSize ? bytesLeft : kReadSize;
+    if (const std::uint16_t error = platform::host::readFile(file, readBlock, blockSize)) return error;
+    addByteCounts(tables, readBlock, static_cast<std::size_t>(blockSize));
+    bytesLeft -= blockSize;
+  }
+  takeByteCounts(tables, counts);
+  return 0;
+}
+
+std::uint16_t countToEnd(FileHandle input, std::int64_t counts[256]) {
+  for (;;) {
+    std::int64_t got = 0;
+    if (const std::uint16_t error = platform::host::readSome(input, readBlock, kReadSize, got)) return error;
+    if (got == 0) break;
+    addByteCounts(tables, readBlock, static_cast<std::size_t>(got));
+  }
+  takeByteCounts(tables, counts);
+  return 0;
+}
+
+int writeTable(const std::int64_t counts[256]) {
+  if (!platform::host::writeStandardOutput(csvTable(counts))) {
+    return report("standard output", "write error", platform::kDeviceWriteFault);
+  }
+  return 0;
+}
+
+int countStandardInput() {
+  std::int64_t counts[256] = {};
+  if (const std::uint16_t error = countToEnd(platform::host::standardInput(), counts)) {
+    return reportReadError("standard input", error);
+  }
+  return writeTable(counts);
+}
+
+int countHostFile(const std::string& hostPath) {
+  switch (platform::host::pathKind(hostPath)) {
+    case platform::host::PathKind::missing: return report(hostPath, "no such file", 2);
+    case platform::host::PathKind::other: return report(hostPath, "not a regular file", 2);
+    case platform::host::PathKind::regularFile: break;
+  }
+  FileHandle file = platform::host::kNoFile;
+  if (const std::uint16_t error = platform::host::openHostFile(hostPath, file)) {
+    return report(hostPath, "cannot open: " + std::string(errorText(error)), 3);
+  }
+  std::int64_t counts[256] = {};
+  const std::uint16_t error = countSizedFile(file, counts);
+  platform::host::closeFile(file);
+  if (error != 0) return reportReadError(hostPath, error);
+  return writeTable(counts);
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string plainDisplayName(std::uint8_t code) {
+  static const CharTable names = [] {
+    CharTable table;
+    buildCharTable(table);
+    return table;
+  }();
+  std::string_view name = names.rows[code].name.view();
+  name.remove_prefix(name.find_first_not_of(' '));
+  name.remove_suffix(name.size() - 1 - name.find_last_not_of(' '));
+  std::string utf8;
+  for (const char c : name) utf8.append(platform::cp437ToUtf8(static_cast<std::uint8_t>(c)));
+  return utf8;
+}
+
+std::string csvTable(const std::int64_t counts[256]) {
+  std::string table = "code,name,count\n";
+  for (int code = 0; code < 256; ++code) {
+    table.append(std::to_string(code)).append(",");
+    table.append(csvField(plainDisplayName(static_cast<std::uint8_t>(code)))).append(",");
+    table.append(std::to_string(counts[code])).append("\n");
+  }
+  return table;
+}
+
+int writeCsvCounts(const std::string& hostPath) {
+  return hostPath == "-" ? countStandardInput() : countHostFile(hostPath);
+}
+
+}  // namespace app
