@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -24,16 +25,31 @@ std::vector<std::string> splitScreens(const std::string& output, std::string& re
   return screens;
 }
 
+// Standard error goes to a file, so that a child writing much of it can
+// never block on a pipe nobody reads.
+std::string takeErrors(std::FILE* errors) {
+  std::fflush(errors);
+  std::rewind(errors);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) text.append(buffer, n);
+  std::fclose(errors);
+  return text;
+}
+
 }  // namespace
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+  std::FILE* errors = std::tmpfile();
+  if (errors == nullptr) throw std::runtime_error("tmpfile");
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], 0);
     dup2(fromChild[1], 1);
+    dup2(fileno(errors), 2);
     close(toChild[1]);
     close(fromChild[0]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(121);
@@ -88,6 +104,9 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   waitpid(pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.screens = splitScreens(run.output, run.afterScreens);
+  run.errors = takeErrors(errors);
+  // Shown with the test's own output, so a sanitizer's report is never lost.
+  if (!run.errors.empty()) std::fprintf(stderr, "[tallox standard error]\n%s", run.errors.c_str());
   return run;
 }
 

@@ -15,6 +15,7 @@ struct ProgramRun {
   std::string output;                // everything written to standard output
   std::vector<std::string> screens;  // the 25-line screens, form feeds taken off
   std::string afterScreens;          // what follows the last screen (the error report)
+  std::string errors;                // everything written to standard error
 };
 
 struct RunOptions {

@@ -1,0 +1,111 @@
+// The options read before the DOS run, and the CSV table's pieces.
+#include "app/command_options.h"
+
+#include <gtest/gtest.h>
+
+#include "app/csv_export.h"
+
+using app::CommandAction;
+using app::CommandRequest;
+using app::readCommandOptions;
+
+TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandAction action;
+    int skipped;
+    std::string csvFile;
+  };
+  const Case cases[] = {
+      {{}, CommandAction::runScreen, 0, ""},
+      {{"notes.txt"}, CommandAction::runScreen, 0, ""},
+      {{"notes.txt", "--help"}, CommandAction::runScreen, 0, ""},
+      {{"/X", "--version"}, CommandAction::runScreen, 0, ""},
+      {{"-"}, CommandAction::runScreen, 0, ""},
+      {{"--"}, CommandAction::runScreen, 1, ""},
+      {{"--", "--help"}, CommandAction::runScreen, 1, ""},
+      {{"--", "--"}, CommandAction::runScreen, 1, ""},
+      {{"--help"}, CommandAction::showHelp, 0, ""},
+      {{"--help", "notes.txt"}, CommandAction::showHelp, 0, ""},
+      {{"--version"}, CommandAction::showVersion, 0, ""},
+      {{"--csv", "my notes.TXT"}, CommandAction::writeCsv, 0, "my notes.TXT"},
+      {{"--csv", "-"}, CommandAction::writeCsv, 0, "-"},
+      {{"--csv", "--", "--help"}, CommandAction::writeCsv, 0, "--help"},
+      {{"--csv", "--version"}, CommandAction::writeCsv, 0, "--version"},
+      {{"--csv"}, CommandAction::refuse, 0, ""},
+      {{"--csv", "a", "b"}, CommandAction::refuse, 0, ""},
+      {{"--csv", "--"}, CommandAction::refuse, 0, ""},
+      {{"--HELP"}, CommandAction::refuse, 0, ""},
+      {{"--helpx"}, CommandAction::refuse, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandRequest request = readCommandOptions(c.arguments);
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(request.action, c.action) << shown;
+    EXPECT_EQ(request.skippedArguments, c.skipped) << shown;
+    EXPECT_EQ(request.csvFile, c.csvFile) << shown;
+    EXPECT_EQ(request.problem.empty(), c.action != CommandAction::refuse) << shown;
+  }
+}
+
+TEST(CommandOptions, TheVersionLineIsTheProductRecordsNameVersionAndDate) {
+  EXPECT_EQ(app::versionLine(), "TALLOX 1.0 (20.12.26)\n");
+}
+
+TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
+  const std::string help = app::helpText();
+  EXPECT_TRUE(help.starts_with("Usage: tallox FILE\n"));
+  for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "\n  0 ", "\n  1 ",
+                            "\n  2 ", "\n  3 ", "\n  100 ", "\n  154 ", "\n  160 ", "\n  255 "}) {
+    EXPECT_NE(help.find(piece), std::string::npos) << piece;
+  }
+  EXPECT_TRUE(help.ends_with("\n"));
+}
+
+TEST(CsvExport, FieldsAreQuotedOnlyWhereNeeded) {
+  struct Case {
+    std::string text, field;
+  };
+  const Case cases[] = {
+      {"a", "a"},           {"LineFd", "LineFd"}, {"", ""},
+      {"\"", "\"\"\"\""},   {",", "\",\""},       {"a\"b", "\"a\"\"b\""},
+      {"x\ny", "\"x\ny\""}, {"\r", "\"\r\""},     {"é", "é"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::csvField(c.text), c.field) << c.text;
+}
+
+TEST(CsvExport, NamesLoseTheirPaddingAndAreUtf8) {
+  struct Case {
+    int code;
+    std::string name;
+  };
+  const Case cases[] = {
+      {0, "Null"}, {1, "^A"},     {13, "C.Ret."}, {28, "^\\"},     {32, "Space"},
+      {34, "\""},  {44, "Comma"}, {65, "A"},      {95, "UnderLn"}, {127, "RubOut"},
+      {128, "Ç"},  {176, "░"},    {205, "═"},     {254, "■"},      {255, "Blank"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::plainDisplayName(static_cast<std::uint8_t>(c.code)), c.name) << c.code;
+}
+
+TEST(CsvExport, TheTableHasAHeaderAnd256RowsInCodeOrderWithExactCounts) {
+  std::int64_t counts[256] = {};
+  counts[0] = 123'456'789'012;
+  counts[34] = 7;
+  counts[255] = 99'999'999'999'999;
+  const std::string table = app::csvTable(counts);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(table.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 257u);
+  EXPECT_TRUE(table.ends_with("\n"));
+  EXPECT_EQ(lines[0], "code,name,count");
+  EXPECT_EQ(lines[1], "0,Null,123456789012");
+  EXPECT_EQ(lines[2], "1,^A,0");
+  EXPECT_EQ(lines[35], "34,\"\"\"\",7");
+  EXPECT_EQ(lines[45], "44,Comma,0");
+  EXPECT_EQ(lines[256], "255,Blank,99999999999999");
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_TRUE(lines[static_cast<std::size_t>(code) + 1].starts_with(std::to_string(code) + ",")) << code;
+  }
+}

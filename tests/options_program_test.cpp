@@ -1,0 +1,285 @@
+// The built program's host-side options: --help, --version, "--" and the
+// CSV counts for scripts, checked against the screen program's own counts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "tests/program_runner.h"
+
+using testing_support::ProgramRun;
+using testing_support::RunOptions;
+using testing_support::runTallox;
+using testing_support::screenRow;
+using testing_support::TemporaryDirectory;
+
+namespace {
+
+struct Counted {
+  std::string name;
+  long long count = 0;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    result.push_back(text.substr(start, end - start));
+  }
+  return result;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Every page of the screen program's code view, read back into counts.
+std::map<int, Counted> screenCounts(const ProgramRun& run) {
+  std::map<int, Counted> counts;
+  for (const std::string& screen : run.screens) {
+    if (screenRow(screen, 5) != " Ascii code     Char      Frequency") continue;
+    for (int row = 7; row <= 24; ++row) {
+      const std::string line = screenRow(screen, row);
+      if (line.empty()) break;
+      const int code = std::stoi(line.substr(0, 7));
+      const std::string count = line.substr(line.size() - 8);
+      counts[code] = Counted{trimmed(line.substr(15, line.size() - 8 - 3 - 15)), std::stoll(count)};
+    }
+  }
+  return counts;
+}
+
+// The CSV rows, each checked for its code; names unquoted.
+std::map<int, Counted> csvCounts(const std::string& csv) {
+  std::map<int, Counted> counts;
+  const std::vector<std::string> rows = lines(csv);
+  EXPECT_EQ(rows.size(), 257u);
+  if (rows.empty()) return counts;
+  EXPECT_EQ(rows[0], "code,name,count");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::string& row = rows[i];
+    const std::size_t first = row.find(',');
+    const std::size_t last = row.rfind(',');
+    const int code = std::stoi(row.substr(0, first));
+    EXPECT_EQ(code, static_cast<int>(i) - 1) << row;
+    std::string name = row.substr(first + 1, last - first - 1);
+    if (name == "\"\"\"\"") name = "\"";
+    counts[code] = Counted{name, std::stoll(row.substr(last + 1))};
+  }
+  return counts;
+}
+
+std::string everyByteValue() {
+  std::string content;
+  for (int code = 0; code < 256; ++code) content += std::string(static_cast<std::size_t>(code % 7 + 1), char(code));
+  return content;
+}
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    RunOptions options;
+    options.workingDirectory = dir.path();
+    return runTallox(arguments, input, options);
+  }
+  TemporaryDirectory dir;
+};
+
+}  // namespace
+
+TEST_F(OptionsTest, HelpAndVersionWriteToStandardOutputAndEndWith0) {
+  const ProgramRun help = run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: tallox FILE\n")) << help.output;
+  EXPECT_NE(help.output.find("--csv FILE"), std::string::npos);
+  EXPECT_EQ(help.output.find('\f'), std::string::npos);  // no screen
+  EXPECT_EQ(help.errors, "");
+  EXPECT_EQ(run({"--help", "some.txt"}).output, help.output);
+
+  const ProgramRun version = run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output, "TALLOX 1.0 (20.12.26)\n");
+  EXPECT_EQ(version.errors, "");
+}
+
+TEST_F(OptionsTest, WrongOptionsAreRefusedOnStandardErrorWith1) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "tallox: unknown option --bogus (tallox --help lists the options)\n"},
+      {{"--csv"}, "tallox: --csv takes one FILE (tallox --help lists the options)\n"},
+      {{"--csv", "a", "b"}, "tallox: --csv takes one FILE (tallox --help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << c.arguments[0];
+    EXPECT_EQ(result.output, "") << c.arguments[0];
+    EXPECT_EQ(result.errors, c.error);
+  }
+}
+
+TEST_F(OptionsTest, DoubleDashEndsTheOptionsAndTheScreenRunSeesTheRest) {
+  dir.file("--help", "four");
+  const ProgramRun named = run({"--", "--help"});
+  EXPECT_EQ(named.exitCode, 0);
+  ASSERT_FALSE(named.screens.empty());
+  EXPECT_EQ(screenRow(named.screens[0], 4), "--HELP   4 bytes");
+
+  const ProgramRun alone = run({"--"});
+  EXPECT_EQ(alone.exitCode, 1);  // no parameter: the usage screen
+  ASSERT_EQ(alone.screens.size(), 1u);
+  EXPECT_EQ(screenRow(alone.screens[0], 4), "Syntax: Tallox [filespec]");
+
+  const ProgramRun later = run({"--help", "--"});
+  EXPECT_EQ(later.exitCode, 0);
+  EXPECT_TRUE(later.output.starts_with("Usage: tallox FILE\n"));
+
+  dir.file("first", "1");
+  const ProgramRun first = run({"first", "--help"});  // an option only counts first
+  EXPECT_EQ(first.exitCode, 0);
+  ASSERT_FALSE(first.screens.empty());
+  EXPECT_EQ(screenRow(first.screens[0], 4), "FIRST   1 bytes");
+}
+
+TEST_F(OptionsTest, CsvCountsEqualTheScreenProgramsOnEveryFixture) {
+  const std::pair<std::string, std::string> fixtures[] = {
+      {"empty.txt", ""},
+      {"hello.txt", "hello world"},
+      {"abc", "aab"},
+      {"quotes", "\"a\",\"b\",\r\n"},
+      {"every.bin", everyByteValue()},
+      {"block.bin", std::string(16385, 'x') + std::string(4095, '\xff')},
+  };
+  for (const auto& [name, content] : fixtures) {
+    dir.file(name, content);
+    // More than a page of values: Escape leaves the frequency view's paging
+    // for the menu. Then A, and a key for every page of the code view.
+    const bool frequencyViewPages = std::set<char>(content.begin(), content.end()).size() > 18;
+    const ProgramRun screen = run({name}, (frequencyViewPages ? "\x1b" : "") + std::string("A") + std::string(20, ' '));
+    ASSERT_EQ(screen.exitCode, 0) << name;
+    const std::map<int, Counted> shown = screenCounts(screen);
+
+    const ProgramRun csv = run({"--csv", name});
+    EXPECT_EQ(csv.exitCode, 0) << name;
+    EXPECT_EQ(csv.errors, "") << name;
+    const std::map<int, Counted> written = csvCounts(csv.output);
+    ASSERT_EQ(written.size(), 256u) << name;
+    long long total = 0;
+    for (const auto& [code, counted] : written) {
+      const auto found = shown.find(code);
+      EXPECT_EQ(counted.count, found == shown.end() ? 0 : found->second.count) << name << " code " << code;
+      if (found != shown.end()) {
+        EXPECT_EQ(counted.name, found->second.name) << name << " code " << code;
+      }
+      total += counted.count;
+    }
+    EXPECT_EQ(total, static_cast<long long>(content.size())) << name;
+  }
+}
+
+TEST_F(OptionsTest, CsvRowsAreExactWhereQuotingAndLargeCountsMatter) {
+  dir.file("quotes", "\"\",,");
+  const std::vector<std::string> rows = lines(run({"--csv", "quotes"}).output);
+  ASSERT_EQ(rows.size(), 257u);
+  EXPECT_EQ(rows[35], "34,\"\"\"\",2");
+  EXPECT_EQ(rows[45], "44,Comma,2");
+
+  // 300,000,000 zero bytes: the screen rounds them, the CSV does not.
+  const std::string path = dir.file("sparse", "");
+  ASSERT_EQ(truncate(path.c_str(), 300'000'000), 0);
+  const std::vector<std::string> sparse = lines(run({"--csv", "sparse"}).output);
+  ASSERT_EQ(sparse.size(), 257u);
+  EXPECT_EQ(sparse[1], "0,Null,300000000");
+}
+
+TEST_F(OptionsTest, CsvTakesTheFileNameAsGiven) {
+  dir.file("Data.txt", "D");
+  dir.file("data.txt", "dd");
+  dir.file("my notes.text", "nnn");
+  dir.file(std::string(200, 'L') + ".longextension", "llll");
+  dir.file("sub/inner.dat", "iiiii");
+  dir.file("-", "------");
+  struct Case {
+    std::string argument;
+    long long total;
+  };
+  const Case cases[] = {
+      {"Data.txt", 1},
+      {"data.txt", 2},
+      {"my notes.text", 3},
+      {std::string(200, 'L') + ".longextension", 4},
+      {dir.path() + "/sub/inner.dat", 5},
+      {"./-", 6},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run({"--csv", c.argument});
+    EXPECT_EQ(result.exitCode, 0) << c.argument;
+    long long total = 0;
+    for (const auto& [code, counted] : csvCounts(result.output)) total += counted.count;
+    EXPECT_EQ(total, c.total) << c.argument;
+  }
+}
+
+TEST_F(OptionsTest, CsvOfStandardInputCountsItToItsEnd) {
+  const std::string content = everyByteValue() + std::string(100'000, 'q');
+  dir.file("every.bin", content);
+  const ProgramRun fromInput = run({"--csv", "-"}, content);
+  EXPECT_EQ(fromInput.exitCode, 0);
+  EXPECT_EQ(fromInput.errors, "");
+  EXPECT_EQ(fromInput.output, run({"--csv", "every.bin"}).output);
+  EXPECT_EQ(csvCounts(fromInput.output)['q'].count, 100'000 + 'q' % 7 + 1);
+
+  const ProgramRun empty = run({"--csv", "-"});
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_EQ(lines(empty.output).size(), 257u);
+}
+
+TEST_F(OptionsTest, CsvFailuresGoToStandardErrorWithTheProgramsExitCodes) {
+  mkdir((dir.path() + "/folder").c_str(), 0700);
+  ASSERT_EQ(mkfifo((dir.path() + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("nowhere", (dir.path() + "/dangling").c_str()), 0);
+  struct Case {
+    std::string argument;
+    int exitCode;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing.txt", 2, "tallox: missing.txt: no such file\n"},   {"dangling", 2, "tallox: dangling: no such file\n"},
+      {"folder", 2, "tallox: folder: not a regular file\n"},       {"pipe", 2, "tallox: pipe: not a regular file\n"},
+      {"/dev/null", 2, "tallox: /dev/null: not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run({"--csv", c.argument});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.argument;
+    EXPECT_EQ(result.output, "") << c.argument;
+    EXPECT_EQ(result.errors, c.error);
+  }
+}
+
+TEST_F(OptionsTest, CsvOfAFileThatCannotBeOpenedEndsWith3) {
+  // Write-only for everyone, root included: the kernel refuses to read it.
+  const char* path = "/proc/sys/vm/drop_caches";
+  if (access(path, F_OK) != 0) GTEST_SKIP() << "no write-only file here";
+  const ProgramRun result = run({"--csv", path});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, std::string("tallox: ") + path + ": cannot open: access denied\n");
+}
+
+TEST_F(OptionsTest, CsvOfAFileThatShrinksWhileItIsReadIsAShortReadWith100) {
+  const std::string path = dir.file("shrinks", "");
+  ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
+  RunOptions options;
+  options.workingDirectory = dir.path();
+  options.callAfterMs = 100;
+  options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
+  const ProgramRun result = runTallox({"--csv", "shrinks"}, "", options);
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "tallox: shrinks: short read: the file ended before its size\n");
+}
