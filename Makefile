@@ -1,20 +1,37 @@
-# Front door: `make run` and `make test` are all a fresh machine needs.
+# Front door: `make run` and `make test` are all a fresh machine needs;
+# `make install`, `make uninstall` and `make deb` put the program on it.
 BUILD := build
 SANITIZED := build-sanitize
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all run test sanitized tools bench fuzz clean
+.PHONY: all program run test sanitized tools package-tools install uninstall deb bench fuzz clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
 
+# The program alone, without the tests and benchmarks.
+program: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --parallel $(JOBS) --target tallox
+
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-run: all
+run: program
 	$(BUILD)/tallox README.md
+
+# The program and its manual page under $(DESTDIR)$(PREFIX).
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: program
+	DESTDIR="$(DESTDIR)" cmake -DBUILD_DIR=$(BUILD) -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
+
+# A Debian package in $(BUILD), its dependencies computed by dpkg-shlibdeps.
+deb: package-tools program
+	cd $(BUILD) && cpack -G DEB
 
 # Every test twice: optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: tools all sanitized
@@ -35,9 +52,14 @@ fuzz:
 	  $(FUZZ_BUILD)/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=512 $(CURDIR)/$(FUZZ_BUILD)/corpus/$$target $(CURDIR)/fuzz/corpus/$$target || exit 1; \
 	done
 
-# The terminal tests drive the program in tmux.
-tools:
+# The terminal tests drive the program in tmux; the manual page test runs
+# groff; the package test needs dpkg-shlibdeps.
+tools: package-tools
 	@command -v tmux >/dev/null || (apt-get update -qq && apt-get install -y -qq tmux >/dev/null)
+	@command -v groff >/dev/null || (apt-get update -qq && apt-get install -y -qq groff-base >/dev/null)
+
+package-tools:
+	@command -v dpkg-shlibdeps >/dev/null || (apt-get update -qq && apt-get install -y -qq dpkg-dev >/dev/null)
 
 bench: all
 	$(BUILD)/count_kernel_bench --benchmark_min_time=0.5
