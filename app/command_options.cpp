@@ -4,6 +4,7 @@
 #include "app/csv_export.h"
 #include "console/title_banner.h"
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 #include "platform/host.h"
 
 namespace app {
@@ -95,8 +96,8 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
 
 int carryOut(const CommandRequest& request) {
   switch (request.action) {
-    case CommandAction::showHelp: return write(helpText()) ? 0 : 160;
-    case CommandAction::showVersion: return write(versionLine()) ? 0 : 160;
+    case CommandAction::showHelp: return write(helpText()) ? 0 : platform::kDeviceWriteFault;
+    case CommandAction::showVersion: return write(versionLine()) ? 0 : platform::kDeviceWriteFault;
     case CommandAction::writeCsv: return writeCsvCounts(request.csvFile);
     case CommandAction::refuse:
       platform::host::writeStandardError("tallox: " + request.problem + " (tallox --help lists the options)\n");

@@ -189,12 +189,13 @@ TEST_F(OptionsTest, CsvRowsAreExactWhereQuotingAndLargeCountsMatter) {
   EXPECT_EQ(rows[35], "34,\"\"\"\",2");
   EXPECT_EQ(rows[45], "44,Comma,2");
 
-  // 300,000,000 zero bytes: the screen rounds them, the CSV does not.
+  // One zero byte more than a 32-bit count holds: the screen rounds such
+  // counts, the CSV does not.
   const std::string path = dir.file("sparse", "");
-  ASSERT_EQ(truncate(path.c_str(), 300'000'000), 0);
+  ASSERT_EQ(truncate(path.c_str(), (1LL << 32) + 1), 0);
   const std::vector<std::string> sparse = lines(run({"--csv", "sparse"}).output);
   ASSERT_EQ(sparse.size(), 257u);
-  EXPECT_EQ(sparse[1], "0,Null,300000000");
+  EXPECT_EQ(sparse[1], "0,Null,4294967297");
 }
 
 TEST_F(OptionsTest, CsvTakesTheFileNameAsGiven) {
