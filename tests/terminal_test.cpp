@@ -73,9 +73,7 @@ class TmuxPane {
     return value;
   }
   // Sends a signal to the program the pane's shell runs.
-  void signalProgram(const std::string& name) {
-    shellOutput("pkill -" + name + " -P " + format("#{pane_pid}"));
-  }
+  void signalProgram(const std::string& name) { shellOutput("pkill -" + name + " -P " + format("#{pane_pid}")); }
   // Waits until `condition` holds; false after 20 seconds.
   template <typename Condition>
   bool waitUntil(Condition condition) {
@@ -246,7 +244,8 @@ TEST_F(TerminalTest, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
     // The menu bar on the last row stays whole; the shell's lines come below it.
     const auto rows = pane.lines();
     const auto menu = std::find(rows.begin(), rows.end(), kMenuBar);
-    const auto shell = std::find_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with(exit); });
+    const auto shell =
+        std::find_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with(exit); });
     EXPECT_TRUE(menu != rows.end() && shell != rows.end() && menu < shell) << c.name << "\n" << pane.capture();
     expectHandedBack(pane, c.name);
   }
@@ -308,8 +307,8 @@ TEST_F(TerminalTest, AResizeRedrawsTheWholeScreenAndShrinkingKeepsTheBars) {
        {std::pair{80, 24}, std::pair{80, 25}, std::pair{80, 24}, std::pair{60, 20}, std::pair{80, 25}}) {
     pane.resize(columns, rows);
     const auto expected = bottomLeft(screens[0], columns, rows);
-    EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == expected; }))
-        << columns << "x" << rows << "\n" << pane.capture();
+    EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == expected; })) << columns << "x" << rows << "\n"
+                                                                          << pane.capture();
   }
 }
 

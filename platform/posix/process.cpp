@@ -20,8 +20,8 @@ std::string argumentTail;
 // only noted), SIGPIPE (ignored: a closed output is an I/O error) and
 // SIGKILL (which cannot be caught); the real-time signals come on top.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -29,7 +29,7 @@ constexpr int kEndingSignals[] = {
     SIGEMT,
 #endif
 #ifdef __linux__
-    SIGIO,   SIGPWR,  // elsewhere these are ignored by default
+    SIGIO,     SIGPWR,  // elsewhere these are ignored by default
 #endif
 };
 
