@@ -344,6 +344,21 @@ TEST_F(TerminalTest, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
   EXPECT_TRUE(pane.waitUntil([&] { return pane.capture(true) == menu; })) << pane.capture();
 }
 
+TEST_F(TerminalTest, KeysTypedAheadOfCtrlZStayTheProgramsInTheirOrder) {
+  const std::string path = dir.file("zeros", "");
+  ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);  // a count that takes a while
+  const auto screens = headlessScreens({"zeros"}, "ab");  // the menu, the code view, the combined view
+  ASSERT_GE(screens.size(), 3u);
+  TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
+  ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
+  pane.typeLine(run("zeros"));
+  ASSERT_TRUE(pane.waitFor("■■■■")) << pane.capture();  // the count has begun
+  pane.keys("a b C-z");  // typed while the count runs, unread yet
+  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
+  pane.typeLine("fg");  // a shell that had taken the keys would read "abfg"
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; })) << pane.capture();
+}
+
 TEST_F(TerminalTest, ADumbTerminalGetsTheScreensAsTextAndStillGivesKeysAtOnce) {
   const auto screens = headlessScreens({"page.txt"}, " \x1b");
   ASSERT_EQ(screens.size(), 3u);
