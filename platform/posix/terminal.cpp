@@ -211,6 +211,13 @@ bool draw(const ScreenImage& screen) {
   return sendPending();
 }
 
+// A resized terminal gets the whole screen at the next draw.
+void followResize() {
+  if (!takeResize() || terminal.outputFd < 0) return;
+  querySize();
+  terminal.wholeScreenDue = true;
+}
+
 // Raw mode and autowrap off again, and the whole screen at the next draw:
 // the shell may have drawn over it and the terminal may have changed size.
 void takeTerminalBack() {
@@ -254,19 +261,16 @@ bool startTerminal(int screenFd, int keyFd) {
 }
 
 void followTerminalSignals(const ScreenImage& screen) {
+  followResize();
   bool takeBack = takeContinued();
   if (takeStopRequest()) {
     keepTypedAheadKeys();
     restoreTerminal(screen);
     stopProcess();
-    takeContinued();
+    takeContinued();  // the fg that ended this stop
     takeBack = true;
   }
   if (takeBack) takeTerminalBack();
-  if (takeResize() && terminal.outputFd >= 0) {
-    querySize();
-    terminal.wholeScreenDue = true;
-  }
 }
 
 bool drawChangedCells(const ScreenImage& screen, bool now) {
@@ -281,6 +285,7 @@ void ringTerminalBell() {
 
 bool restoreTerminal(const ScreenImage& screen) {
   bool written = true;
+  followResize();
   if (terminal.outputFd >= 0) {
     draw(screen);
     char parking[24];
