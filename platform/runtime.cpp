@@ -47,7 +47,9 @@ void checkAfterOperation(const CallSite& place) {
     pendingIoCode = 0;
     procedure();
   }
-  host::finishScreen(currentScreen());
+  // A last screen that cannot be written is a device write fault, as a
+  // failed screen write is everywhere else; its report would go the same way.
+  if (!host::finishScreen(currentScreen())) std::_Exit(kDeviceWriteFault);
   if (!report.empty()) host::writeAfterScreen(report + "\n");
   std::_Exit(code & 0xFF);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
   std::FILE* errors = std::tmpfile();
   if (errors == nullptr) throw std::runtime_error("tmpfile");
+  if (options.nonBlockingKeys) fcntl(toChild[0], F_SETFL, fcntl(toChild[0], F_GETFL) | O_NONBLOCK);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], 0);
@@ -65,13 +67,15 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   signal(SIGPIPE, SIG_IGN);
   if (!keys.empty() && write(toChild[1], keys.data(), keys.size()) < 0) { /* the child may be gone */
   }
-  if (!options.whileRunning) close(toChild[1]);
+  const bool keysHeld = options.whileRunning || options.closeOutputAfterFirstScreen;
+  if (!keysHeld) close(toChild[1]);
 
   ProgramRun run;
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(options.timeoutSeconds);
   const auto callAt = start + std::chrono::milliseconds(options.callAfterMs);
-  bool calledBack = !options.whileRunning;
+  bool calledBack = !keysHeld;
+  bool outputClosed = false;
   char buffer[65536];
   for (;;) {
     const auto left =
@@ -94,15 +98,23 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     run.output.append(buffer, static_cast<std::size_t>(n));
     if (!calledBack && options.callAfterMs < 0 && run.output.find("\f\n") != std::string::npos) {
       calledBack = true;
-      options.whileRunning(pid);
+      if (options.closeOutputAfterFirstScreen) {
+        close(fromChild[0]);
+        outputClosed = true;
+      }
+      if (options.whileRunning) options.whileRunning(pid);
       close(toChild[1]);
+      if (outputClosed) break;
     }
   }
   if (!calledBack) close(toChild[1]);
-  close(fromChild[0]);
+  if (!outputClosed) close(fromChild[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.screens = splitScreens(run.output, run.afterScreens);
   run.errors = takeErrors(errors);
   // Shown with the test's own output, so a sanitizer's report is never lost.

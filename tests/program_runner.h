@@ -16,6 +16,7 @@ struct ProgramRun {
   std::vector<std::string> screens;  // the 25-line screens, form feeds taken off
   std::string afterScreens;          // what follows the last screen (the error report)
   std::string errors;                // everything written to standard error
+  double cpuSeconds = 0;             // the child's user and system time
 };
 
 struct RunOptions {
@@ -26,6 +27,12 @@ struct RunOptions {
   std::function<void(int pid)> whileRunning;
   int callAfterMs = -1;
   int timeoutSeconds = 60;
+  // The key input set O_NONBLOCK, as some parents leave a pipe.
+  bool nonBlockingKeys = false;
+  // Once the first screen has been read, nothing more is: the output is
+  // closed (as by `| head -c 10`), then whileRunning is called, then the
+  // key input is closed.
+  bool closeOutputAfterFirstScreen = false;
 };
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "tests/program_runner.h"
 
@@ -398,4 +400,30 @@ TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 160);  // device write fault, reported nowhere
+}
+
+TEST_F(ProgramTest, AnOutputClosedBeforeTheLastScreenEndsWith160) {
+  dir.file("hw.txt", "hello world");
+  RunOptions options;
+  options.workingDirectory = dir.path();
+  options.closeOutputAfterFirstScreen = true;  // the Escape comes after the reader is gone
+  const ProgramRun result = runTallox({"hw.txt"}, "", options);
+  EXPECT_EQ(result.exitCode, 160);  // device write fault: the last screen is lost
+  ASSERT_EQ(result.screens.size(), 1u);
+  EXPECT_EQ(screenRow(result.screens[0], 25), kMenuBar);
+}
+
+TEST_F(ProgramTest, ANonBlockingKeyInputWaitsWithoutSpinning) {
+  dir.file("hw.txt", "hello world");
+  RunOptions options;
+  options.workingDirectory = dir.path();
+  options.nonBlockingKeys = true;
+  static constexpr double kWaitSeconds = 2;
+  options.whileRunning = [](int) { std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds)); };
+  const ProgramRun result = runTallox({"hw.txt"}, "", options);
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.screens.size(), 2u);  // the menu, then the last screen after the input ended
+  // A bound on the resources the wait takes, not on its speed: a wait that
+  // retried its read would burn the whole time.
+  EXPECT_LT(result.cpuSeconds, kWaitSeconds / 4) << result.cpuSeconds;
 }

@@ -2,6 +2,7 @@
 #include "platform/posix/terminal.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,54 +33,68 @@ std::string quoted(const std::string& text) {
   return result + "'";
 }
 
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    result.push_back(text.substr(start, end - start));
+  }
+  return result;
+}
+
 // One line naming the input modes that are on, such as "icanon,echo,".
 const std::string kTerminalModes = "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,";
 
-// One tmux server of its own per session, so tests never meet.
+// One tmux server of its own per pane, on a socket in a directory of its
+// own, so tests never meet and leave nothing behind.
 class TmuxPane {
  public:
-  TmuxPane(int columns, int rows, const std::string& shellCommand)
-      : server_("tallox-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
+  TmuxPane(int columns, int rows, const std::string& shellCommand) {
     tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          quoted(shellCommand + "; echo EXIT=$?; " + kTerminalModes + "; sleep 600"));
   }
   ~TmuxPane() { tmux("kill-server"); }
+  // An interactive shell with job control, prompting with kPrompt.
+  static constexpr const char* kInteractiveShell = "env PS1='shell>' bash --norc --noprofile -i";
+  static constexpr const char* kPrompt = "shell>";
   std::string capture(bool withAttributes = false, bool history = false) {
-    return tmux(std::string("capture-pane -p") + (withAttributes ? " -e" : "") + (history ? " -S -100" : ""));
+    return tmux(std::string("capture-pane -p") + (withAttributes ? " -e" : "") + (history ? " -S -1000" : ""));
   }
   void keys(const std::string& tmuxKeys) { tmux("send-keys " + tmuxKeys); }
+  // Types a line into the pane's shell and presses Enter.
+  void typeLine(const std::string& line) { tmux("send-keys -l " + quoted(line) + " \\; send-keys Enter"); }
   void resize(int columns, int rows) {
     tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
-  // Sends a signal to the program the pane's shell runs.
-  void signalProgram(const std::string& name) {
-    const std::string shellPid = tmux("display-message -p '#{pane_pid}'");
-    shellOutput("pkill -" + name + " -P " + shellPid);
+  // A tmux format of the pane, such as "#{wrap_flag}".
+  std::string format(const std::string& text) {
+    std::string value = tmux("display-message -p " + quoted(text));
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
   }
-  // Waits until the pane shows `text`; false after 10 seconds.
-  bool waitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (capture().find(text) != std::string::npos) return true;
+  // Sends a signal to the program the pane's shell runs.
+  void signalProgram(const std::string& name) { shellOutput("pkill -" + name + " -P " + format("#{pane_pid}")); }
+  // Waits until `condition` holds; false after 20 seconds.
+  template <typename Condition>
+  bool waitUntil(Condition condition) {
+    for (int i = 0; i < 400; ++i) {
+      if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
-  std::vector<std::string> lines() {
-    std::vector<std::string> result;
-    const std::string text = capture();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      result.push_back(text.substr(start, end - start));
-    }
-    return result;
+  // Waits until the pane shows `text`; false after 20 seconds.
+  bool waitFor(const std::string& text) {
+    return waitUntil([&] { return capture().find(text) != std::string::npos; });
   }
+  std::vector<std::string> lines() { return splitLines(capture()); }
 
  private:
   std::string tmux(const std::string& arguments) {
-    return shellOutput("tmux -L " + server_ + " " + arguments + " 2>&1");
+    return shellOutput("TMUX_TMPDIR=" + quoted(socketDir_.path()) + " tmux -S " + quoted(socketDir_.path() + "/tmux") +
+                       " " + arguments + " 2>&1");
   }
-  static inline int counter_ = 0;
-  std::string server_;
+  TemporaryDirectory socketDir_;
 };
 
 bool haveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -89,12 +104,78 @@ class TerminalTest : public ::testing::Test {
   void SetUp() override {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     dir.file("hello.txt", "hello world");
+    // Twenty values: a first page of 18 lines down to "c", then "b" and "a".
+    std::string page;
+    for (int i = 0; i < 20; ++i) page += std::string(static_cast<std::size_t>(i + 1), static_cast<char>('a' + i));
+    dir.file("page.txt", page);
   }
   std::string run(const std::string& arguments) {
     return "cd " + quoted(dir.path()) + " && " + TALLOX_BINARY + " " + arguments;
   }
+  // The screens of a headless run with the same arguments and keys, as lines.
+  std::vector<std::vector<std::string>> headlessScreens(const std::vector<std::string>& arguments,
+                                                        const std::string& keys) {
+    testing_support::RunOptions options;
+    options.workingDirectory = dir.path();
+    std::vector<std::vector<std::string>> screens;
+    for (const std::string& screen : testing_support::runTallox(arguments, keys, options).screens) {
+      screens.push_back(splitLines(screen));
+    }
+    return screens;
+  }
   TemporaryDirectory dir;
 };
+
+// The first `count` characters of a UTF-8 line.
+std::string firstCharacters(const std::string& line, int count) {
+  std::size_t end = 0;
+  for (int taken = 0; end < line.size(); ++end) {
+    const bool startsCharacter = (static_cast<unsigned char>(line[end]) & 0xC0) != 0x80;
+    if (startsCharacter && taken++ == count) break;
+  }
+  return line.substr(0, end);
+}
+
+// What a pane of `columns` x `rows` shows of a screen: its bottom rows and
+// left columns, trailing spaces removed as tmux shows them.
+std::vector<std::string> bottomLeft(const std::vector<std::string>& screen, int columns, int rows) {
+  std::vector<std::string> shown;
+  for (std::size_t row = screen.size() - static_cast<std::size_t>(rows); row < screen.size(); ++row) {
+    std::string line = firstCharacters(screen[row], columns);
+    line.erase(line.find_last_not_of(' ') + 1);
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The pane's screen once two captures in a row agree.
+std::string settledScreen(TmuxPane& pane) {
+  std::string last = pane.capture(true);
+  pane.waitUntil([&] {
+    const std::string now = pane.capture(true);
+    const bool same = now == last;
+    last = now;
+    return same;
+  });
+  return last;
+}
+
+// The terminal as the shell wants it: autowrap on, cursor shown, and the
+// line the pane's command prints with the input modes.
+void expectHandedBack(TmuxPane& pane, const std::string& when) {
+  EXPECT_EQ(pane.format("#{wrap_flag}"), "1") << when;
+  EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << when;
+  EXPECT_NE(pane.capture().find("icanon,echo,"), std::string::npos) << when << "\n" << pane.capture();
+}
+
+const std::string kPagingBar = " ESC-exit    ↓ -more";
+const std::string kMenuBar = " ESC-exit  or  display by  Frequency  AsciiCode  Both";
 
 }  // namespace
 
@@ -108,13 +189,14 @@ TEST_F(TerminalTest, DrawsTheBannerBarAndViewsWithTheirGlyphsAndAttributes) {
   EXPECT_TRUE(rows[2].starts_with("╚═ ")) << rows[2];
   EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
   EXPECT_EQ(rows[6], "       3        l        108");
+  EXPECT_EQ(pane.format("#{wrap_flag}"), "0");  // nothing the program draws can wrap
   const std::string attributes = pane.capture(true);
   EXPECT_NE(attributes.find("\x1b[7m ESC\x1b[0m"), std::string::npos) << attributes;
   EXPECT_NE(attributes.find("\x1b[7m F"), std::string::npos);
 
   pane.keys("F8");  // the combined view, first page
   ASSERT_TRUE(pane.waitFor("↓ -more"));
-  EXPECT_EQ(pane.lines()[24], " ESC-exit    ↓ -more");
+  EXPECT_EQ(pane.lines()[24], kPagingBar);
   EXPECT_EQ(pane.lines()[4], " Frequency    Char      Ascii            Ascii     Char      Frequency");
   pane.keys("Escape");
   ASSERT_TRUE(pane.waitFor("display by"));
@@ -133,6 +215,7 @@ TEST_F(TerminalTest, EscapeLeavesTheLastPageAndACookedTerminal) {
   EXPECT_EQ(rows[13], "       1        h        104");  // the last page stays readable
   EXPECT_EQ(rows[14], "EXIT=0");                        // the shell goes on right below it
   EXPECT_EQ(rows[15], "icanon,echo,");
+  expectHandedBack(pane, "after Escape");
 }
 
 TEST_F(TerminalTest, CtrlCShowsTheBreakMarkAndEndsWith255) {
@@ -142,25 +225,29 @@ TEST_F(TerminalTest, CtrlCShowsTheBreakMarkAndEndsWith255) {
   ASSERT_TRUE(pane.waitFor("EXIT=255"));
   const std::string text = pane.capture();
   EXPECT_NE(text.find("Both^C"), std::string::npos) << text;
-  EXPECT_NE(text.find("icanon,echo,"), std::string::npos);
+  expectHandedBack(pane, "after Ctrl-C");
 }
 
-TEST_F(TerminalTest, TerminationSignalsRestoreTheTerminal) {
+TEST_F(TerminalTest, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
   struct Case {
-    const char* signal;
-    const char* exit;
+    const char* name;
+    int number;
   };
-  for (const Case& c : {Case{"TERM", "EXIT=143"}, Case{"HUP", "EXIT=129"}}) {
-    TmuxPane pane(80, 25, run("hello.txt"));
-    ASSERT_TRUE(pane.waitFor("display by"));
-    pane.signalProgram(c.signal);
-    ASSERT_TRUE(pane.waitFor(c.exit)) << c.signal;
+  for (const Case& c : {Case{"TERM", SIGTERM}, Case{"HUP", SIGHUP}, Case{"QUIT", SIGQUIT}, Case{"USR1", SIGUSR1},
+                        Case{"USR2", SIGUSR2}, Case{"ALRM", SIGALRM}, Case{"XCPU", SIGXCPU}, Case{"XFSZ", SIGXFSZ},
+                        Case{"VTALRM", SIGVTALRM}, Case{"PROF", SIGPROF}, Case{"SEGV", SIGSEGV}}) {
+    TmuxPane pane(80, 25, "ulimit -c 0; " + run("hello.txt"));  // no core files from QUIT and SEGV
+    ASSERT_TRUE(pane.waitFor("display by")) << c.name;
+    pane.signalProgram(c.name);
+    const std::string exit = "EXIT=" + std::to_string(128 + c.number);  // the signal's own status
+    ASSERT_TRUE(pane.waitFor(exit)) << c.name << "\n" << pane.capture();
     // The menu bar on the last row stays whole; the shell's lines come below it.
     const auto rows = pane.lines();
-    const auto menu = std::find(rows.begin(), rows.end(), " ESC-exit  or  display by  Frequency  AsciiCode  Both");
-    const auto exit = std::find(rows.begin(), rows.end(), c.exit);
-    EXPECT_TRUE(menu != rows.end() && exit != rows.end() && menu < exit) << pane.capture();
-    EXPECT_NE(pane.capture().find("icanon,echo,"), std::string::npos) << c.signal;
+    const auto menu = std::find(rows.begin(), rows.end(), kMenuBar);
+    const auto shell =
+        std::find_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with(exit); });
+    EXPECT_TRUE(menu != rows.end() && shell != rows.end() && menu < shell) << c.name << "\n" << pane.capture();
+    expectHandedBack(pane, c.name);
   }
 }
 
@@ -173,35 +260,126 @@ TEST_F(TerminalTest, ANameWithAnEscapeSequenceIsEchoedAsGlyphs) {
   EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX")) << rows[0];
 }
 
-TEST_F(TerminalTest, PanesOfOtherSizesShowTheScreenAtTheTopLeftWithoutWrapping) {
-  {
-    TmuxPane large(100, 30, run("hello.txt"));
-    ASSERT_TRUE(large.waitFor("display by"));
-    const auto rows = large.lines();
-    EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-    EXPECT_TRUE(rows[24].starts_with(" ESC-exit  or  display by")) << rows[24];
-    EXPECT_EQ(rows[25], "");
-  }
-  TmuxPane small(60, 20, run("hello.txt"));
-  ASSERT_TRUE(small.waitFor("HELLO.TXT"));
-  const auto rows = small.lines();
-  ASSERT_EQ(rows.size(), 20u);
-  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
+TEST_F(TerminalTest, ALargerPaneShowsTheScreenAtTheTopLeft) {
+  TmuxPane large(100, 30, run("hello.txt"));
+  ASSERT_TRUE(large.waitFor("display by"));
+  const auto rows = large.lines();
   EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-  EXPECT_EQ(rows[6], "       3        l        108");  // no row pushed down by a wrap
-  small.keys("Escape");
-  ASSERT_TRUE(small.waitFor("EXIT=0"));
+  EXPECT_TRUE(rows[24].starts_with(" ESC-exit  or  display by")) << rows[24];
+  EXPECT_EQ(rows[25], "");
 }
 
-TEST_F(TerminalTest, AResizeRedrawsTheWholeScreen) {
-  TmuxPane pane(60, 20, run("hello.txt"));
-  ASSERT_TRUE(pane.waitFor("HELLO.TXT"));
-  pane.resize(80, 25);
-  ASSERT_TRUE(pane.waitFor("AsciiCode  Both"));  // the menu bar's row and columns now fit
-  const auto rows = pane.lines();
-  ASSERT_EQ(rows.size(), 25u);
-  EXPECT_TRUE(rows[0].ends_with("(c) The Tallox developers ═╗")) << rows[0];
-  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
+TEST_F(TerminalTest, SmallerPanesShowTheBottomRowsAndLeftColumnsAtEveryPrompt) {
+  const auto screens = headlessScreens({"page.txt"}, " \x1b");  // the paging prompt, the menu, the end
+  ASSERT_EQ(screens.size(), 3u);
+  for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{60, 20}}) {
+    const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+    TmuxPane pane(columns, rows, run("page.txt"));
+    ASSERT_TRUE(pane.waitFor("↓ -more")) << size << "\n" << pane.capture();
+    const auto firstPage = bottomLeft(screens[0], columns, rows);
+    EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == firstPage; })) << size << "\n" << pane.capture();
+    const auto shown = pane.lines();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(shown[rows - 1], kPagingBar) << size;
+    EXPECT_EQ(shown[rows - 2], "       3        c         99") << size;  // the last data row, right above it
+
+    pane.keys("Space");
+    const auto menu = bottomLeft(screens[1], columns, rows);
+    EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == menu; })) << size << "\n" << pane.capture();
+    EXPECT_EQ(pane.lines()[rows - 1], kMenuBar) << size;
+
+    pane.keys("Escape");  // the menu bar goes, the last page stays
+    ASSERT_TRUE(pane.waitFor("EXIT=0")) << size;
+    const auto after = pane.lines();
+    const auto last = std::find(after.begin(), after.end(), "       1        a         97");
+    ASSERT_TRUE(last != after.end() && last + 1 != after.end()) << size << "\n" << pane.capture();
+    EXPECT_EQ(last[1], "EXIT=0") << size;  // the shell goes on right below it
+    expectHandedBack(pane, size);
+  }
+}
+
+TEST_F(TerminalTest, AResizeRedrawsTheWholeScreenAndShrinkingKeepsTheBars) {
+  const auto screens = headlessScreens({"page.txt"}, "");
+  ASSERT_FALSE(screens.empty());
+  TmuxPane pane(80, 24, run("page.txt"));
+  ASSERT_TRUE(pane.waitFor("↓ -more"));
+  for (const auto& [columns, rows] :
+       {std::pair{80, 24}, std::pair{80, 25}, std::pair{80, 24}, std::pair{60, 20}, std::pair{80, 25}}) {
+    pane.resize(columns, rows);
+    const auto expected = bottomLeft(screens[0], columns, rows);
+    EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == expected; })) << columns << "x" << rows << "\n"
+                                                                          << pane.capture();
+  }
+}
+
+TEST_F(TerminalTest, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
+  const std::string command = run("page.txt");
+  TmuxPane undisturbed(80, 25, TmuxPane::kInteractiveShell);
+  ASSERT_TRUE(undisturbed.waitFor(TmuxPane::kPrompt));
+  undisturbed.typeLine(command);
+  ASSERT_TRUE(undisturbed.waitFor("↓ -more"));
+  const std::string firstPage = settledScreen(undisturbed);
+  const std::string cursor = undisturbed.format("#{cursor_x},#{cursor_y}");
+  undisturbed.keys("Space");
+  ASSERT_TRUE(undisturbed.waitFor("display by"));
+  const std::string menu = settledScreen(undisturbed);
+
+  TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
+  ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
+  pane.typeLine(command);
+  ASSERT_TRUE(pane.waitFor("↓ -more"));
+  pane.keys("C-z");
+  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
+  pane.typeLine(kTerminalModes);
+  ASSERT_TRUE(pane.waitFor("icanon,echo,")) << pane.capture();
+  expectHandedBack(pane, "stopped");
+  const auto stopped = pane.lines();
+  EXPECT_TRUE(std::find(stopped.begin(), stopped.end(), kPagingBar) != stopped.end()) << pane.capture();
+
+  pane.typeLine("fg");
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.capture(true) == firstPage; })) << pane.capture();
+  EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), cursor);
+  EXPECT_EQ(pane.format("#{wrap_flag}"), "0");
+  pane.keys("Space");  // raw again: the key pages without an Enter
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.capture(true) == menu; })) << pane.capture();
+}
+
+TEST_F(TerminalTest, KeysTypedAheadOfCtrlZStayTheProgramsInTheirOrder) {
+  const std::string path = dir.file("zeros", "");
+  ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);  // a count that takes a while
+  const auto screens = headlessScreens({"zeros"}, "ab");  // the menu, the code view, the combined view
+  ASSERT_GE(screens.size(), 3u);
+  TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
+  ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
+  pane.typeLine(run("zeros"));
+  ASSERT_TRUE(pane.waitFor("■■■■")) << pane.capture();  // the count has begun
+  pane.keys("a b C-z");  // typed while the count runs, unread yet
+  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
+  pane.typeLine("fg");  // a shell that had taken the keys would read "abfg"
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; })) << pane.capture();
+}
+
+TEST_F(TerminalTest, ADumbTerminalGetsTheScreensAsTextAndStillGivesKeysAtOnce) {
+  const auto screens = headlessScreens({"page.txt"}, " \x1b");
+  ASSERT_EQ(screens.size(), 3u);
+  for (const std::string setting : {"export TERM=dumb", "unset TERM"}) {
+    TmuxPane pane(80, 25, setting + "; " + run("page.txt"));
+    ASSERT_TRUE(pane.waitFor("↓ -more")) << setting;
+    pane.keys("Space");  // no Enter: the terminal is in raw mode
+    ASSERT_TRUE(pane.waitFor("display by")) << setting << "\n" << pane.capture();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.waitFor("EXIT=0")) << setting << "\n" << pane.capture();
+    // Each screen as its lines, one after the other, nothing drawn in place.
+    const std::string text = pane.capture(false, true);
+    std::size_t at = 0;
+    for (const auto& screen : screens) {
+      at = text.find(joined(screen), at);
+      ASSERT_NE(at, std::string::npos) << setting << "\n" << text;
+      at += joined(screen).size();
+    }
+    EXPECT_EQ(text.find("\x1b"), std::string::npos);
+    expectHandedBack(pane, setting);
+  }
 }
 
 TEST_F(TerminalTest, WhatTheTerminalShowedGoesToItsScrollback) {

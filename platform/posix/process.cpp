@@ -12,10 +12,31 @@ namespace {
 
 volatile sig_atomic_t breakSignalled = 0;
 volatile sig_atomic_t resizeSignalled = 0;
+volatile sig_atomic_t stopSignalled = 0;
+volatile sig_atomic_t continueSignalled = 0;
 std::string argumentTail;
+
+// Every signal whose default action ends the process, but SIGINT (Ctrl-Break,
+// only noted), SIGPIPE (ignored: a closed output is an I/O error) and
+// SIGKILL (which cannot be caught); the real-time signals come on top.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef __linux__
+    SIGIO,     SIGPWR,  // elsewhere these are ignored by default
+#endif
+};
 
 void noteBreak(int) { breakSignalled = 1; }
 void noteResize(int) { resizeSignalled = 1; }
+void noteStop(int) { stopSignalled = 1; }
+void noteContinue(int) { continueSignalled = 1; }
 
 void endBySignal(int signalNumber) {
   posix::restoreTerminalFromSignal();
@@ -29,6 +50,12 @@ void handle(int signalNumber, void (*handler)(int), int flags) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
   sigaction(signalNumber, &action, nullptr);
+}
+
+bool take(volatile sig_atomic_t& noted) {
+  if (noted == 0) return false;
+  noted = 0;
+  return true;
 }
 
 }  // namespace
@@ -45,16 +72,31 @@ bool host::breakNoted() { return breakSignalled != 0; }
 void host::clearBreak() { breakSignalled = 0; }
 
 void posix::restoreTerminalOnEndingSignals() {
-  for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    handle(s, endBySignal, SA_RESETHAND);
+  for (const int s : kEndingSignals) handle(s, endBySignal, SA_RESETHAND);
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, endBySignal, SA_RESETHAND);
+#endif
 }
 
 void posix::watchResize() { handle(SIGWINCH, noteResize, 0); }
 
-bool posix::takeResize() {
-  if (resizeSignalled == 0) return false;
-  resizeSignalled = 0;
-  return true;
+bool posix::takeResize() { return take(resizeSignalled); }
+
+// No restart either: the stop waits for the next key wait or screen write,
+// where the terminal can be handed back whole.
+void posix::watchJobControl() {
+  handle(SIGTSTP, noteStop, 0);
+  handle(SIGCONT, noteContinue, 0);
+}
+
+bool posix::takeStopRequest() { return take(stopSignalled); }
+
+bool posix::takeContinued() { return take(continueSignalled); }
+
+void posix::stopProcess() {
+  handle(SIGTSTP, SIG_DFL, 0);
+  raise(SIGTSTP);
+  handle(SIGTSTP, noteStop, 0);
 }
 
 }  // namespace platform

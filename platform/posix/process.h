@@ -4,12 +4,23 @@
 
 namespace platform::posix {
 
-// Every signal that would end the process restores the terminal first
-// (async-signal-safe), then ends it with the signal's usual status.
+// Every signal whose default action ends the process restores the
+// terminal first (async-signal-safe), then ends it with the signal's usual
+// status.
 void restoreTerminalOnEndingSignals();
 
 // SIGWINCH is noted; takeResize says whether one came since the last call.
 void watchResize();
 bool takeResize();
+
+// Ctrl-Z (SIGTSTP) and fg (SIGCONT) are noted from now on, and wake a key
+// wait; each take says whether one came since the last call.
+void watchJobControl();
+bool takeStopRequest();
+bool takeContinued();
+
+// Stops the process as Ctrl-Z does by default; returns once it is
+// continued (at once when the shell has no job control to continue it).
+void stopProcess();
 
 }  // namespace platform::posix

@@ -35,11 +35,15 @@ bool posix::writeAll(int fd, std::string_view text) {
 void host::startScreen() { onTerminal = posix::startTerminal(posix::screenOutputFd, posix::keyInputDescriptor()); }
 
 bool host::showForKeyWait(const ScreenImage& screen) {
+  posix::followTerminalSignals(screen);
   if (onTerminal) return posix::drawChangedCells(screen, true);
   return posix::writeScreenOutput(headlessScreenText(screen));
 }
 
-bool host::showProgress(const ScreenImage& screen) { return !onTerminal || posix::drawChangedCells(screen, false); }
+bool host::showProgress(const ScreenImage& screen) {
+  posix::followTerminalSignals(screen);
+  return !onTerminal || posix::drawChangedCells(screen, false);
+}
 
 void host::ringBell() { posix::ringTerminalBell(); }
 

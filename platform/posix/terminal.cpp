@@ -1,4 +1,5 @@
-// Terminal output with ECMA-48/xterm sequences, raw key input, restore.
+// Terminal output with ECMA-48/xterm sequences, raw key input, job
+// control and restore.
 #include "platform/posix/terminal.h"
 
 #include <sys/ioctl.h>
@@ -6,9 +7,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/posix/keys.h"
 #include "platform/posix/process.h"
 #include "platform/posix/screen_output.h"
 
@@ -16,6 +19,8 @@ namespace platform::posix {
 namespace {
 
 constexpr long kProgressFlushNs = 30'000'000;
+// What every hand-back ends with: default colours, autowrap, the cursor shown.
+constexpr char kHandBack[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 
 struct Terminal {
   int outputFd = -1;                      // the terminal drawn on, -1 when none
@@ -23,8 +28,10 @@ struct Terminal {
   termios savedKeyTermios{};              // its mode before raw mode
   bool keyTermiosSaved = false;           // whether there is one to restore
   ScreenImage lastScreen;                 // the screen last drawn, for a restore from a signal
-  Cell shown[screenHeight][screenWidth];  // what the terminal shows now
+  Cell shown[screenHeight][screenWidth];  // what the terminal shows now, by screen row
   bool shownValid = false;                // false: the next draw sends every cell
+  bool wholeScreenDue = false;            // the next draw clears the terminal and sends every cell
+  bool cursorHidden = false;              // the program's cursor is in a row the terminal does not show
   int rows = screenHeight;                // the terminal's size
   int columns = screenWidth;
   timespec lastDraw{};  // when changed cells were last sent
@@ -42,8 +49,51 @@ bool sendPending() {
   return written;
 }
 
-void moveTo(int row, int column) {
-  terminal.pending += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+// Screen rows above the ones a short terminal shows: it shows the bottom
+// rows, so the key bars of row 25 stay in sight.
+int hiddenRows() { return terminal.rows < screenHeight ? screenHeight - terminal.rows : 0; }
+
+int shownColumns() { return terminal.columns < screenWidth ? terminal.columns : screenWidth; }
+
+// Decimal digits of a positive number below 100000; async-signal-safe.
+std::size_t putDecimal(int number, char* out) {
+  char digits[8];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0 && count < sizeof digits);
+  for (std::size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+// The cursor to column 1 of a terminal line.
+std::size_t putMoveToLine(int line, char* out) {
+  std::size_t length = 0;
+  out[length++] = '\x1b';
+  out[length++] = '[';
+  length += putDecimal(line, out + length);
+  for (const char c : {';', '1', 'H'}) out[length++] = c;
+  return length;
+}
+
+// The cursor to column 1 of the terminal line that shows `screenRow`; a
+// row past the terminal's last line is made room for with a line end in
+// default colours. At most 24 bytes; async-signal-safe.
+std::size_t putParking(int screenRow, char* out) {
+  int line = screenRow - hiddenRows();
+  if (line < 1) line = 1;
+  const bool scrollUp = line > terminal.rows;
+  if (scrollUp) line = terminal.rows;
+  std::size_t length = putMoveToLine(line, out);
+  if (scrollUp) {
+    for (const char c : {'\x1b', '[', '0', 'm', '\r', '\n'}) out[length++] = c;
+  }
+  return length;
+}
+
+void moveTo(int line, int column) {
+  terminal.pending += "\x1b[" + std::to_string(line) + ";" + std::to_string(column) + "H";
 }
 
 void querySize() {
@@ -75,16 +125,29 @@ int rowBelowContent(const ScreenImage& screen) {
   return last + 1;
 }
 
-void enterRawMode(int keyFd) {
+// A terminal that cannot place the cursor gets the screens as text.
+bool placesCursor() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
+}
+
+void saveKeyMode(int keyFd) {
   if (!isatty(keyFd) || tcgetattr(keyFd, &terminal.savedKeyTermios) != 0) return;
   terminal.keyFd = keyFd;
   terminal.keyTermiosSaved = true;
+}
+
+void enterRawMode() {
+  if (!terminal.keyTermiosSaved) return;
   termios raw = terminal.savedKeyTermios;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));  // ISIG stays: Ctrl-C is Ctrl-Break
+  // ISIG stays: Ctrl-C is Ctrl-Break and Ctrl-Z stops. NOFLSH: those keys
+  // leave typed-ahead keys where they are.
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
+  raw.c_lflag |= NOFLSH;
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(keyFd, TCSANOW, &raw);
+  tcsetattr(terminal.keyFd, TCSANOW, &raw);
 }
 
 void startDrawing(int screenFd) {
@@ -97,6 +160,73 @@ void startDrawing(int screenFd) {
   terminal.pending.append(static_cast<std::size_t>(terminal.rows), '\n');
   terminal.pending += "\x1b[H\x1b[0m\x1b[?7l";
   sendPending();
+}
+
+// The terminal's cursor follows the program's while that is in sight.
+void placeCursor(const ScreenImage& screen) {
+  const int line = screen.cursorRow - hiddenRows();
+  const bool inSight = line >= 1 && screen.cursorColumn <= shownColumns();
+  if (inSight) {
+    moveTo(line, screen.cursorColumn);
+    if (terminal.cursorHidden) terminal.pending += "\x1b[?25h";
+  } else if (!terminal.cursorHidden) {
+    terminal.pending += "\x1b[?25l";
+  }
+  terminal.cursorHidden = !inSight;
+}
+
+void putCells(const ScreenImage& screen) {
+  if (terminal.wholeScreenDue) {
+    terminal.wholeScreenDue = false;
+    terminal.shownValid = false;
+    terminal.pending += "\x1b[0m\x1b[2J";
+  }
+  const int hidden = hiddenRows();
+  const int columns = shownColumns();
+  int currentAttribute = -1;
+  for (int row = hidden + 1; row <= screenHeight; ++row) {
+    int nextColumn = -1;  // where the terminal's cursor stands after the last glyph
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& cell = screen.at(column, row);
+      Cell& seen = terminal.shown[row - 1][column - 1];
+      if (terminal.shownValid && cell.code == seen.code && cell.attribute == seen.attribute) continue;
+      if (column != nextColumn) moveTo(row - hidden, column);
+      if (cell.attribute != currentAttribute) {
+        terminal.pending += sgrFor(cell.attribute);
+        currentAttribute = cell.attribute;
+      }
+      terminal.pending += cp437ToUtf8(cell.code);
+      seen = cell;
+      nextColumn = column + 1;
+    }
+  }
+  terminal.shownValid = true;
+}
+
+bool draw(const ScreenImage& screen) {
+  clock_gettime(CLOCK_MONOTONIC, &terminal.lastDraw);
+  terminal.lastScreen = screen;
+  putCells(screen);
+  placeCursor(screen);
+  return sendPending();
+}
+
+// A resized terminal gets the whole screen at the next draw.
+void followResize() {
+  if (!takeResize() || terminal.outputFd < 0) return;
+  querySize();
+  terminal.wholeScreenDue = true;
+}
+
+// Raw mode and autowrap off again, and the whole screen at the next draw:
+// the shell may have drawn over it and the terminal may have changed size.
+void takeTerminalBack() {
+  enterRawMode();
+  if (terminal.outputFd < 0) return;
+  querySize();
+  terminal.wholeScreenDue = true;
+  terminal.cursorHidden = false;
+  terminal.pending += "\x1b[?7l";
 }
 
 }  // namespace
@@ -120,45 +250,33 @@ std::string sgrFor(std::uint8_t attribute) {
 }
 
 bool startTerminal(int screenFd, int keyFd) {
-  enterRawMode(keyFd);
-  if (isatty(screenFd)) startDrawing(screenFd);
-  if (terminal.keyTermiosSaved || terminal.outputFd >= 0) restoreTerminalOnEndingSignals();
+  saveKeyMode(keyFd);
+  enterRawMode();
+  if (isatty(screenFd) && placesCursor()) startDrawing(screenFd);
+  if (terminal.keyTermiosSaved || terminal.outputFd >= 0) {
+    restoreTerminalOnEndingSignals();
+    watchJobControl();
+  }
   return terminal.outputFd >= 0;
+}
+
+void followTerminalSignals(const ScreenImage& screen) {
+  followResize();
+  bool takeBack = takeContinued();
+  if (takeStopRequest()) {
+    keepTypedAheadKeys();
+    restoreTerminal(screen);
+    stopProcess();
+    takeContinued();  // the fg that ended this stop
+    takeBack = true;
+  }
+  if (takeBack) takeTerminalBack();
 }
 
 bool drawChangedCells(const ScreenImage& screen, bool now) {
   if (terminal.outputFd < 0) return true;
-  const bool resized = takeResize();
-  if (!now && !resized && nanosecondsSince(terminal.lastDraw) < kProgressFlushNs) return true;
-  clock_gettime(CLOCK_MONOTONIC, &terminal.lastDraw);
-  terminal.lastScreen = screen;
-  if (resized) {
-    querySize();
-    terminal.shownValid = false;
-    terminal.pending += "\x1b[0m\x1b[2J";
-  }
-  const int rows = terminal.rows < screenHeight ? terminal.rows : screenHeight;
-  const int columns = terminal.columns < screenWidth ? terminal.columns : screenWidth;
-  int currentAttribute = -1;
-  for (int row = 1; row <= rows; ++row) {
-    int nextColumn = -1;  // where the terminal's cursor stands after the last glyph
-    for (int column = 1; column <= columns; ++column) {
-      const Cell& cell = screen.at(column, row);
-      Cell& seen = terminal.shown[row - 1][column - 1];
-      if (terminal.shownValid && cell.code == seen.code && cell.attribute == seen.attribute) continue;
-      if (column != nextColumn) moveTo(row, column);
-      if (cell.attribute != currentAttribute) {
-        terminal.pending += sgrFor(cell.attribute);
-        currentAttribute = cell.attribute;
-      }
-      terminal.pending += cp437ToUtf8(cell.code);
-      seen = cell;
-      nextColumn = column + 1;
-    }
-  }
-  terminal.shownValid = true;
-  if (screen.cursorRow <= rows && screen.cursorColumn <= columns) moveTo(screen.cursorRow, screen.cursorColumn);
-  return sendPending();
+  if (!now && !terminal.wholeScreenDue && nanosecondsSince(terminal.lastDraw) < kProgressFlushNs) return true;
+  return draw(screen);
 }
 
 void ringTerminalBell() {
@@ -167,16 +285,12 @@ void ringTerminalBell() {
 
 bool restoreTerminal(const ScreenImage& screen) {
   bool written = true;
+  followResize();
   if (terminal.outputFd >= 0) {
-    drawChangedCells(screen, true);
-    const int row = rowBelowContent(screen);
-    if (row > terminal.rows) {
-      moveTo(terminal.rows, 1);
-      terminal.pending += "\x1b[0m\r\n";
-    } else {
-      moveTo(row, 1);
-    }
-    terminal.pending += "\x1b[0m\x1b[?7h\x1b[?25h";
+    draw(screen);
+    char parking[24];
+    terminal.pending.append(parking, putParking(rowBelowContent(screen), parking));
+    terminal.pending += kHandBack;
     written = sendPending();
   }
   if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
@@ -186,19 +300,11 @@ bool restoreTerminal(const ScreenImage& screen) {
 // Plain writes of a prepared text and tcsetattr only.
 void restoreTerminalFromSignal() {
   if (terminal.outputFd >= 0) {
-    char text[64] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[";
+    char text[64] = "\x1b[0m";
     std::size_t length = std::strlen(text);
-    int row = rowBelowContent(terminal.lastScreen);
-    const bool scrollUp = row > terminal.rows;  // the last row is full: a line end makes room
-    if (scrollUp) row = terminal.rows;
-    if (row >= 100) text[length++] = static_cast<char>('0' + row / 100);
-    if (row >= 10) text[length++] = static_cast<char>('0' + row / 10 % 10);
-    text[length++] = static_cast<char>('0' + row % 10);
-    for (const char c : {';', '1', 'H'}) text[length++] = c;
-    if (scrollUp) {
-      text[length++] = '\r';
-      text[length++] = '\n';
-    }
+    length += putParking(rowBelowContent(terminal.lastScreen), text + length);
+    std::memcpy(text + length, kHandBack, sizeof kHandBack - 1);
+    length += sizeof kHandBack - 1;
     if (write(terminal.outputFd, text, length) < 0) { /* the terminal may be gone */
     }
   }

@@ -1,6 +1,7 @@
 // The terminal the program runs in: raw keys while it runs, the screen
-// drawn at the terminal's top-left, and the terminal restored on every way
-// out, signals and crashes included.
+// drawn at the terminal's top-left (its bottom rows when the terminal is
+// smaller), handed back at Ctrl-Z and taken again at fg, and restored on
+// every way out, signals and crashes included.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +12,21 @@
 namespace platform::posix {
 
 // Puts a terminal key input into raw mode (no echo, no line buffering,
-// Ctrl-C still a signal) and, when the screen output is a terminal,
-// starts drawing on it. Returns whether the screen is drawn there.
+// Ctrl-C still a signal) and, when the screen output is a terminal that
+// can place the cursor (TERM set and not "dumb"), starts drawing on it.
+// Returns whether the screen is drawn there.
 bool startTerminal(int screenFd, int keyFd);
 
+// Acts on what the signals noted since the last call: after Ctrl-Z the
+// terminal is handed back as at exit (typed-ahead keys kept) and the
+// process stops; once continued, or after a resize, the next draw sends
+// the whole screen, with raw mode and autowrap off again.
+void followTerminalSignals(const ScreenImage& screen);
+
 // Sends every cell that differs from what the terminal shows, then the
-// cursor. `now` false: only when 30 ms have passed since the last time.
-// False when the terminal could not be written.
+// cursor. `now` false: only when 30 ms have passed since the last time,
+// unless the whole screen is due. False when the terminal could not be
+// written.
 bool drawChangedCells(const ScreenImage& screen, bool now);
 
 void ringTerminalBell();
