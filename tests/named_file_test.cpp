@@ -60,9 +60,9 @@ class NamedFileTest : public ::testing::Test {
     tree.file("photo_2024_02.jpg", "photo two: 18 byt");
     tree.file("photo_20.jpg", "ppp");
     tree.file("links/photo_2024_01.jpg", "linked photo: 19 by");
-    link(path("links/photo_2024_01.jpg").c_str(), path("links/photo_2024_backup.jpg").c_str());
+    ASSERT_EQ(link(path("links/photo_2024_01.jpg").c_str(), path("links/photo_2024_backup.jpg").c_str()), 0);
     tree.file("symlinks/photo_2024_01.jpg", "symlinked photo: 22 by");
-    symlink("photo_2024_01.jpg", path("symlinks/photo_2024_backup.jpg").c_str());
+    ASSERT_EQ(symlink("photo_2024_01.jpg", path("symlinks/photo_2024_backup.jpg").c_str()), 0);
     tree.file("my file.txt", "the file");
     tree.file("my", "wrong");
     tree.file("tab\tname.txt", "tabbed: 9");
@@ -71,8 +71,8 @@ class NamedFileTest : public ::testing::Test {
     tree.file("UPPER.TXT", "upper case: 13");
     tree.file("first.txt", "1");
     tree.file("second.txt", "22");
-    symlink("first.txt", path("link_to_first").c_str());
-    mkfifo(path("fifo").c_str(), 0600);
+    ASSERT_EQ(symlink("first.txt", path("link_to_first").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
     tree.file(nestedDirectories(6) + "report_final_version.txt", "the report");
     tree.file(nestedDirectories(6) + "report_f", "wrong");
     tree.file(nestedDirectories(8) + "report_final_version.txt", "the deep report: 21 b");
