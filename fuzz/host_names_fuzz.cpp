@@ -36,10 +36,11 @@ const std::string tree = makeTree();
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string dosName(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
-  const auto hostPath = platform::posix::hostPathOf(dosName);
-  if (hostPath && platform::posix::isExistingHostFile(*hostPath)) {
+  const auto target = platform::posix::hostPathOf(dosName);
+  FUZZ_CHECK(target.path.has_value() != (target.missing != 0));
+  if (target.path && platform::posix::isExistingHostFile(*target.path)) {
     struct stat status {};
-    FUZZ_CHECK(stat(hostPath->c_str(), &status) == 0 && S_ISREG(status.st_mode));
+    FUZZ_CHECK(stat(target.path->c_str(), &status) == 0 && S_ISREG(status.st_mode));
   }
   return 0;
 }

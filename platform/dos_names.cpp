@@ -22,4 +22,16 @@ ShortString<12> shortenComponent(std::string_view component) {
   return shortened;
 }
 
+std::string shortenPathComponents(std::string_view path) {
+  std::string shortened;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find_first_of(std::string_view("\0:\\", 3), start);
+    shortened.append(shortenComponent(path.substr(start, end - start)).view());
+    if (end == std::string_view::npos) return shortened;
+    shortened.push_back(path[end]);
+    start = end + 1;
+  }
+}
+
 }  // namespace platform

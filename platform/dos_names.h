@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/short_string.h"
@@ -18,5 +19,9 @@ bool hasExtension(std::string_view name, std::size_t& dotPosition);
 // extension's dot, the dot, at most 3 extension characters. A component
 // longer than 64 characters is first cut to its first 64.
 ShortString<12> shortenComponent(std::string_view component);
+
+// Every component of a path shortened by shortenComponent, every path
+// separator (NUL, ":", "\\") kept: the normaliser's shortening, at any length.
+std::string shortenPathComponents(std::string_view path);
 
 }  // namespace platform

@@ -56,10 +56,11 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     close(fromChild[0]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(121);
     std::vector<char*> argv;
+    for (const std::string& word : options.launcher) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(const_cast<char*>(TALLOX_BINARY));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(TALLOX_BINARY, argv.data());
+    execvp(argv[0], argv.data());
     _exit(122);
   }
   close(toChild[0]);

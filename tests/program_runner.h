@@ -21,6 +21,9 @@ struct ProgramRun {
 
 struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
+  // A command that starts the program, given it and its arguments (for
+  // instance with fewer privileges); empty: the program is started itself.
+  std::vector<std::string> launcher;
   // Called with the child's pid once its first screen has been read, or
   // callAfterMs after the start when that is set; the key input stays
   // open until it returns (for signals sent and files changed mid-run).

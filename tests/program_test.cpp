@@ -264,7 +264,7 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
       {{"verylongfilename.text"}, "VERYLONG.TEX   3 bytes"},
       {{"/q", "second.txt", "/z"}, "SECOND.TXT   2 bytes"},
       {{"first.txt", "second.txt"}, "FIRST.TXT   1 bytes"},
-      {{"/x/y", "second.txt"}, "SECOND.TXT   2 bytes"},
+      {{"/x", "/y", "second.txt"}, "SECOND.TXT   2 bytes"},
       {{dir.path() + "/first.txt"}, ""},
   };
   for (const Case& c : cases) {

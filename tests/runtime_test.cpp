@@ -86,7 +86,7 @@ TEST(Runtime, OpenResultsAreTakenOnceWithCheckingOff) {
   setIoChecking(false);
   File file;
   openFile(file, "\\NO\\SUCH\\PLACE.TXT", 1);
-  EXPECT_EQ(takeIoResult(), 2);
+  EXPECT_EQ(takeIoResult(), 3);  // a missing directory: path not found
   EXPECT_EQ(takeIoResult(), 0);
   closeFile(file);
   EXPECT_EQ(takeIoResult(), 103);  // closing a file that is not open

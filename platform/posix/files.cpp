@@ -41,7 +41,7 @@ std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::
   handle = host::kNoFile;
   // Non-blocking, so that a FIFO put in the file's place cannot hang us.
   const int fd = open(hostPath.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return dosErrorOfOpen(errno);
+  if (fd < 0) return errno == ENOENT ? posix::missingPathError(hostPath) : dosErrorOfOpen(errno);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
@@ -56,9 +56,9 @@ std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::
 
 std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
   handle = kNoFile;
-  const auto hostPath = posix::hostPathOf(dosName);
-  if (!hostPath) return kFileNotFound;
-  return openRegularFile(*hostPath, readOnly, handle);
+  const posix::HostPath target = posix::hostPathOf(dosName);
+  if (!target.path) return target.missing;
+  return openRegularFile(*target.path, readOnly, handle);
 }
 
 std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) {
@@ -113,8 +113,8 @@ std::uint16_t host::closeFile(FileHandle handle) {
 }
 
 bool host::fileExists(std::string_view dosName) {
-  const auto hostPath = posix::hostPathOf(dosName);
-  return hostPath && posix::isExistingHostFile(*hostPath);
+  const posix::HostPath target = posix::hostPathOf(dosName);
+  return target.path && posix::isExistingHostFile(*target.path);
 }
 
 }  // namespace platform

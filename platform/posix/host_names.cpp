@@ -1,133 +1,156 @@
-// DOS names on a POSIX host: command tail, name mapping, existence.
+// DOS names on a POSIX host: the command tail, the names its arguments
+// produce for the program, and existence.
 #include "platform/posix/host_names.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_names.h"
 #include "platform/short_string.h"
 
 namespace platform::posix {
 namespace {
 
-struct Identity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const Identity&) const = default;
+constexpr std::size_t kTailLength = 127;          // what DOS passes of a command line
+constexpr std::size_t kSpecificationLength = 79;  // what the program keeps of a file name
+
+// A name the program may open, produced by one argument: the host path
+// that argument named, or none for a DOS name to look up as it is.
+struct NamedForm {
+  std::string openedName;
+  std::optional<std::string> hostPath;
 };
 
-// Host entries the user named on the command line: each argument's file
-// and every directory on its way there.
-std::vector<Identity> namedEntries;
+// In the order of the arguments: the first match wins.
+std::vector<NamedForm> namedForms;
 
-std::optional<Identity> identityOf(const std::string& path) {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// What the program opens for a parameter: its first 79 characters, each
+// component cut to 8.3, upper-cased.
+std::string openedNameOf(std::string_view parameter) {
+  const ShortString<79> shortened(shortenPathComponents(parameter.substr(0, kSpecificationLength)));
+  return upcased(shortened).str();
+}
+
+// One stat per argument: a host path exists there (after links) or the
+// argument is spelt as one.
+bool isHostPath(const std::string& argument) {
   struct stat status {};
-  if (stat(path.empty() ? "." : path.c_str(), &status) != 0) return std::nullopt;
-  return Identity{status.st_dev, status.st_ino};
+  return stat(argument.c_str(), &status) == 0 || argument.find('/', 1) != std::string::npos;
 }
 
-void rememberNamedPath(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    if (auto id = identityOf(path.substr(0, slash))) namedEntries.push_back(*id);
+// CP437, "\" for "/", blanks left out (they would split the tail), each
+// component cut to 8.3.
+std::string dosFormOf(std::string_view hostPath) {
+  std::string form;
+  for (char c : utf8ToCp437(hostPath)) {
+    if (!isBlank(c)) form.push_back(c == '/' ? '\\' : c);
   }
-  if (auto id = identityOf(path)) namedEntries.push_back(*id);
+  return shortenPathComponents(form);
 }
 
-bool isNamed(const std::string& path) {
-  const auto id = identityOf(path);
-  return id && std::find(namedEntries.begin(), namedEntries.end(), *id) != namedEntries.end();
+std::string_view withoutTrailingSlashes(std::string_view hostPath) {
+  while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.remove_suffix(1);
+  return hostPath;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upcase(x) == upcase(y); });
+std::string_view lastComponentOf(std::string_view hostPath) {
+  const std::string_view trimmed = withoutTrailingSlashes(hostPath);
+  return trimmed.substr(trimmed.rfind('/') + 1);
 }
 
-std::string joined(const std::string& directory, std::string_view entry) {
-  std::string path = directory;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(entry);
-  return path;
+// The host path from the current directory, its directory's links
+// resolved; empty when it lies outside the current directory.
+std::string relativeToCurrentDirectory(std::string_view hostPath) {
+  namespace fs = std::filesystem;
+  const std::string_view trimmed = withoutTrailingSlashes(hostPath);
+  const std::size_t slash = trimmed.rfind('/');
+  const fs::path directory = slash == std::string_view::npos ? fs::path(".")
+                             : slash == 0                    ? fs::path("/")
+                                                             : fs::path(trimmed.substr(0, slash));
+  std::error_code error;
+  const fs::path absolute = fs::absolute(directory, error);
+  const fs::path real = error ? fs::path() : fs::weakly_canonical(absolute, error);
+  const fs::path here = error ? fs::path() : fs::current_path(error);
+  if (error) return std::string();
+  const fs::path relative = (real / fs::path(lastComponentOf(trimmed))).lexically_relative(here);
+  if (relative.empty() || *relative.begin() == "..") return std::string();
+  return relative.string();
 }
 
-// One candidate is the answer; of several, only the one the user named.
-std::optional<std::string> pick(const std::vector<std::string>& candidates) {
-  if (candidates.size() == 1) return candidates.front();
-  std::optional<std::string> named;
-  for (const std::string& candidate : candidates) {
-    if (!isNamed(candidate)) continue;
-    if (named) return std::nullopt;
-    named = candidate;
+// The form a host path is passed in: as it was typed when that fits the
+// file specification and the `room` left in the tail, else relative to
+// the current directory, else its last component alone (which the tail
+// may still cut: what is left of it is remembered).
+std::string passedFormOf(const std::string& hostPath, std::size_t room) {
+  const std::size_t fits = std::min(room, kSpecificationLength);
+  const auto fitting = [fits](const std::string& form) { return !form.empty() && form.size() <= fits; };
+  const std::string typed = dosFormOf(hostPath);
+  if (fitting(typed)) return typed;
+  const std::string relative = dosFormOf(relativeToCurrentDirectory(hostPath));
+  if (fitting(relative)) return relative;
+  const std::string alone = dosFormOf(lastComponentOf(hostPath));
+  if (!alone.empty()) return alone;
+  return typed.empty() ? "?" : typed;  // a name of blanks alone still needs a parameter
+}
+
+// The words of an argument that is no host path, each a DOS name the
+// program may open as it is; a word after "/" is a switch.
+void rememberDosNames(std::string_view seen) {
+  std::size_t at = 0;
+  while (at < seen.size()) {
+    while (at < seen.size() && isBlank(seen[at])) ++at;
+    const std::size_t start = at;
+    while (at < seen.size() && !isBlank(seen[at])) ++at;
+    const std::string_view word = seen.substr(start, at - start);
+    if (!word.empty() && word.front() != '/') namedForms.push_back({openedNameOf(word), std::nullopt});
   }
-  return named;
-}
-
-// The host entry of `directory` that a DOS component stands for: equal
-// ignoring the case of a-z first, else equal in its 8.3 form.
-std::optional<std::string> entryFor(const std::string& directory, std::string_view component) {
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return std::nullopt;
-  std::vector<std::string> sameName;
-  std::vector<std::string> sameShortForm;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view hostName(entry->d_name);
-    if (hostName == "." || hostName == "..") continue;
-    const std::string dosForm = utf8ToCp437(hostName);
-    if (equalIgnoringCase(dosForm, component)) {
-      sameName.push_back(joined(directory, hostName));
-    } else if (upcased(shortenComponent(dosForm)) == component) {
-      sameShortForm.push_back(joined(directory, hostName));
-    }
-  }
-  closedir(listing);
-  return sameName.empty() ? pick(sameShortForm) : pick(sameName);
 }
 
 }  // namespace
 
 std::string commandTailFromArguments(int argc, char** argv) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument(argv[i]);
-    if (!argument.empty() && identityOf(argument)) {
-      rememberNamedPath(argument);
-      if (argument.find('/') != std::string::npos) std::replace(argument.begin(), argument.end(), '/', '\\');
-    }
+  for (int i = 1; i < argc && tail.size() < kTailLength; ++i) {
+    const std::string argument(argv[i]);
     tail += ' ';
-    tail += utf8ToCp437(argument);
+    const std::size_t room = kTailLength - tail.size();
+    if (room == 0) break;
+    if (isHostPath(argument)) {
+      const std::string form = passedFormOf(argument, room);
+      const std::string_view seen = std::string_view(form).substr(0, room);
+      if (!seen.empty()) namedForms.push_back({openedNameOf(seen), argument});
+      tail += form;
+    } else {
+      const std::string text = utf8ToCp437(argument);
+      rememberDosNames(std::string_view(text).substr(0, room));
+      tail += text;
+    }
   }
   return tail;
 }
 
-std::optional<std::string> hostPathOf(std::string_view dosName) {
-  if (dosName.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string path;
-  std::string_view rest = dosName;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) rest.remove_prefix(2);
-  if (!rest.empty() && rest.front() == '\\') {
-    path = "/";
-    rest.remove_prefix(1);
+HostPath hostPathOf(std::string_view dosName) {
+  for (const NamedForm& named : namedForms) {
+    if (named.openedName != dosName) continue;
+    if (named.hostPath) return HostPath{named.hostPath, 0};
+    break;
   }
-  if (rest.empty()) return std::nullopt;  // a drive or the root is no file
-  for (;;) {
-    const std::size_t end = std::min(rest.find('\\'), rest.size());
-    const std::string_view component = rest.substr(0, end);
-    if (component.empty()) return std::nullopt;
-    if (component == "." || component == "..") {
-      path = joined(path, component);
-    } else {
-      const auto entry = entryFor(path, component);
-      if (!entry) return std::nullopt;
-      path = *entry;
-    }
-    if (end == rest.size()) return path;
-    rest.remove_prefix(end + 1);
-  }
+  return lookUpDosName(dosName);
+}
+
+std::uint16_t missingPathError(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return kFileNotFound;
+  const std::string directory = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+  struct stat status {};
+  return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? kFileNotFound : kPathNotFound;
 }
 
 bool isExistingHostFile(const std::string& hostPath) {
@@ -135,6 +158,6 @@ bool isExistingHostFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void forgetNamedArguments() { namedEntries.clear(); }
+void forgetNamedArguments() { namedForms.clear(); }
 
 }  // namespace platform::posix

@@ -1,24 +1,35 @@
-// DOS names on a POSIX host: the command tail from the host's
-// arguments, and DOS names mapped onto long, case-sensitive host names.
+// DOS names on a POSIX host: the command tail from the host's arguments,
+// each argument remembered as the DOS name the program will open for it,
+// and DOS names led back to the host paths they stand for.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/posix/dos_lookup.h"
+
 namespace platform::posix {
 
-// The command tail as DOS passes it, built from the host's arguments: a
-// space and the arguments joined by spaces (the caller cuts it to 127).
-// An argument that holds "/" and names an existing host path is passed
-// with "\" instead; arguments are turned from UTF-8 into CP437. Each
-// argument that names a host path is remembered, so that a DOS name that
-// fits several host entries can still reach the one the user named.
+// The command tail as DOS passes it: a space and the arguments joined by
+// spaces, in CP437 (the runtime cuts it to 127 characters). An argument is
+// a host path when it names an existing host path (after links) or holds a
+// "/" after its first character; a host path is passed in DOS form ("\"
+// for "/", every component cut to 8.3, spaces and tabs left out), and when
+// that does not fit the file specification or the rest of the tail, by a
+// shorter form that still names it: relative to the current directory,
+// else its last component alone. Each argument is looked up once, and
+// remembered with the name the program opens for it.
 std::string commandTailFromArguments(int argc, char** argv);
 
-// The host path a DOS name stands for, or nothing when no host entry, or
-// more than one with none of them named by the user, fits it.
-std::optional<std::string> hostPathOf(std::string_view dosName);
+// The host path a DOS name stands for. A name that an argument produced
+// leads to what that argument named (the first such argument wins); any
+// other name is looked up component by component.
+HostPath hostPathOf(std::string_view dosName);
+
+// The DOS error for a host path that an open found missing: kPathNotFound
+// when its directory is missing too, else kFileNotFound.
+std::uint16_t missingPathError(const std::string& hostPath);
 
 // True for a regular file, after links; directories, devices, FIFOs and
 // sockets do not exist for the program.
