@@ -61,9 +61,18 @@ void countPairs(CountTables& t, const unsigned char* bytes, std::size_t length) 
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
+// A byte-wide tally, so that the compiler counts 16 or more bytes per step.
+std::size_t occurrencesIn64(const unsigned char* bytes, unsigned char value) {
+  unsigned char n = 0;
+  for (int i = 0; i < 64; ++i) n += bytes[i] == value;
+  return n;
+}
+
 std::size_t occurrences(const unsigned char* bytes, std::size_t length, unsigned char value) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < length; ++i) n += bytes[i] == value;
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64) n += occurrencesIn64(bytes + i, value);
+  for (; i < length; ++i) n += bytes[i] == value;
   return n;
 }
 
@@ -118,7 +127,7 @@ int guessDominantByte(const unsigned char* block, std::size_t length) {
   unsigned char candidate = block[0];
   std::size_t best = 0;
   for (std::size_t offset = 0; offset < kGuessBytes; offset += 8) {
-    const std::size_t n = occurrences(block, kGuessBytes, block[offset]);
+    const std::size_t n = occurrencesIn64(block, block[offset]);
     if (n > best) {
       best = n;
       candidate = block[offset];
