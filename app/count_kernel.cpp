@@ -1,11 +1,15 @@
-// Counting mostly by pairs, with the dominant byte set aside first. Each
-// 16-bit pair is one increment in a table of the 65536 byte pairs, which
-// halves the stores of counting byte by byte. A block that one byte value fills
-// to a quarter or more would make those increments wait on each other, so
-// that value is only counted (64 bytes at a time by the vector paths) and
-// the other bytes, packed together, go through the pair table. The table
-// is folded into byte counts when taken, or before a pair could pass the
-// range of its 32-bit counter.
+// Counting by pairs, with the dominant byte set aside first. Each 16-bit
+// pair is one increment in a table of the 65536 byte pairs, which halves
+// the stores of counting byte by byte. Blocks of few values, such as text,
+// keep their hot pairs in the first-level cache and are counted by pairs
+// alone; random data spreads its pairs over the whole 256 KiB table, so two
+// of every eight of its bytes go to small byte tables instead, which keeps
+// it from waiting on the second-level cache alone. A block that one value
+// fills to a quarter or more would make the increments wait on each other,
+// so that value is only counted (64 bytes at a time by the vector paths)
+// and the other bytes, packed together, are counted as random data. The
+// tables are folded into byte counts when taken, or before a pair could
+// pass the range of its 32-bit counter.
 #include "app/count_kernel.h"
 
 #include <algorithm>
@@ -35,13 +39,25 @@ void foldTables(CountTables& t) {
   t.bytesSinceFold = 0;
 }
 
-// Of every 8 bytes, three pairs go to the pair table and the last two bytes
-// to small byte tables: random data spreads its pairs over the whole
-// 256 KiB table, and the byte tables keep it from waiting on the
-// second-level cache alone. The pair index of a little-endian load is
-// first byte + 256 * second; on any other order the fold still credits
-// both bytes of each pair.
-void countPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
+// The pair index of a little-endian load is first byte + 256 * second; on
+// any other order the fold still credits both bytes of each pair.
+void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes + i, sizeof low);
+    std::memcpy(&high, bytes + i + 8, sizeof high);
+    for (int shift = 0; shift < 64; shift += 16) {
+      ++t.pairCounts[(low >> shift) & 0xFFFF];
+      ++t.pairCounts[(high >> shift) & 0xFFFF];
+    }
+  }
+  for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
+}
+
+// Of every 8 bytes, three pairs go to the pair table and two bytes to the
+// byte tables.
+void countByPairsAndBytes(CountTables& t, const unsigned char* bytes, std::size_t length) {
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;
@@ -76,21 +92,27 @@ std::size_t occurrences(const unsigned char* bytes, std::size_t length, unsigned
   return n;
 }
 
-void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length) {
-  const int dominant = guessDominantByte(block, length);
-  if (dominant < 0) {
-    countPairs(t, block, length);
-    return;
-  }
-  const auto value = static_cast<unsigned char>(dominant);
+void countPackedBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length,
+                      unsigned char dominant) {
   const std::size_t whole = length / 64 * 64;
-  std::size_t packed = packOthers(block, whole, value, t.staging);
+  std::size_t packed = packOthers(block, whole, dominant, t.staging);
   for (std::size_t i = whole; i < length; ++i) {
     t.staging[packed] = block[i];
-    packed += block[i] != value;
+    packed += block[i] != dominant;
   }
-  t.foldedCounts[value] += static_cast<std::int64_t>(length - packed);
-  countPairs(t, t.staging, packed);
+  t.foldedCounts[dominant] += static_cast<std::int64_t>(length - packed);
+  countByPairsAndBytes(t, t.staging, packed);
+}
+
+void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length) {
+  const BlockGuess guess = guessBlock(block, length);
+  if (guess.dominant >= 0) {
+    countPackedBlock(packOthers, t, block, length, static_cast<unsigned char>(guess.dominant));
+  } else if (guess.fewValues) {
+    countByPairs(t, block, length);
+  } else {
+    countByPairsAndBytes(t, block, length);
+  }
 }
 
 bool cpuHasAvx2() {
@@ -122,8 +144,8 @@ const CountPath* countPaths() {
   return paths;
 }
 
-int guessDominantByte(const unsigned char* block, std::size_t length) {
-  if (length < kGuessBytes) return -1;
+BlockGuess guessBlock(const unsigned char* block, std::size_t length) {
+  if (length < kGuessBytes) return {-1, false};
   unsigned char candidate = block[0];
   std::size_t best = 0;
   for (std::size_t offset = 0; offset < kGuessBytes; offset += 8) {
@@ -134,7 +156,8 @@ int guessDominantByte(const unsigned char* block, std::size_t length) {
     }
   }
   const std::size_t judged = std::min(length, kJudgedBytes);
-  return 4 * occurrences(block, judged, candidate) >= judged ? candidate : -1;
+  const bool dominates = 4 * occurrences(block, judged, candidate) >= judged;
+  return {dominates ? candidate : -1, 16 * best >= kGuessBytes};
 }
 
 void addByteCountsWith(PackOthers packOthers, CountTables& t, const unsigned char* bytes, std::size_t length) {

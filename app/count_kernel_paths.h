@@ -33,10 +33,16 @@ constexpr int kCountPathCount = 3;
 // Every path of the build, the fastest first.
 const CountPath* countPaths();
 
-// The value that fills at least a quarter of the first 512 bytes of the
-// block, judged only for the most frequent of the values at offsets 0, 8,
-// ..., 56 within its first 64 bytes; -1 for none or a block under 64 bytes.
-int guessDominantByte(const unsigned char* block, std::size_t length);
+// What the start of a block tells about how to count it. Only the values at
+// offsets 0, 8, ..., 56 are candidates, and of them the one that occurs
+// most often within the first 64 bytes.
+struct BlockGuess {
+  int dominant;    // the candidate, when it fills a quarter of the first 512 bytes; else -1
+  bool fewValues;  // the candidate fills at least 4 of the first 64 bytes
+};
+
+// Judges nothing (-1, false) in a block under 64 bytes.
+BlockGuess guessBlock(const unsigned char* block, std::size_t length);
 
 // addByteCounts, with blocks that have a dominant byte packed by `packOthers`.
 void addByteCountsWith(PackOthers packOthers, CountTables& tables, const unsigned char* bytes, std::size_t length);

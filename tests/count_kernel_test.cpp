@@ -56,7 +56,7 @@ TEST(CountKernel, GivesThePlainLoopsCountsForEveryBlockLengthThatMatters) {
 
 TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
   constexpr std::uint32_t kTop = 0xFFFFFFFF;
-  for (const Kind kind : {Kind::random, Kind::skewed}) {  // counted by pairs, and packed first
+  for (const Kind kind : {Kind::random, Kind::text, Kind::skewed}) {  // each way of counting a block
     const auto tables = std::make_unique<CountTables>();
     std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), kTop);
     for (auto& table : tables->byteCounts) std::fill(std::begin(table), std::end(table), kTop);
@@ -81,34 +81,41 @@ TEST(CountKernel, RunsTheFirstPathThisCpuHas) {
   EXPECT_TRUE(paths[kCountPathCount - 1].runsHere) << "the last path must run anywhere";
 }
 
-TEST(CountKernel, GuessesTheDominantByteFromTheBlocksStart) {
+TEST(CountKernel, JudgesABlockByItsStart) {
   struct Case {
     const char* what;
     std::vector<unsigned char> block;
     int dominant;
+    bool fewValues;
   };
+  // Random bytes with `value` at every step-th offset below `until` and nowhere else.
   auto withEvery = [](std::size_t step, std::size_t length, unsigned char value, std::size_t until) {
     auto bytes = bytesOf(Kind::random, length);
     for (unsigned char& byte : bytes) byte = byte == value ? static_cast<unsigned char>(value + 1) : byte;
     for (std::size_t i = 0; i < until; i += step) bytes[i] = value;
     return bytes;
   };
-  const Case cases[] = {
-      {"63 zeros, too short to judge", std::vector<unsigned char>(63, 0), -1},
-      {"64 zeros", std::vector<unsigned char>(64, 0), 0},
-      {"random bytes", bytesOf(Kind::random, 16384), -1},
-      {"text", bytesOf(Kind::text, 16384), -1},
-      {"95 % spaces", bytesOf(Kind::skewed, 16384), ' '},
-      {"a quarter of the first 512", withEvery(4, 16384, 'x', 512), 'x'},
-      {"one short of a quarter", withEvery(4, 16384, 'x', 508), -1},
-      {"a quarter of a 100-byte block", withEvery(4, 100, 'x', 100), 'x'},
-      {"one short of a quarter of it", withEvery(4, 100, 'x', 96), -1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(guessDominantByte(c.block.data(), c.block.size()), c.dominant) << c.what;
-
   auto lateRun = std::vector<unsigned char>(512, 'y');
   lateRun[0] = 'a';  // the first candidate is a loner, the second one fills the block
-  EXPECT_EQ(guessDominantByte(lateRun.data(), lateRun.size()), 'y');
+  const Case cases[] = {
+      {"63 zeros, too short to judge", std::vector<unsigned char>(63, 0), -1, false},
+      {"64 zeros", std::vector<unsigned char>(64, 0), 0, true},
+      {"random bytes", bytesOf(Kind::random, 16384), -1, false},
+      {"text", bytesOf(Kind::text, 16384), -1, true},
+      {"95 % spaces", bytesOf(Kind::skewed, 16384), ' ', true},
+      {"a quarter of the first 512", withEvery(4, 16384, 'x', 512), 'x', true},
+      {"one short of a quarter", withEvery(4, 16384, 'x', 508), -1, true},
+      {"a quarter of a 100-byte block", withEvery(4, 100, 'x', 100), 'x', true},
+      {"one short of a quarter of it", withEvery(4, 100, 'x', 96), -1, true},
+      {"4 of the first 64", withEvery(16, 16384, 'x', 64), -1, true},
+      {"3 of the first 64", withEvery(16, 16384, 'x', 48), -1, false},
+      {"a loner first", lateRun, 'y', true},
+  };
+  for (const Case& c : cases) {
+    const BlockGuess guess = guessBlock(c.block.data(), c.block.size());
+    EXPECT_EQ(guess.dominant, c.dominant) << c.what;
+    EXPECT_EQ(guess.fewValues, c.fewValues) << c.what;
+  }
 }
 
 class CountPathTest : public testing::TestWithParam<int> {
