@@ -1,5 +1,6 @@
-// The packing path for any CPU: eight bytes at a time, each written
-// and kept only when it differs, so no byte costs a branch.
+// The packing path for any CPU: eight word compares pass over 64 bytes
+// that hold only the value; in others each byte is written and kept only
+// when it differs, so no byte costs a branch.
 #include <cstring>
 
 #include "app/count_kernel_paths.h"

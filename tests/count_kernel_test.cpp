@@ -1,3 +1,5 @@
+// The count kernel: its counts, its folds, how it judges a block, and each
+// packing path that this CPU runs.
 #include "app/count_kernel.h"
 
 #include <gtest/gtest.h>
