@@ -57,6 +57,7 @@ fuzz:
 tools: package-tools
 	@command -v tmux >/dev/null || (apt-get update -qq && apt-get install -y -qq tmux >/dev/null)
 	@command -v groff >/dev/null || (apt-get update -qq && apt-get install -y -qq groff-base >/dev/null)
+	@test -e /usr/include/simde/x86/avx512.h || (apt-get update -qq && apt-get install -y -qq libsimde-dev >/dev/null)
 
 package-tools:
 	@command -v dpkg-shlibdeps >/dev/null || (apt-get update -qq && apt-get install -y -qq dpkg-dev >/dev/null)

@@ -1,17 +1,27 @@
-// Counting mostly by pairs: of every 8 bytes, three 16-bit pairs are one
-// increment each in a table of the 65536 byte pairs, and the last two
-// bytes go to small byte tables. The pairs halve the stores of counting
-// byte by byte, and text keeps its few hot pairs in the first-level
-// cache; the byte tables keep random data, whose pairs spread over the
-// whole 256 KiB table, from waiting on the second-level cache alone. The
-// tables are folded into byte counts only when taken, or before a pair
-// could pass the range of its 32-bit counter.
+// Counting by pairs, with the dominant byte set aside first. Each 16-bit
+// pair is one increment in a table of the 65536 byte pairs, which halves
+// the stores of counting byte by byte. Blocks of few values, such as text,
+// keep their hot pairs in the first-level cache and are counted by pairs
+// alone; random data spreads its pairs over the whole 256 KiB table, so two
+// of every eight of its bytes go to small byte tables instead, which keeps
+// it from waiting on the second-level cache alone. A block that one value
+// fills to a quarter or more would make the increments wait on each other,
+// so that value is only counted (64 bytes at a time by the vector paths)
+// and the other bytes, packed together, are counted as random data. The
+// tables are folded into byte counts when taken, or before a pair could
+// pass the range of its 32-bit counter.
 #include "app/count_kernel.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "app/count_kernel_paths.h"
 
 namespace app {
 namespace {
+
+constexpr std::size_t kGuessBytes = 64;
+constexpr std::size_t kJudgedBytes = 512;
 
 void foldTables(CountTables& t) {
   for (int second = 0; second < 256; ++second) {
@@ -29,11 +39,25 @@ void foldTables(CountTables& t) {
   t.bytesSinceFold = 0;
 }
 
-}  // namespace
+// The pair index of a little-endian load is first byte + 256 * second; on
+// any other order the fold still credits both bytes of each pair.
+void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes + i, sizeof low);
+    std::memcpy(&high, bytes + i + 8, sizeof high);
+    for (int shift = 0; shift < 64; shift += 16) {
+      ++t.pairCounts[(low >> shift) & 0xFFFF];
+      ++t.pairCounts[(high >> shift) & 0xFFFF];
+    }
+  }
+  for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
+}
 
-void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t length) {
-  if (t.bytesSinceFold + length > kFoldAfterBytes) foldTables(t);
-  t.bytesSinceFold += length;
+// Of every 8 bytes, three pairs go to the pair table and two bytes to the
+// byte tables.
+void countByPairsAndBytes(CountTables& t, const unsigned char* bytes, std::size_t length) {
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;
@@ -53,6 +77,104 @@ void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t lengt
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
+// A byte-wide tally, so that the compiler counts 16 or more bytes per step.
+std::size_t occurrencesIn64(const unsigned char* bytes, unsigned char value) {
+  unsigned char n = 0;
+  for (int i = 0; i < 64; ++i) n += bytes[i] == value;
+  return n;
+}
+
+std::size_t occurrences(const unsigned char* bytes, std::size_t length, unsigned char value) {
+  std::size_t n = 0;
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64) n += occurrencesIn64(bytes + i, value);
+  for (; i < length; ++i) n += bytes[i] == value;
+  return n;
+}
+
+void countPackedBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length,
+                      unsigned char dominant) {
+  const std::size_t whole = length / 64 * 64;
+  std::size_t packed = packOthers(block, whole, dominant, t.staging);
+  for (std::size_t i = whole; i < length; ++i) {
+    t.staging[packed] = block[i];
+    packed += block[i] != dominant;
+  }
+  t.foldedCounts[dominant] += static_cast<std::int64_t>(length - packed);
+  countByPairsAndBytes(t, t.staging, packed);
+}
+
+void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length) {
+  const BlockGuess guess = guessBlock(block, length);
+  if (guess.dominant >= 0) {
+    countPackedBlock(packOthers, t, block, length, static_cast<unsigned char>(guess.dominant));
+  } else if (guess.fewValues) {
+    countByPairs(t, block, length);
+  } else {
+    countByPairsAndBytes(t, block, length);
+  }
+}
+
+bool cpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+
+bool cpuHasAvx512Vbmi2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+}
+
+// Chosen once, on first use.
+const CountPath& chosenPath() {
+  static const CountPath& path =
+      *std::find_if(countPaths(), countPaths() + kCountPathCount, [](const CountPath& p) { return p.runsHere; });
+  return path;
+}
+
+}  // namespace
+
+const CountPath* countPaths() {
+  static const CountPath paths[kCountPathCount] = {
+      {"avx512", packOthersAvx512, cpuHasAvx512Vbmi2()},
+      {"avx2", packOthersAvx2, cpuHasAvx2()},
+      {"scalar", packOthersScalar, true},
+  };
+  return paths;
+}
+
+BlockGuess guessBlock(const unsigned char* block, std::size_t length) {
+  if (length < kGuessBytes) return {-1, false};
+  unsigned char candidate = block[0];
+  std::size_t best = 0;
+  for (std::size_t offset = 0; offset < kGuessBytes; offset += 8) {
+    const std::size_t n = occurrencesIn64(block, block[offset]);
+    if (n > best) {
+      best = n;
+      candidate = block[offset];
+    }
+  }
+  const std::size_t judged = std::min(length, kJudgedBytes);
+  const bool dominates = 4 * occurrences(block, judged, candidate) >= judged;
+  return {dominates ? candidate : -1, 16 * best >= kGuessBytes};
+}
+
+void addByteCountsWith(PackOthers packOthers, CountTables& t, const unsigned char* bytes, std::size_t length) {
+  while (length > 0) {
+    const std::size_t blockLength = std::min(length, kKernelBlockBytes);
+    if (t.bytesSinceFold + blockLength > kFoldAfterBytes) foldTables(t);
+    t.bytesSinceFold += blockLength;
+    countBlock(packOthers, t, bytes, blockLength);
+    bytes += blockLength;
+    length -= blockLength;
+  }
+}
+
+void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t length) {
+  addByteCountsWith(chosenPath().packOthers, t, bytes, length);
+}
+
 void takeByteCounts(CountTables& t, std::int64_t counts[256]) {
   foldTables(t);
   for (int value = 0; value < 256; ++value) counts[value] += t.foldedCounts[value];
@@ -62,5 +184,7 @@ void takeByteCounts(CountTables& t, std::int64_t counts[256]) {
 void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int64_t counts[256]) {
   for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
 }
+
+const char* countKernelName() { return chosenPath().name; }
 
 }  // namespace app

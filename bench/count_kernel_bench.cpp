@@ -1,39 +1,55 @@
-// Bytes per second of the counting kernel and of the plain loop, on
-// random and on text blocks of the counting pass's block size.
+// Bytes per second of each packing path of the counting kernel that this
+// CPU runs, and of the plain loop, on blocks of the counting pass's size:
+// random, text, 95 % one value and all zeros, side by side in one run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/count_kernel.h"
+#include "app/count_kernel_paths.h"
 
 namespace {
 
-std::vector<unsigned char> randomBlock() {
-  std::vector<unsigned char> block(16384);
+using Block = std::vector<unsigned char>;
+
+Block randomBlock() {
+  Block block(16384);
   std::mt19937 random(42);
   for (unsigned char& byte : block) byte = static_cast<unsigned char>(random());
   return block;
 }
 
-std::vector<unsigned char> textBlock() {
+Block textBlock() {
   const std::string text = "It was the best of times, it was the worst of times, it was the age of wisdom.\n";
-  std::vector<unsigned char> block(16384);
+  Block block(16384);
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(text[i % text.size()]);
   return block;
 }
 
-void kernel(benchmark::State& state, const std::vector<unsigned char>& block) {
+Block skewedBlock() {
+  Block block(16384, ' ');
+  std::mt19937 random(42);
+  for (unsigned char& byte : block) {
+    if (random() % 100 < 5) byte = static_cast<unsigned char>(random());
+  }
+  return block;
+}
+
+Block zeroBlock() { return Block(16384, 0); }
+
+void kernel(benchmark::State& state, app::PackOthers packOthers, const Block& block) {
   std::int64_t counts[256] = {};
   const auto tables = std::make_unique<app::CountTables>();
-  for (auto _ : state) app::addByteCounts(*tables, block.data(), block.size());
+  for (auto _ : state) app::addByteCountsWith(packOthers, *tables, block.data(), block.size());
   app::takeByteCounts(*tables, counts);
   benchmark::DoNotOptimize(counts);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
 }
 
-void plain(benchmark::State& state, const std::vector<unsigned char>& block) {
+void plain(benchmark::State& state, const Block& block) {
   std::int64_t counts[256] = {};
   for (auto _ : state) {
     app::addByteCountsPlain(block.data(), block.size(), counts);
@@ -42,11 +58,26 @@ void plain(benchmark::State& state, const std::vector<unsigned char>& block) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
 }
 
-BENCHMARK_CAPTURE(kernel, random, randomBlock());
-BENCHMARK_CAPTURE(kernel, text, textBlock());
-BENCHMARK_CAPTURE(plain, random, randomBlock());
-BENCHMARK_CAPTURE(plain, text, textBlock());
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const struct {
+    const char* name;
+    Block block;
+  } kinds[] = {{"random", randomBlock()}, {"text", textBlock()}, {"skewed", skewedBlock()}, {"zeros", zeroBlock()}};
+  for (const auto& kind : kinds) {
+    for (int p = 0; p < app::kCountPathCount; ++p) {
+      const app::CountPath& path = app::countPaths()[p];
+      if (!path.runsHere) continue;
+      benchmark::RegisterBenchmark((std::string("kernel/") + kind.name + "/" + path.name).c_str(), kernel,
+                                   path.packOthers, kind.block);
+    }
+    benchmark::RegisterBenchmark((std::string("plain/") + kind.name).c_str(), plain, kind.block);
+  }
+  benchmark::AddCustomContext("count kernel", app::countKernelName());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,12 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "app/count_kernel.h"
 #include "app/counting_pass.h"
 #include "tests/console_fixture.h"
 
@@ -48,44 +44,6 @@ TEST(CharTable, DisplayNames) {
   CharTable table;
   buildCharTable(table);
   for (const Case& c : cases) EXPECT_EQ(table.row(c.code + 1).name.view(), c.name) << c.code;
-}
-
-namespace {
-
-std::vector<unsigned char> block(std::size_t length, int kind) {
-  std::vector<unsigned char> bytes(length);
-  std::mt19937 random(static_cast<unsigned>(length));
-  for (std::size_t i = 0; i < length; ++i) {
-    switch (kind) {
-      case 0: bytes[i] = static_cast<unsigned char>(random()); break;
-      case 1: bytes[i] = 0xAB; break;
-      default: bytes[i] = static_cast<unsigned char>(i); break;
-    }
-  }
-  return bytes;
-}
-
-}  // namespace
-
-TEST(CountKernel, GivesThePlainLoopsCountsForEveryBlockLengthThatMatters) {
-  const auto tables = std::make_unique<CountTables>();
-  for (const std::size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 4096u, 4097u, 16383u, 16384u}) {
-    for (int kind = 0; kind < 3; ++kind) {
-      const auto bytes = block(length, kind);
-      std::int64_t fast[256] = {};
-      std::int64_t plain[256] = {};
-      fast[3] = plain[3] = 1000;  // taking adds to what is there
-      addByteCounts(*tables, bytes.data(), bytes.size());
-      addByteCounts(*tables, bytes.data() + bytes.size() / 3, bytes.size() / 3);  // a second run, odd lengths too
-      takeByteCounts(*tables, fast);
-      addByteCountsPlain(bytes.data(), bytes.size(), plain);
-      addByteCountsPlain(bytes.data() + bytes.size() / 3, bytes.size() / 3, plain);
-      EXPECT_TRUE(std::equal(fast, fast + 256, plain)) << "length " << length << " kind " << kind;
-      std::int64_t again[256] = {};
-      takeByteCounts(*tables, again);  // taking starts afresh
-      EXPECT_EQ(std::count(again, again + 256, 0), 256);
-    }
-  }
 }
 
 class CountingPassTest : public ConsoleTest {

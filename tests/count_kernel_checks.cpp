@@ -1,0 +1,110 @@
+// Checks that every packing path of the count kernel must pass.
+#include "tests/count_kernel_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace count_kernel_checks {
+namespace {
+
+constexpr char kText[] =
+    "It was a bright cold day in April, and the clocks were striking thirteen. Nobody, of course, "
+    "would ever know; the files were counted once (byte by byte) and put away.\n";
+
+unsigned char randomOtherThan(unsigned char value, std::mt19937& random) {
+  for (;;) {
+    const auto byte = static_cast<unsigned char>(random());
+    if (byte != value) return byte;
+  }
+}
+
+void expectPacked(app::PackOthers packOthers, const std::vector<unsigned char>& bytes, unsigned char value,
+                  const std::string& what) {
+  std::vector<unsigned char> expected;
+  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(expected),
+               [value](unsigned char byte) { return byte != value; });
+  std::vector<unsigned char> out(bytes.size() + 64);  // exactly the room the contract grants
+  const std::size_t packed = packOthers(bytes.data(), bytes.size(), value, out.data());
+  ASSERT_EQ(packed, expected.size()) << what;
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << what;
+}
+
+}  // namespace
+
+const char* nameOf(Kind kind) {
+  switch (kind) {
+    case Kind::random: return "random";
+    case Kind::text: return "text";
+    case Kind::skewed: return "skewed";
+    case Kind::zeros: return "zeros";
+    case Kind::quarter: return "quarter";
+    case Kind::zeroHead: return "zero head";
+  }
+  return "?";
+}
+
+std::vector<unsigned char> bytesOf(Kind kind, std::size_t length) {
+  std::vector<unsigned char> bytes(length);
+  std::mt19937 random(static_cast<unsigned>(length) * 5 + static_cast<unsigned>(kind));
+  for (std::size_t i = 0; i < length; ++i) {
+    switch (kind) {
+      case Kind::random: bytes[i] = static_cast<unsigned char>(random()); break;
+      case Kind::text: bytes[i] = static_cast<unsigned char>(kText[i % (sizeof kText - 1)]); break;
+      case Kind::skewed: bytes[i] = random() % 100 < 95 ? ' ' : static_cast<unsigned char>(random()); break;
+      case Kind::zeros: bytes[i] = 0; break;
+      case Kind::quarter: bytes[i] = i % 4 == 0 ? 'x' : randomOtherThan('x', random); break;
+      case Kind::zeroHead: bytes[i] = i < 512 ? 0 : static_cast<unsigned char>(random()); break;
+    }
+  }
+  return bytes;
+}
+
+void expectPacksTheOtherBytes(app::PackOthers packOthers) {
+  constexpr unsigned char kValue = 0x5A;
+  std::mt19937 random(17);
+  for (const int units : {1, 3}) {
+    for (int start = 0; start < 64; ++start) {
+      for (int end = 0; end < 64; ++end) {
+        std::vector<unsigned char> bytes(64 * (units + 2));
+        for (unsigned char& byte : bytes) byte = randomOtherThan(kValue, random);
+        std::fill(bytes.begin() + 64 + start, bytes.begin() + 64 * (units + 1) + end, kValue);
+        expectPacked(packOthers, bytes, kValue,
+                     "run over " + std::to_string(units) + " steps from " + std::to_string(start) + " to " +
+                         std::to_string(end));
+      }
+    }
+  }
+  for (const Kind kind : kKinds) {
+    for (const std::size_t length : {0u, 64u, 4096u, 16384u}) {
+      const auto bytes = bytesOf(kind, length);
+      expectPacked(packOthers, bytes, length > 0 ? bytes[0] : 0, nameOf(kind) + (" " + std::to_string(length)));
+    }
+  }
+}
+
+void expectCountsOfThePlainLoop(app::PackOthers packOthers) {
+  const auto tables = std::make_unique<app::CountTables>();
+  for (const Kind kind : kKinds) {
+    for (const std::size_t length : {0u, 1u, 63u, 64u, 65u, 4095u, 16383u, 16384u, 16385u, 40000u}) {
+      for (const std::size_t alignment : {0u, 1u, 8u, 33u, 63u}) {
+        const auto source = bytesOf(kind, alignment + length);
+        const unsigned char* bytes = source.data() + alignment;
+        std::int64_t counted[256] = {};
+        std::int64_t plain[256] = {};
+        app::addByteCountsWith(packOthers, *tables, bytes, length);
+        app::takeByteCounts(*tables, counted);
+        app::addByteCountsPlain(bytes, length, plain);
+        EXPECT_TRUE(std::equal(counted, counted + 256, plain))
+            << nameOf(kind) << ", " << length << " bytes at alignment " << alignment;
+      }
+    }
+  }
+}
+
+}  // namespace count_kernel_checks

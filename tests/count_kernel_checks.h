@@ -1,0 +1,30 @@
+// Checks that every packing path of the count kernel must pass, shared by
+// the tests of the native paths and of their portable builds.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "app/count_kernel_paths.h"
+
+namespace count_kernel_checks {
+
+enum class Kind { random, text, skewed, zeros, quarter, zeroHead };
+inline constexpr Kind kKinds[] = {Kind::random, Kind::text, Kind::skewed, Kind::zeros, Kind::quarter, Kind::zeroHead};
+const char* nameOf(Kind kind);
+
+// `length` bytes of a kind: random bytes; English text; 95 % spaces and 5 %
+// random bytes; zeros; random bytes with every fourth one an 'x'; 512
+// zeros and then random bytes, whose few zeros leave almost all to pack.
+std::vector<unsigned char> bytesOf(Kind kind, std::size_t length);
+
+// The path keeps exactly the bytes that differ from the value, in order:
+// around runs of the value that start and end at every offset of a 64-byte
+// step, and in whole blocks of each kind.
+void expectPacksTheOtherBytes(app::PackOthers packOthers);
+
+// Counting with the path gives the plain loop's counts for blocks of each
+// kind, of the lengths around 64 and the block size, at several alignments.
+void expectCountsOfThePlainLoop(app::PackOthers packOthers);
+
+}  // namespace count_kernel_checks

@@ -1,0 +1,136 @@
+// The count kernel: its counts, its folds, how it judges a block, and each
+// packing path that this CPU runs.
+#include "app/count_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/count_kernel_paths.h"
+#include "tests/count_kernel_checks.h"
+
+using namespace app;
+using count_kernel_checks::bytesOf;
+using count_kernel_checks::Kind;
+
+namespace {
+
+std::vector<unsigned char> block(std::size_t length, int kind) {
+  std::vector<unsigned char> bytes(length);
+  std::mt19937 random(static_cast<unsigned>(length));
+  for (std::size_t i = 0; i < length; ++i) {
+    switch (kind) {
+      case 0: bytes[i] = static_cast<unsigned char>(random()); break;
+      case 1: bytes[i] = 0xAB; break;
+      default: bytes[i] = static_cast<unsigned char>(i); break;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(CountKernel, GivesThePlainLoopsCountsForEveryBlockLengthThatMatters) {
+  const auto tables = std::make_unique<CountTables>();
+  for (const std::size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 4096u, 4097u, 16383u, 16384u}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      const auto bytes = block(length, kind);
+      std::int64_t fast[256] = {};
+      std::int64_t plain[256] = {};
+      fast[3] = plain[3] = 1000;  // taking adds to what is there
+      addByteCounts(*tables, bytes.data(), bytes.size());
+      addByteCounts(*tables, bytes.data() + bytes.size() / 3, bytes.size() / 3);  // a second run, odd lengths too
+      takeByteCounts(*tables, fast);
+      addByteCountsPlain(bytes.data(), bytes.size(), plain);
+      addByteCountsPlain(bytes.data() + bytes.size() / 3, bytes.size() / 3, plain);
+      EXPECT_TRUE(std::equal(fast, fast + 256, plain)) << "length " << length << " kind " << kind;
+      std::int64_t again[256] = {};
+      takeByteCounts(*tables, again);  // taking starts afresh
+      EXPECT_EQ(std::count(again, again + 256, 0), 256);
+    }
+  }
+}
+
+TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
+  constexpr std::uint32_t kTop = 0xFFFFFFFF;
+  for (const Kind kind : {Kind::random, Kind::text, Kind::skewed}) {  // each way of counting a block
+    const auto tables = std::make_unique<CountTables>();
+    std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), kTop);
+    for (auto& table : tables->byteCounts) std::fill(std::begin(table), std::end(table), kTop);
+    tables->bytesSinceFold = kFoldAfterBytes - 100;  // one block more and the tables could overflow
+    const auto bytes = bytesOf(kind, 16384);
+    std::int64_t counted[256] = {};
+    addByteCounts(*tables, bytes.data(), bytes.size());
+    takeByteCounts(*tables, counted);
+    std::int64_t expected[256] = {};
+    addByteCountsPlain(bytes.data(), bytes.size(), expected);
+    // Each value is the first byte of 256 pairs and the second of 256, and has 4 byte counters.
+    for (std::int64_t& count : expected) count += (256 + 256 + 4) * std::int64_t{kTop};
+    EXPECT_TRUE(std::equal(counted, counted + 256, expected)) << count_kernel_checks::nameOf(kind);
+  }
+}
+
+TEST(CountKernel, RunsTheFirstPathThisCpuHas) {
+  const CountPath* paths = countPaths();
+  const CountPath* first = std::find_if(paths, paths + kCountPathCount, [](const CountPath& p) { return p.runsHere; });
+  ASSERT_NE(first, paths + kCountPathCount);
+  EXPECT_STREQ(countKernelName(), first->name);
+  EXPECT_TRUE(paths[kCountPathCount - 1].runsHere) << "the last path must run anywhere";
+}
+
+TEST(CountKernel, JudgesABlockByItsStart) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> block;
+    int dominant;
+    bool fewValues;
+  };
+  // Random bytes with `value` at every step-th offset below `until` and nowhere else.
+  auto withEvery = [](std::size_t step, std::size_t length, unsigned char value, std::size_t until) {
+    auto bytes = bytesOf(Kind::random, length);
+    for (unsigned char& byte : bytes) byte = byte == value ? static_cast<unsigned char>(value + 1) : byte;
+    for (std::size_t i = 0; i < until; i += step) bytes[i] = value;
+    return bytes;
+  };
+  auto lateRun = std::vector<unsigned char>(512, 'y');
+  lateRun[0] = 'a';  // the first candidate is a loner, the second one fills the block
+  const Case cases[] = {
+      {"63 zeros, too short to judge", std::vector<unsigned char>(63, 0), -1, false},
+      {"64 zeros", std::vector<unsigned char>(64, 0), 0, true},
+      {"random bytes", bytesOf(Kind::random, 16384), -1, false},
+      {"text", bytesOf(Kind::text, 16384), -1, true},
+      {"95 % spaces", bytesOf(Kind::skewed, 16384), ' ', true},
+      {"a quarter of the first 512", withEvery(4, 16384, 'x', 512), 'x', true},
+      {"one short of a quarter", withEvery(4, 16384, 'x', 508), -1, true},
+      {"a quarter of a 100-byte block", withEvery(4, 100, 'x', 100), 'x', true},
+      {"one short of a quarter of it", withEvery(4, 100, 'x', 96), -1, true},
+      {"4 of the first 64", withEvery(16, 16384, 'x', 64), -1, true},
+      {"3 of the first 64", withEvery(16, 16384, 'x', 48), -1, false},
+      {"a loner first", lateRun, 'y', true},
+  };
+  for (const Case& c : cases) {
+    const BlockGuess guess = guessBlock(c.block.data(), c.block.size());
+    EXPECT_EQ(guess.dominant, c.dominant) << c.what;
+    EXPECT_EQ(guess.fewValues, c.fewValues) << c.what;
+  }
+}
+
+class CountPathTest : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!path().runsHere) GTEST_SKIP() << "this CPU lacks what the " << path().name << " path needs";
+  }
+  const CountPath& path() const { return countPaths()[GetParam()]; }
+};
+
+TEST_P(CountPathTest, PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(path().packOthers); }
+
+TEST_P(CountPathTest, CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(path().packOthers); }
+
+INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, kCountPathCount),
+                         [](const testing::TestParamInfo<int>& info) { return countPaths()[info.param].name; });
