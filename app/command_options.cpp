@@ -1,6 +1,7 @@
 // The host-side options: usage, version line, CSV counts.
 #include "app/command_options.h"
 
+#include "app/count_kernel.h"
 #include "app/csv_export.h"
 #include "console/title_banner.h"
 #include "platform/cp437.h"
@@ -111,7 +112,8 @@ std::string helpText() { return std::string(kHelp); }
 
 std::string versionLine() {
   const console::ProductInfo& info = console::productInfo;
-  return plainField(info.productName) + " " + plainField(info.version) + " (" + plainField(info.releaseDate) + ")\n";
+  return plainField(info.productName) + " " + plainField(info.version) + " (" + plainField(info.releaseDate) +
+         "), count kernel: " + countKernelName() + "\n";
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/count_kernel.h"
 #include "app/csv_export.h"
 
 using app::CommandAction;
@@ -49,7 +50,7 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
 }
 
 TEST(CommandOptions, TheVersionLineIsTheProductRecordsNameVersionAndDate) {
-  EXPECT_EQ(app::versionLine(), "TALLOX 1.0 (20.12.26)\n");
+  EXPECT_EQ(app::versionLine(), "TALLOX 1.0 (20.12.26), count kernel: " + std::string(app::countKernelName()) + "\n");
 }
 
 TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
