@@ -69,6 +69,7 @@ class NamedFileTest : public ::testing::Test {
     tree.file("notes", "notes!");
     tree.file("LongDirectoryName/inner.txt", "inner: 7");
     tree.file("UPPER.TXT", "upper case: 13");
+    tree.file("Mixed_Case_Long_Name.txt", "mixed case: 13 + 3");
     tree.file("first.txt", "1");
     tree.file("second.txt", "22");
     ASSERT_EQ(symlink("first.txt", path("link_to_first").c_str()), 0);
@@ -126,6 +127,9 @@ TEST_F(NamedFileTest, EachSpellingReachesTheFileItNames) {
       {{"symlinks/photo_2024_backup.jpg", "symlinks/photo_2024_01.jpg"}, "SYMLINKS\\PHOTO_20.JPG   22 bytes", 0},
       {{"LINKS\\PHOTO_20.JPG"}, "LINKS\\PHOTO_20.JPG   19 bytes", 0},  // hard links are one file
       {{"missing.txt", "first.txt"}, "MISSING.TXT- file not found", 2},
+      // A missing long name never lands on its short twin; another case still finds it.
+      {{"photo_2024_03.jpg"}, "PHOTO_20.JPG- file not found", 2},
+      {{"mixed_case_long_name.txt"}, "MIXED_CA.TXT   18 bytes", 0},
       // A mistyped path says so.
       {{"/etc/hostz"}, "\\ETC\\HOSTZ- file not found", 2},
       {{"/srv/data/missing.txt"}, "\\SRV\\DATA\\MISSING.TXT- file not found", 2},

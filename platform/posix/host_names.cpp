@@ -19,11 +19,12 @@ namespace {
 constexpr std::size_t kTailLength = 127;          // what DOS passes of a command line
 constexpr std::size_t kSpecificationLength = 79;  // what the program keeps of a file name
 
-// A name the program may open, produced by one argument: the host path
-// that argument named, or none for a DOS name to look up as it is.
+// A name the program may open, produced by one argument: where that
+// argument leads (a host path, or the error of a name that is missing), or
+// none for a DOS name to look up as it is.
 struct NamedForm {
   std::string openedName;
-  std::optional<std::string> hostPath;
+  std::optional<HostPath> target;
 };
 
 // In the order of the arguments: the first match wins.
@@ -109,7 +110,16 @@ void rememberDosNames(std::string_view seen) {
     const std::size_t start = at;
     while (at < seen.size() && !isBlank(seen[at])) ++at;
     const std::string_view word = seen.substr(start, at - start);
-    if (!word.empty() && word.front() != '/') namedForms.push_back({openedNameOf(word), std::nullopt});
+    if (word.empty() || word.front() == '/') continue;
+    const std::string opened = openedNameOf(word);
+    const std::string typed = upcased(ShortString<255>(word)).str();
+    // A word the 8.3 cut shortened leads where its whole spelling does,
+    // never to a short twin that happens to share its 8.3 form.
+    if (opened == typed) {
+      namedForms.push_back({opened, std::nullopt});
+    } else {
+      namedForms.push_back({opened, lookUpDosName(typed)});
+    }
   }
 }
 
@@ -125,7 +135,7 @@ std::string commandTailFromArguments(int argc, char** argv) {
     if (isHostPath(argument)) {
       const std::string form = passedFormOf(argument, room);
       const std::string_view seen = std::string_view(form).substr(0, room);
-      if (!seen.empty()) namedForms.push_back({openedNameOf(seen), argument});
+      if (!seen.empty()) namedForms.push_back({openedNameOf(seen), HostPath{argument, 0}});
       tail += form;
     } else {
       const std::string text = utf8ToCp437(argument);
@@ -139,7 +149,7 @@ std::string commandTailFromArguments(int argc, char** argv) {
 HostPath hostPathOf(std::string_view dosName) {
   for (const NamedForm& named : namedForms) {
     if (named.openedName != dosName) continue;
-    if (named.hostPath) return HostPath{named.hostPath, 0};
+    if (named.target) return *named.target;
     break;
   }
   return lookUpDosName(dosName);
