@@ -1,11 +1,12 @@
 # Front door: `make run` and `make test` are all a fresh machine needs.
 BUILD := build
 SANITIZED := build-sanitize
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
-.PHONY: all run test sanitized tools bench fuzz clean
+.PHONY: all run test sanitized tsan tools bench fuzz clean
 
 FUZZ_TARGETS := parameter_reader file_name markup_writer key_decoder host_files
 
@@ -18,10 +19,17 @@ $(BUILD)/build.ninja: CMakeLists.txt
 run: all
 	$(BUILD)/tallox README.md
 
-# Every test twice: optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: tools all sanitized
+# Every test twice: optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the counting tests a third time under ThreadSanitizer.
+test: tools all sanitized tsan
 	cd $(BUILD) && ctest --output-on-failure --timeout 900
 	cd $(SANITIZED) && ctest --output-on-failure --timeout 1800
+
+# The counting tests once more under ThreadSanitizer; any report fails them.
+tsan:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) --parallel $(JOBS) --target counting_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/counting_tests
 
 sanitized:
 	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_SANITIZE=ON >/dev/null
@@ -43,7 +51,6 @@ tools:
 bench: all
 	$(BUILD)/count_kernel_bench --benchmark_min_time=0.5
 	bench/compare.sh $(BUILD)
-	BENCH_DATA=text bench/compare.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZED) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -93,8 +93,9 @@ std::vector<std::thread> startWorkers(int count, Ring& ring, CountTables* tables
 
 }  // namespace
 
-int countingWorkersFor(int usableProcessors) {
-  return usableProcessors <= 1 ? 0 : std::min(usableProcessors, maxCountingWorkers);
+int countingWorkersFor(int usableProcessors, std::int64_t fileSize) {
+  if (usableProcessors <= 1 || fileSize <= std::int64_t{ringBlocks} * readBufferSize) return 0;
+  return std::min(usableProcessors, maxCountingWorkers);
 }
 
 void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
@@ -115,7 +116,7 @@ void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
 }
 
 void countFileBytes(platform::File& inputFile, CharTable& table) {
-  countFileBytes(inputFile, table, countingWorkersFor(platform::usableProcessorCount()));
+  countFileBytes(inputFile, table, countingWorkersFor(platform::usableProcessorCount(), bytesLeft));
 }
 
 }  // namespace app

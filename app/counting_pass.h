@@ -22,9 +22,11 @@ extern std::int64_t chunkSize;
 extern std::uint16_t progressInterval;  // set by the driver before the pass
 extern std::int64_t bytesLeft;          // set to the file's size by the driver
 
-// Workers for a host with this many usable processors: one each, at most
-// maxCountingWorkers, and none on a single processor.
-int countingWorkersFor(int usableProcessors);
+// Workers for a file of `fileSize` bytes on a host with this many usable
+// processors: one each, at most maxCountingWorkers; none on a single
+// processor, and none for a file that fits in the read ring, which is
+// counted sooner than the workers start.
+int countingWorkersFor(int usableProcessors, std::int64_t fileSize);
 
 // Reads the whole file (record size 1) and adds every byte to its row of
 // `table` (in code order). Marks (code 254) go to the console's cursor: a
@@ -37,7 +39,7 @@ int countingWorkersFor(int usableProcessors);
 // meanwhile leaves the workers to the process's end.
 void countFileBytes(platform::File& inputFile, CharTable& table, int workers);
 
-// The same with countingWorkersFor(the host's usable processors).
+// The same with countingWorkersFor(the host's usable processors, bytesLeft).
 void countFileBytes(platform::File& inputFile, CharTable& table);
 
 }  // namespace app

@@ -105,13 +105,17 @@ TEST_F(ThreadedCountingPassTest, AddsToTheCountsAlreadyInTheTable) {
   EXPECT_EQ(table.row(2).count, static_cast<std::int64_t>(kRing / 256));
 }
 
-TEST(CountingWorkers, OneForEachUsableProcessorUpToEightAndNoneOnOne) {
+TEST(CountingWorkers, OneForEachUsableProcessorUpToEightNoneOnOneAndNoneForAFileTheRingHolds) {
   struct Case {
     int processors;
+    std::int64_t fileSize;
     int workers;
   };
+  const std::int64_t big = std::int64_t{1} << 40;
+  const std::int64_t ring = static_cast<std::int64_t>(kRing);
   for (const Case c :
-       {Case{1, 0}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{8, 8}, Case{9, 8}, Case{15, 8}, Case{256, 8}}) {
-    EXPECT_EQ(countingWorkersFor(c.processors), c.workers) << c.processors;
+       {Case{1, big, 0}, Case{2, big, 2}, Case{3, big, 3}, Case{8, big, 8}, Case{9, big, 8}, Case{256, big, 8},
+        Case{15, 0, 0}, Case{15, ring, 0}, Case{15, ring + 1, 8}, Case{1, ring + 1, 0}}) {
+    EXPECT_EQ(countingWorkersFor(c.processors, c.fileSize), c.workers) << c.processors << " " << c.fileSize;
   }
 }
