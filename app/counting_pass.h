@@ -10,8 +10,8 @@
 namespace app {
 
 constexpr int readBufferSize = 16384;  // one block
-constexpr int blocksPerRun = 4;        // what a worker counts at a time
-constexpr int ringRuns = 8;
+constexpr int blocksPerRun = 2;        // what a worker counts at a time
+constexpr int ringRuns = 16;
 constexpr int ringBlocks = blocksPerRun * ringRuns;  // 512 KiB in all
 constexpr int maxCountingWorkers = 8;
 
