@@ -16,10 +16,11 @@ namespace app {
 // reader's writes to a run happen before the count of it, and the count
 // happens before the reader fills the slot again.
 //
-// Waking a sleeping thread costs about as much as reading a run from the
-// page cache, so a worker that finds nothing to take first watches for a
-// while; the reader wakes a sleeper only when runs start to pile up, so
-// as many workers stay awake as keep up with the reads.
+// Waking a sleeping thread can take longer than reading several runs from
+// the page cache (on a virtual machine above all), so a worker that finds
+// nothing to take first watches for a while; the reader wakes a sleeper
+// only when runs start to pile up, so about as many workers stay awake as
+// keep up with the reads, and the reader seldom pays for a wake.
 template <int slotCount>
 class BlockRing {
   static_assert((slotCount & (slotCount - 1)) == 0, "run numbers wrap at 2^32");
