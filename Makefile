@@ -2,12 +2,13 @@
 # `make install`, `make uninstall` and `make deb` put the program on it.
 BUILD := build
 SANITIZED := build-sanitize
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all program run test sanitized tools package-tools install uninstall deb bench fuzz clean
+.PHONY: all program run test sanitized tsan tools package-tools install uninstall deb bench fuzz clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -33,10 +34,17 @@ uninstall: program
 deb: package-tools program
 	cd $(BUILD) && cpack -G DEB
 
-# Every test twice: optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: tools all sanitized
+# Every test twice: optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the counting tests a third time under ThreadSanitizer.
+test: tools all sanitized tsan
 	cd $(BUILD) && ctest --output-on-failure --timeout 900
 	cd $(SANITIZED) && ctest --output-on-failure --timeout 1800
+
+# The counting tests once more under ThreadSanitizer; any report fails them.
+tsan:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) --parallel $(JOBS) --target counting_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/counting_tests
 
 sanitized:
 	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLOX_SANITIZE=ON >/dev/null
@@ -65,7 +73,6 @@ package-tools:
 bench: all
 	$(BUILD)/count_kernel_bench --benchmark_min_time=0.5
 	bench/compare.sh $(BUILD)
-	BENCH_DATA=text bench/compare.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZED) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,14 +1,24 @@
-// The counting pass: one read, the block's marks and one kernel sweep per
-// block, so no byte pays for a remainder test.
+// The counting pass: this thread reads every block and writes its marks, so
+// what the user sees happens in file order as with one thread; counting,
+// which nothing observes until the end, is left to workers with a table
+// each, added up once when the file is read.
 #include "app/counting_pass.h"
 
+#include <algorithm>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "app/block_ring.h"
 #include "app/count_kernel.h"
 #include "platform/dos_errors.h"
+#include "platform/host.h"
 #include "platform/pc_console.h"
 
 namespace app {
 
-unsigned char readBuffer[readBufferSize];
+alignas(64) unsigned char readBuffer[ringBlocks][readBufferSize];
 std::int64_t chunkSize = 0;
 std::uint16_t progressInterval = 4096;
 std::int64_t bytesLeft = 0;
@@ -17,32 +27,96 @@ namespace {
 
 constexpr char kProgressMark = static_cast<char>(254);
 
-CountTables tables;  // static: 256 KiB is no stack's business
+using Ring = BlockRing<ringRuns>;
 
-// Each mark belongs just before the block's byte at a multiple of the
-// interval is counted. Nothing can observe the counts in between, so the
-// block's marks go first and the block is then counted in one sweep.
-void countBlock() {
+// Reads the next block into `block` and writes its marks. Each mark
+// belongs just before the block's byte at a multiple of the interval is
+// counted; nothing can observe the counts in between, so the marks go
+// first and the block is counted afterwards, in one sweep.
+void readAndMarkBlock(platform::File& inputFile, unsigned char* block) {
+  chunkSize = bytesLeft >= readBufferSize ? readBufferSize : bytesLeft;
+  platform::readBlock(inputFile, block, chunkSize);
   if (progressInterval == 0) platform::runtimeError(platform::kDivisionByZero);
   for (std::int64_t mark = progressInterval; mark <= chunkSize; mark += progressInterval) {
     platform::writeChar(kProgressMark);
     platform::ioCheck();
   }
-  addByteCounts(tables, readBuffer, static_cast<std::size_t>(chunkSize));
+  bytesLeft -= chunkSize;
+}
+
+void countInline(platform::File& inputFile, CountTables& tables) {
+  while (bytesLeft > 0) {
+    readAndMarkBlock(inputFile, readBuffer[0]);
+    addByteCounts(tables, readBuffer[0], static_cast<std::size_t>(chunkSize));
+  }
+}
+
+// A worker: counts runs until it takes a stop. It touches nothing but
+// the ring, the runs it takes and its own tables.
+void countRuns(Ring& ring, CountTables& tables) {
+  for (;;) {
+    std::size_t length = 0;
+    const int slot = ring.takeRun(length);
+    if (length > 0) addByteCounts(tables, readBuffer[slot * blocksPerRun], length);
+    ring.release(slot);
+    if (length == 0) return;
+  }
+}
+
+// Fills the ring run by run in file order until the file is read.
+void readIntoRing(platform::File& inputFile, Ring& ring) {
+  while (bytesLeft > 0) {
+    const int slot = ring.nextFreeSlot();
+    unsigned char* run = readBuffer[slot * blocksPerRun];
+    std::size_t length = 0;
+    for (int block = 0; block < blocksPerRun && bytesLeft > 0; ++block) {
+      readAndMarkBlock(inputFile, run + length);
+      length += static_cast<std::size_t>(chunkSize);
+    }
+    ring.publish(slot, length);
+  }
+}
+
+// Starts up to `count` workers, as many as the host grants.
+std::vector<std::thread> startWorkers(int count, Ring& ring, CountTables* tables) {
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(count));
+  for (int w = 0; w < count; ++w) {
+    try {
+      workers.emplace_back(countRuns, std::ref(ring), std::ref(tables[w]));
+    } catch (const std::system_error&) {
+      break;  // fewer threads only makes the pass slower
+    }
+  }
+  return workers;
 }
 
 }  // namespace
 
-void countFileBytes(platform::File& inputFile, CharTable& table) {
-  while (bytesLeft > 0) {
-    chunkSize = bytesLeft >= readBufferSize ? readBufferSize : bytesLeft;
-    platform::readBlock(inputFile, readBuffer, chunkSize);
-    countBlock();
-    bytesLeft -= chunkSize;
+int countingWorkersFor(int usableProcessors, std::int64_t fileSize) {
+  if (usableProcessors <= 1 || fileSize <= std::int64_t{ringBlocks} * readBufferSize) return 0;
+  return std::min(usableProcessors, maxCountingWorkers);
+}
+
+void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
+  const int tableCount = std::max(workers, 1);
+  const auto tables = std::make_unique<CountTables[]>(static_cast<std::size_t>(tableCount));
+  Ring ring;
+  std::vector<std::thread> threads = startWorkers(workers, ring, tables.get());
+  if (threads.empty()) {
+    countInline(inputFile, tables[0]);
+  } else {
+    readIntoRing(inputFile, ring);
+    for (std::size_t stop = 0; stop < threads.size(); ++stop) ring.publish(ring.nextFreeSlot(), 0);
+    for (std::thread& thread : threads) thread.join();
   }
   std::int64_t counts[256] = {};
-  takeByteCounts(tables, counts);
+  for (int t = 0; t < tableCount; ++t) takeByteCounts(tables[t], counts);
   for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
+}
+
+void countFileBytes(platform::File& inputFile, CharTable& table) {
+  countFileBytes(inputFile, table, countingWorkersFor(platform::host::usableProcessorCount(), bytesLeft));
 }
 
 }  // namespace app

@@ -1,59 +1,114 @@
 #!/usr/bin/env bash
-# Whole-process comparison on a 1 GiB file in the page cache: the read
-# limit, the plain loop, numpy (when installed) and tallox headless, each
-# the median of 5 runs after a warm-up; then tallox's peak resident size.
+# Whole-process comparison on 1 GiB files in the page cache, for four kinds
+# of data: the read limit (cat), the plain loop, and tallox headless on all
+# usable cores and on one (taskset -c 0). Each figure is the median of
+# ROUNDS runs, taken in turns so that a change in the machine's load hits
+# every command alike. Then tallox's peak resident size for a 1 MiB and a
+# 1 GiB file, and its time to the first screen of a small file beside cat's.
 set -euo pipefail
 build=${1:-build}
-tallox=$build/tallox
-plain=$build/plain_count
+tallox=$(realpath "$build/tallox")
+plain=$(realpath "$build/plain_count")
+rounds=${ROUNDS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+size=1073741824
 
-kind=${BENCH_DATA:-random}
-if [ "$kind" = text ]; then
-  head -c 1073741824 <(yes 'It was the best of times, it was the worst of times, it was the age of wisdom.') >"$work/data"
-else
-  head -c 1073741824 /dev/urandom >"$work/data"
-fi
-head -c 1048576 /dev/urandom >"$work/small"
-size=$(stat -c %s "$work/data")
-
-# Median wall time of 5 runs of a command, after one warm-up run.
-median() {
-  "$@" >/dev/null 2>&1 </dev/null || true
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 </dev/null || true
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-  done | sort -n | sed -n 3p
+# Writes $size bytes of one kind of data to $1.
+make_data() {
+  case $2 in
+    random) head -c $size /dev/urandom >"$1" ;;
+    text) head -c $size <(yes 'It was the best of times, it was the worst of times, it was the age of wisdom.') >"$1" ;;
+    zeros) head -c $size /dev/zero >"$1" ;;
+    skewed) # 95 % the byte 'e', 5 % uniformly random bytes: 64 MiB of it, 16 times
+      python3 - "$1.part" <<'PY'
+import os, sys
+chunk = 1 << 24
+keep = bytes(255 if b < 13 else 0 for b in range(256))  # 13/256 of the bytes stay random
+fill = int.from_bytes(b'e' * chunk, 'little')
+with open(sys.argv[1], 'wb') as out:
+    for _ in range(4):
+        mask = int.from_bytes(os.urandom(chunk).translate(keep), 'little')
+        noise = int.from_bytes(os.urandom(chunk), 'little')
+        out.write(((noise & mask) | (fill & ~mask)).to_bytes(chunk, 'little'))
+PY
+      for _ in $(seq 16); do cat "$1.part"; done >"$1"
+      rm "$1.part"
+      ;;
+  esac
 }
 
-declare -A seconds
-seconds[cat]=$(median cat "$work/data")
-seconds[plain]=$(median "$plain" "$work/data")
-if python3 -c 'import numpy' 2>/dev/null; then
-  cat >"$work/bincount.py" <<'PY'
-import sys, numpy
-counts = numpy.zeros(256, dtype=numpy.int64)
-with open(sys.argv[1], 'rb') as f:
-    while block := f.read(16384):
-        counts += numpy.bincount(numpy.frombuffer(block, dtype=numpy.uint8), minlength=256)
-PY
-  seconds[numpy]=$(median python3 "$work/bincount.py" "$work/data")
-fi
-seconds[tallox]=$(median "$tallox" "$work/data")
+# Wall seconds of one run of a command, its output and input discarded.
+seconds_of() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 </dev/null || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
 
-echo "1 GiB of $kind data, page cache, median of 5 (machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores)"
-printf '%-10s %8s %8s %14s\n' "" seconds "GB/s" "time/tallox"
-for name in cat plain numpy tallox; do
-  [ -n "${seconds[$name]:-}" ] || continue
-  s=${seconds[$name]}
-  printf '%-10s %8.3f %8.2f %14.2f\n' "$name" "$s" "$(echo "$size / $s / 1000000000" | bc -l)" \
-    "$(echo "$s / ${seconds[tallox]}" | bc -l)"
+median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+ratio() { echo "$1 / $2" | bc -l; }
+
+names=(cat plain tallox tallox-1core)
+run_named() {
+  case $1 in
+    cat) seconds_of cat "$2" ;;
+    plain) seconds_of "$plain" "$2" ;;
+    tallox) seconds_of "$tallox" "$2" ;;
+    tallox-1core) seconds_of taskset -c 0 "$tallox" "$2" ;;
+  esac
+}
+
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc --all) cores, $(nproc) usable"
+echo "1 GiB files in the page cache, whole process, median of $rounds runs taken in turns"
+for kind in random text skewed zeros; do
+  data="$work/$kind"
+  make_data "$data" $kind
+  cat "$data" >/dev/null
+  declare -A runs=()
+  for _ in $(seq "$rounds"); do
+    for name in "${names[@]}"; do runs[$name]+="$(run_named "$name" "$data") "; done
+  done
+  declare -A median_of=()
+  for name in "${names[@]}"; do median_of[$name]=$(echo "${runs[$name]}" | median); done
+  echo
+  printf '%-8s %-13s %8s %8s %8s %8s\n' "$kind" "" seconds GB/s "×cat" "×plain"
+  for name in "${names[@]}"; do
+    s=${median_of[$name]}
+    printf '%-8s %-13s %8.3f %8.2f %8.2f %8.2f\n' "" "$name" "$s" "$(echo "$size / $s / 1000000000" | bc -l)" \
+      "$(ratio "$s" "${median_of[cat]}")" "$(ratio "$s" "${median_of[plain]}")"
+  done
+  unset runs median_of
+  if [ $kind = random ]; then
+    head -c 1048576 "$data" >"$work/small-1MiB"
+    mv "$data" "$work/large-1GiB"
+  else
+    rm "$data"
+  fi
 done
-for file in small data; do
+
+echo
+for file in small-1MiB large-1GiB; do
   rss=$( { /usr/bin/time -f %M "$tallox" "$work/$file" </dev/null >/dev/null; } 2>&1 | tail -1)
-  echo "tallox peak resident size, $(stat -c %s "$work/$file") bytes: ${rss} KiB"
+  echo "tallox peak resident size, $file: ${rss} KiB"
 done
+
+# Start to the first screen: a headless run of a small file ends at its
+# first key wait (standard input is empty), so the whole run is that time.
+echo 'A small file to count.' >"$work/small.txt"
+batch=50
+per_run_ms() {
+  local start end
+  start=$(date +%s.%N)
+  for _ in $(seq $batch); do "$@" >/dev/null 2>&1 </dev/null || true; done
+  end=$(date +%s.%N)
+  echo "($end - $start) * 1000 / $batch" | bc -l
+}
+cat_ms="" tallox_ms=""
+for _ in $(seq "$rounds"); do
+  cat_ms+="$(per_run_ms cat "$work/small.txt") "
+  tallox_ms+="$(per_run_ms "$tallox" "$work/small.txt") "
+done
+printf 'first screen of a small file: tallox %.2f ms, cat %.2f ms (median of %d batches of %d runs)\n' \
+  "$(echo "$tallox_ms" | median)" "$(echo "$cat_ms" | median)" "$rounds" $batch

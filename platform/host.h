@@ -51,6 +51,10 @@ constexpr int kEnded = -2;     // the input has ended, now and ever after
 int readKeyByte(int timeoutMs);
 void discardPendingKeys();
 
+// The processors in this process's affinity set (what taskset leaves it);
+// every online processor when the set cannot be read. At least 1.
+int usableProcessorCount();
+
 // Files, named in DOS form. Each returns 0 or a DOS error number.
 using FileHandle = std::intptr_t;
 constexpr FileHandle kNoFile = -1;

@@ -1,0 +1,121 @@
+#include "app/counting_pass.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/count_kernel.h"
+#include "tests/console_fixture.h"
+
+using namespace app;
+
+namespace {
+
+constexpr std::size_t kBlock = readBufferSize;
+constexpr std::size_t kRing = std::size_t{ringBlocks} * readBufferSize;
+constexpr std::size_t kRun = std::size_t{blocksPerRun} * readBufferSize;
+
+enum class Kind { random, constant, ramp };
+
+std::string fileOf(std::size_t size, Kind kind) {
+  std::string bytes(size, '\0');
+  std::mt19937 random(static_cast<unsigned>(size));
+  for (std::size_t i = 0; i < size; ++i) {
+    switch (kind) {
+      case Kind::random: bytes[i] = static_cast<char>(random()); break;
+      case Kind::constant: bytes[i] = '\xAB'; break;
+      case Kind::ramp: bytes[i] = static_cast<char>(i); break;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+class ThreadedCountingPassTest : public ConsoleTest {
+ protected:
+  // Counts a file of `content` into `table` as the driver does, from
+  // screen row 1, with `workers` counting threads.
+  void count(const std::string& content, int workers) {
+    char path[] = "/tmp/tallox-threads-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+    std::string dosPath = path;
+    std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+    platform::File file;
+    platform::openFile(file, dosPath, 1);
+    bytesLeft = platform::fileSizeOf(file);
+    progressInterval = 4096;
+    countFileBytes(file, table, workers);
+    platform::closeFile(file);
+    unlink(path);
+  }
+  // How many cells from the top left are marks, row by row, before the
+  // first that is not; -1 when a mark follows the first gap.
+  static int leadingMarks() {
+    int marks = 0;
+    bool gap = false;
+    for (int row = 1; row <= platform::screenHeight; ++row) {
+      for (int column = 1; column <= platform::screenWidth; ++column) {
+        const bool mark = platform::cellAt(column, row).code == 254;
+        if (mark && gap) return -1;
+        gap = gap || !mark;
+        marks += mark;
+      }
+    }
+    return marks;
+  }
+  CharTable table;
+};
+
+TEST_F(ThreadedCountingPassTest, GivesThePlainLoopsCountsAndTheSameMarksWithAnyNumberOfWorkers) {
+  const std::size_t sizes[] = {
+      0, 1, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, kRun + 1, kRing, kRing + 1, 3 * kRing + kRun + kBlock + 4097};
+  for (const std::size_t size : sizes) {
+    for (const Kind kind : {Kind::random, Kind::constant, Kind::ramp}) {
+      const std::string content = fileOf(size, kind);
+      std::int64_t plain[256] = {};
+      addByteCountsPlain(reinterpret_cast<const unsigned char*>(content.data()), content.size(), plain);
+      const int marks = static_cast<int>(4 * (size / kBlock) + size % kBlock / 4096);
+      for (const int workers : {0, 1, 2, 8}) {
+        platform::clearScreen();
+        buildCharTable(table);
+        count(content, workers);
+        const std::string where = "size " + std::to_string(size) + " kind " + std::to_string(static_cast<int>(kind)) +
+                                  " workers " + std::to_string(workers);
+        for (int k = 1; k <= 256; ++k) ASSERT_EQ(table.row(k).count, plain[k - 1]) << where << " code " << k - 1;
+        EXPECT_EQ(leadingMarks(), marks) << where;
+        EXPECT_EQ(bytesLeft, 0) << where;
+      }
+    }
+  }
+}
+
+TEST_F(ThreadedCountingPassTest, AddsToTheCountsAlreadyInTheTable) {
+  buildCharTable(table);
+  table.row(1).count = 5;
+  count(fileOf(kRing + 1, Kind::ramp), 2);
+  EXPECT_EQ(table.row(1).count, 5 + static_cast<std::int64_t>(kRing / 256 + 1));
+  EXPECT_EQ(table.row(2).count, static_cast<std::int64_t>(kRing / 256));
+}
+
+TEST(CountingWorkers, OneForEachUsableProcessorUpToEightNoneOnOneAndNoneForAFileTheRingHolds) {
+  struct Case {
+    int processors;
+    std::int64_t fileSize;
+    int workers;
+  };
+  const std::int64_t big = std::int64_t{1} << 40;
+  const std::int64_t ring = static_cast<std::int64_t>(kRing);
+  for (const Case c :
+       {Case{1, big, 0}, Case{2, big, 2}, Case{3, big, 3}, Case{8, big, 8}, Case{9, big, 8}, Case{256, big, 8},
+        Case{15, 0, 0}, Case{15, ring, 0}, Case{15, ring + 1, 8}, Case{1, ring + 1, 0}}) {
+    EXPECT_EQ(countingWorkersFor(c.processors, c.fileSize), c.workers) << c.processors << " " << c.fileSize;
+  }
+}
