@@ -1,0 +1,58 @@
+// The Windows process: start-up, the arguments, Ctrl-C and Ctrl-Break.
+#include "platform/windows/process.h"
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/windows/host_names.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> breakSignalled = false;
+std::string argumentTail;
+
+// Runs on a thread of its own: it only notes the break and wakes the key wait.
+BOOL WINAPI noteBreak(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  breakSignalled = true;
+  SetEvent(windows::breakEvent());
+  return TRUE;
+}
+
+std::vector<std::wstring> hostArguments() {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> arguments;
+  for (int i = 1; i < count; ++i) arguments.emplace_back(words[i]);
+  LocalFree(words);
+  return arguments;
+}
+
+}  // namespace
+
+HANDLE windows::breakEvent() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+void host::start(int, char**) {
+  // A missing drive or a failing disk is an error number, never a dialog box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetConsoleCtrlHandler(noteBreak, TRUE);
+  argumentTail = windows::commandTailFromArguments(hostArguments());
+}
+
+std::string host::commandTail() { return argumentTail; }
+
+bool host::breakNoted() { return breakSignalled; }
+
+void host::clearBreak() {
+  breakSignalled = false;
+  ResetEvent(windows::breakEvent());
+}
+
+}  // namespace platform

@@ -1,0 +1,4 @@
+// The Windows host's names and files.
+#include <gtest/gtest.h>
+
+TEST(WindowsHost, Placeholder) {}
