@@ -24,7 +24,22 @@ std::vector<std::string> splitScreens(const std::string& output, std::string& re
   return screens;
 }
 
+std::string environmentOr(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
 }  // namespace
+
+std::vector<std::string> programCommand() {
+  std::vector<std::string> command;
+  const std::string launcher = environmentOr("TALLOX_LAUNCHER", "");
+  if (!launcher.empty()) command.push_back(launcher);
+  command.push_back(environmentOr("TALLOX_BINARY", TALLOX_BINARY));
+  return command;
+}
+
+bool testingWindowsBuild() { return programCommand().back().ends_with(".exe"); }
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   int toChild[2];
@@ -37,11 +52,12 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     close(toChild[1]);
     close(fromChild[0]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(121);
+    std::vector<std::string> command = programCommand();
+    command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TALLOX_BINARY));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(TALLOX_BINARY, argv.data());
+    execvp(argv[0], argv.data());
     _exit(122);
   }
   close(toChild[0]);

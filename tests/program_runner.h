@@ -27,6 +27,14 @@ struct RunOptions {
   int timeoutSeconds = 60;
 };
 
+// The command that starts the program under test: TALLOX_BINARY from the
+// environment (the POSIX build when unset), behind TALLOX_LAUNCHER when
+// that is set (wine for tallox.exe).
+std::vector<std::string> programCommand();
+
+// True when the program under test is the Windows build.
+bool testingWindowsBuild();
+
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,
                      const RunOptions& options = RunOptions());
 

@@ -1,4 +1,7 @@
 // The whole program, run headless as a user runs it with redirection.
+// ProgramTest runs against both builds (the Windows one under wine) with
+// the same expected screens; PosixProgramTest and WindowsProgramTest hold
+// what only one host can have.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -89,6 +92,13 @@ class ProgramTest : public ::testing::Test {
   }
   TemporaryDirectory dir;
 };
+
+using PosixProgramTest = ProgramTest;
+using WindowsProgramTest = ProgramTest;
+
+// When a signal or a file change mid-run comes: the count is under way by
+// then (wine takes longer to start the program).
+int msIntoTheCount() { return testing_support::testingWindowsBuild() ? 1500 : 100; }
 
 }  // namespace
 
@@ -262,7 +272,6 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
       {{"verylongfilename.text"}, "VERYLONG.TEX   3 bytes"},
       {{"/q", "second.txt", "/z"}, "SECOND.TXT   2 bytes"},
       {{"first.txt", "second.txt"}, "FIRST.TXT   1 bytes"},
-      {{"/x/y", "second.txt"}, "SECOND.TXT   2 bytes"},
       {{dir.path() + "/first.txt"}, ""},
   };
   for (const Case& c : cases) {
@@ -278,7 +287,16 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
   }
 }
 
-TEST_F(ProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
+TEST_F(PosixProgramTest, SwitchesWrittenTogetherAreSwitches) {
+  dir.file("second.txt", "22");
+  const ProgramRun result = run({"/x/y", "second.txt"});
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_FALSE(result.screens.empty());
+  EXPECT_EQ(screenRow(result.screens[0], 4), "SECOND.TXT   2 bytes");
+}
+
+// Windows file names cannot hold control characters.
+TEST_F(PosixProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
   const std::string name = "\x1b[2J\x07x";
   dir.file(name, "z");
   const ProgramRun result = run({name});
@@ -352,7 +370,7 @@ TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
   ASSERT_EQ(truncate(path.c_str(), 8LL << 30), 0);
   RunOptions options;
   options.workingDirectory = dir.path();
-  options.callAfterMs = 100;
+  options.callAfterMs = msIntoTheCount();
   options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
   const ProgramRun result = runTallox({"shrinks"}, "", options);
   EXPECT_EQ(result.exitCode, 100);
@@ -367,7 +385,7 @@ TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
   ASSERT_EQ(truncate(path.c_str(), 64LL << 30), 0);
   RunOptions options;
   options.workingDirectory = dir.path();
-  options.callAfterMs = 100;
+  options.callAfterMs = msIntoTheCount();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
   const ProgramRun result = runTallox({"huge"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
@@ -389,7 +407,12 @@ TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
     close(output[0]);
     close(output[1]);
     if (chdir(dir.path().c_str()) != 0) _exit(121);
-    execl(TALLOX_BINARY, TALLOX_BINARY, "some.txt", static_cast<char*>(nullptr));
+    std::vector<std::string> command = testing_support::programCommand();
+    command.push_back("some.txt");
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(122);
   }
   close(output[0]);  // nobody will ever read the screens
@@ -398,4 +421,32 @@ TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 160);  // device write fault, reported nowhere
+}
+
+TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
+  dir.file("notes.txt", "1");
+  dir.file("my file.txt", "22");
+  dir.file("docs/a.txt", "333");
+  dir.file("docs/verylongfilename.text", "4444");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string row4;
+  };
+  const Case cases[] = {
+      {{"Z:" + dir.path() + "/notes.txt"}, 0, "Z:\\TMP\\TALLOX-T\\NOTES.TXT   1 bytes"},
+      {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
+      {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
+      {{"docs/a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
+      {{"DOCS\\VERYLONG.TEX"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
+      {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+    ASSERT_FALSE(result.screens.empty());
+    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.arguments[0];
+  }
 }
