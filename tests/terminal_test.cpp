@@ -5,89 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <thread>
 
 #include "tests/program_runner.h"
+#include "tests/tmux_pane.h"
 
+using testing_support::quoted;
 using testing_support::TemporaryDirectory;
+using testing_support::TmuxPane;
 
 namespace {
-
-std::string shellOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return result + "'";
-}
-
-// One line naming the input modes that are on, such as "icanon,echo,".
-const std::string kTerminalModes = "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,";
-
-// One tmux server of its own per session, so tests never meet.
-class TmuxPane {
- public:
-  TmuxPane(int columns, int rows, const std::string& shellCommand)
-      : server_("tallox-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
-    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-         quoted(shellCommand + "; echo EXIT=$?; " + kTerminalModes + "; sleep 600"));
-  }
-  ~TmuxPane() { tmux("kill-server"); }
-  std::string capture(bool withAttributes = false, bool history = false) {
-    return tmux(std::string("capture-pane -p") + (withAttributes ? " -e" : "") + (history ? " -S -100" : ""));
-  }
-  void keys(const std::string& tmuxKeys) { tmux("send-keys " + tmuxKeys); }
-  void resize(int columns, int rows) {
-    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
-  }
-  // Sends a signal to the program the pane's shell runs.
-  void signalProgram(const std::string& name) {
-    const std::string shellPid = tmux("display-message -p '#{pane_pid}'");
-    shellOutput("pkill -" + name + " -P " + shellPid);
-  }
-  // Waits until the pane shows `text`; false after 10 seconds.
-  bool waitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  std::vector<std::string> lines() {
-    std::vector<std::string> result;
-    const std::string text = capture();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      result.push_back(text.substr(start, end - start));
-    }
-    return result;
-  }
-
- private:
-  std::string tmux(const std::string& arguments) {
-    return shellOutput("tmux -L " + server_ + " " + arguments + " 2>&1");
-  }
-  static inline int counter_ = 0;
-  std::string server_;
-};
-
-bool haveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
 
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing_support::haveTmux()) GTEST_SKIP() << "tmux is not installed";
     dir.file("hello.txt", "hello world");
   }
   std::string run(const std::string& arguments) {

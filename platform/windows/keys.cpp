@@ -15,9 +15,14 @@
 namespace platform {
 namespace {
 
-// The bytes of the key sequences the decoder knows, by virtual key.
+// The bytes of the keys the decoder knows, by virtual key, for key events
+// that carry no character (wine's console sends Escape so).
 const char* sequenceOfKey(WORD virtualKey) {
   switch (virtualKey) {
+    case VK_ESCAPE: return "\x1b";
+    case VK_RETURN: return "\r";
+    case VK_BACK: return "\b";
+    case VK_TAB: return "\t";
     case VK_UP: return "\x1b[A";
     case VK_DOWN: return "\x1b[B";
     case VK_RIGHT: return "\x1b[C";
