@@ -84,7 +84,7 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     if (timedCall && std::chrono::steady_clock::now() >= callAt) {
       calledBack = true;
       options.whileRunning(pid);
-      close(toChild[1]);
+      if (!options.inputOpenToTheEnd) close(toChild[1]);
     }
     const int wait = timedCall ? 5 : static_cast<int>(left.count());
     pollfd watched{fromChild[0], POLLIN, 0};
@@ -95,10 +95,10 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     if (!calledBack && options.callAfterMs < 0 && run.output.find("\f\n") != std::string::npos) {
       calledBack = true;
       options.whileRunning(pid);
-      close(toChild[1]);
+      if (!options.inputOpenToTheEnd) close(toChild[1]);
     }
   }
-  if (!calledBack) close(toChild[1]);
+  if (!calledBack || options.inputOpenToTheEnd) close(toChild[1]);
   close(fromChild[0]);
   int status = 0;
   waitpid(pid, &status, 0);

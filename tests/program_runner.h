@@ -24,6 +24,9 @@ struct RunOptions {
   // open until it returns (for signals sent and files changed mid-run).
   std::function<void(int pid)> whileRunning;
   int callAfterMs = -1;
+  // The key input stays open after whileRunning returns, until the
+  // program has ended: it must end by what the call did, not by Escape.
+  bool inputOpenToTheEnd = false;
   int timeoutSeconds = 60;
 };
 

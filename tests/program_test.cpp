@@ -311,6 +311,7 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   RunOptions options;
   options.workingDirectory = dir.path();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
+  options.inputOpenToTheEnd = true;
   const ProgramRun result = runTallox({"some.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 2u);

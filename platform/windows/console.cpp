@@ -19,8 +19,8 @@ struct Console {
   DWORD savedInputMode = 0;
   WORD savedAttributes = kStartUpAttribute;  // the colours the console had
   CONSOLE_CURSOR_INFO savedCursor{};
-  COORD origin{};                         // where screen cell 1,1 lies in the console's buffer
-  int rows = screenHeight;                // the part of the screen that is visible
+  COORD origin{};           // where screen cell 1,1 lies in the console's buffer
+  int rows = screenHeight;  // the part of the screen that is visible
   int columns = screenWidth;
   ScreenImage lastScreen;                 // the screen last drawn, for a restore after a crash
   Cell shown[screenHeight][screenWidth];  // what the console shows now
@@ -46,10 +46,10 @@ COORD bufferPosition(int column, int row) {
 bool querySize() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(console.output, &info)) return false;
-  const int rows = std::min({screenHeight, info.srWindow.Bottom - info.srWindow.Top + 1,
-                             info.dwSize.Y - console.origin.Y});
-  const int columns = std::min({screenWidth, info.srWindow.Right - info.srWindow.Left + 1,
-                                info.dwSize.X - console.origin.X});
+  const int rows =
+      std::min({screenHeight, info.srWindow.Bottom - info.srWindow.Top + 1, info.dwSize.Y - console.origin.Y});
+  const int columns =
+      std::min({screenWidth, info.srWindow.Right - info.srWindow.Left + 1, info.dwSize.X - console.origin.X});
   const bool changed = rows != console.rows || columns != console.columns;
   console.rows = std::max(rows, 0);
   console.columns = std::max(columns, 0);
@@ -119,8 +119,8 @@ bool drawRow(const ScreenImage& screen, int row) {
   }
   const COORD at = bufferPosition(1, row);
   SMALL_RECT area{at.X, at.Y, static_cast<SHORT>(at.X + console.columns - 1), at.Y};
-  return WriteConsoleOutputW(console.output, line, COORD{static_cast<SHORT>(console.columns), 1}, COORD{0, 0},
-                             &area) != 0;
+  return WriteConsoleOutputW(console.output, line, COORD{static_cast<SHORT>(console.columns), 1}, COORD{0, 0}, &area) !=
+         0;
 }
 
 bool rowChanged(const ScreenImage& screen, int row) {

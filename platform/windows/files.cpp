@@ -49,8 +49,8 @@ std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle
   const auto hostPath = windows::hostPathOf(dosName);
   if (!hostPath) return kFileNotFound;
   const DWORD access = readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const HANDLE file = CreateFileW(hostPath->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(hostPath->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return dosErrorOfOpen(GetLastError());
   if (GetFileType(file) != FILE_TYPE_DISK) {  // a device such as NUL or CON is no file
     CloseHandle(file);

@@ -129,9 +129,7 @@ class KeyInput {
 
   // Fills bytes_, or notes the end; false when a break or a console
   // resize woke the wait instead.
-  bool waitForBytes() {
-    return isConsole() ? waitForConsoleKeys() : waitForStreamBytes();
-  }
+  bool waitForBytes() { return isConsole() ? waitForConsoleKeys() : waitForStreamBytes(); }
 
   bool waitForConsoleKeys() {
     const HANDLE waited[] = {input_, windows::breakEvent()};
