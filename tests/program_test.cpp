@@ -311,7 +311,9 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   RunOptions options;
   options.workingDirectory = dir.path();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
-  options.inputOpenToTheEnd = true;
+  // wine hands the break over on a thread of its own, so an end of input
+  // could overtake it; the Windows key wait wakes on the break itself.
+  options.inputOpenToTheEnd = testing_support::testingWindowsBuild();
   const ProgramRun result = runTallox({"some.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 2u);
