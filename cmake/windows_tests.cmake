@@ -9,6 +9,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 add_executable(unit_tests
   tests/short_string_test.cpp
+  tests/char_table_test.cpp
   tests/cp437_test.cpp
   tests/pc_console_test.cpp
   tests/key_decoder_test.cpp

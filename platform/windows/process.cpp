@@ -39,6 +39,8 @@ HANDLE windows::breakEvent() {
   return event;
 }
 
+// argv is in the ANSI code page, which may have lost characters of the
+// names; the UTF-16 command line has them all.
 void host::start(int, char**) {
   // A missing drive or a failing disk is an error number, never a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
