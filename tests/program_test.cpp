@@ -394,9 +394,12 @@ TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 1u);
   EXPECT_EQ(screenRow(result.screens[0], 4), "HUGE   68719476736 bytes");
-  // The marks run on to the break mark, which ends its line.
+  // The marks run on to the break mark, which ends its line; marks that
+  // filled their row leave it at the start of the next.
   const std::string screen = result.screens[0];
-  EXPECT_NE(screen.find("■^C\n"), std::string::npos) << screen;
+  const bool behindTheMarks = screen.find("■^C\n") != std::string::npos;
+  const bool belowAFullRow = screen.find(repeat("■", 80) + "\n^C\n") != std::string::npos;
+  EXPECT_TRUE(behindTheMarks || belowAFullRow) << screen;
   EXPECT_EQ(result.afterScreens, "");
 }
 

@@ -13,11 +13,15 @@ namespace platform {
 namespace {
 
 std::atomic<bool> breakSignalled = false;
+std::atomic<HANDLE> breakThread = nullptr;  // the thread the last break came on
 std::string argumentTail;
 
 // Runs on a thread of its own: it only notes the break and wakes the key wait.
 BOOL WINAPI noteBreak(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  HANDLE thread = nullptr;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0);
+  if (const HANDLE earlier = breakThread.exchange(thread)) CloseHandle(earlier);
   breakSignalled = true;
   SetEvent(windows::breakEvent());
   return TRUE;
@@ -51,6 +55,10 @@ void host::start(int, char**) {
 std::string host::commandTail() { return argumentTail; }
 
 bool host::breakNoted() { return breakSignalled; }
+
+void windows::awaitBreakThread() {
+  if (const HANDLE thread = breakThread.load()) WaitForSingleObject(thread, kBreakThreadWaitMs);
+}
 
 void host::clearBreak() {
   breakSignalled = false;

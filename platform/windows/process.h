@@ -9,4 +9,10 @@ namespace platform::windows {
 // to have it acted on.
 HANDLE breakEvent();
 
+// Waits (a moment at most) for the thread a break came on to end: a
+// process that ends while that thread is still being torn down can lose
+// its exit code under wine.
+constexpr DWORD kBreakThreadWaitMs = 1000;
+void awaitBreakThread();
+
 }  // namespace platform::windows

@@ -5,6 +5,7 @@
 #include "platform/headless_screen.h"
 #include "platform/host.h"
 #include "platform/windows/console.h"
+#include "platform/windows/process.h"
 #include "platform/windows/redirection.h"
 
 namespace platform {
@@ -43,6 +44,7 @@ void host::ringBell() { windows::ringConsoleBell(); }
 
 // A console key input gets its mode back even when the screens went elsewhere.
 bool host::finishScreen(const ScreenImage& screen) {
+  windows::awaitBreakThread();
   const bool restored = windows::restoreConsole(screen);
   if (onConsole) return restored;
   return writeScreenOutput(headlessScreenText(screen));
