@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace app {
 
@@ -20,7 +22,9 @@ namespace app {
 // the page cache (on a virtual machine above all), so a worker that finds
 // nothing to take first watches for a while; the reader wakes a sleeper
 // only when runs start to pile up, so about as many workers stay awake as
-// keep up with the reads, and the reader seldom pays for a wake.
+// keep up with the reads, and the reader seldom pays for a wake. Sleeping
+// is a condition variable's: atomic waits are not kept reliably on every
+// host's C++ runtime.
 template <int slotCount>
 class BlockRing {
   static_assert((slotCount & (slotCount - 1)) == 0, "run numbers wrap at 2^32");
@@ -30,7 +34,13 @@ class BlockRing {
   int nextFreeSlot() {
     const int slot = static_cast<int>(published_.load(std::memory_order_relaxed) % slotCount);
     std::atomic<std::uint32_t>& busy = slots_[slot].busy;
-    if (!watchUntil([&] { return busy.load(std::memory_order_acquire) == 0; })) busy.wait(1, std::memory_order_acquire);
+    const auto isFree = [&] { return busy.load(std::memory_order_seq_cst) == 0; };
+    if (watchUntil(isFree)) return slot;
+    // Either the worker that frees the slot sees this sleeper, or this sees the slot free.
+    std::unique_lock<std::mutex> lock(sleep_);
+    readerAsleep_.store(true, std::memory_order_seq_cst);
+    slotReleased_.wait(lock, isFree);
+    readerAsleep_.store(false, std::memory_order_relaxed);
     return slot;
   }
 
@@ -44,9 +54,11 @@ class BlockRing {
     published_.store(published, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
     if (length == 0) {
-      published_.notify_all();
+      std::lock_guard<std::mutex> lock(sleep_);
+      runPublished_.notify_all();
     } else if (published - taken_.load(std::memory_order_relaxed) >= kWakeBacklog) {
-      published_.notify_one();
+      std::lock_guard<std::mutex> lock(sleep_);
+      runPublished_.notify_one();
     }
   }
 
@@ -64,16 +76,20 @@ class BlockRing {
       }
       if (watchUntil([&] { return published_.load(std::memory_order_relaxed) != published; })) continue;
       // Either the reader sees this sleeper, or this sees the new run.
+      std::unique_lock<std::mutex> lock(sleep_);
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
-      if (published_.load(std::memory_order_seq_cst) == published) published_.wait(published);
+      runPublished_.wait(lock, [&] { return published_.load(std::memory_order_seq_cst) != published; });
       sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
   }
 
   // The worker is done with the run it took in `slot`.
   void release(int slot) {
-    slots_[slot].busy.store(0, std::memory_order_release);
-    slots_[slot].busy.notify_one();
+    slots_[slot].busy.store(0, std::memory_order_seq_cst);
+    if (readerAsleep_.load(std::memory_order_seq_cst)) {
+      std::lock_guard<std::mutex> lock(sleep_);
+      slotReleased_.notify_one();
+    }
   }
 
  private:
@@ -98,7 +114,11 @@ class BlockRing {
   Slot slots_[slotCount];
   alignas(64) std::atomic<std::uint32_t> published_{0};
   alignas(64) std::atomic<std::uint32_t> taken_{0};
-  alignas(64) std::atomic<int> sleepers_{0};
+  alignas(64) std::atomic<int> sleepers_{0};  // workers asleep or falling asleep
+  std::atomic<bool> readerAsleep_{false};
+  std::mutex sleep_;                      // held from a sleeper's last look until it waits
+  std::condition_variable runPublished_;  // where idle workers sleep
+  std::condition_variable slotReleased_;  // where the reader sleeps for a free slot
 };
 
 }  // namespace app

@@ -38,7 +38,22 @@ std::string takeErrors(std::FILE* errors) {
   return text;
 }
 
+std::string environmentOr(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
 }  // namespace
+
+std::vector<std::string> programCommand() {
+  std::vector<std::string> command;
+  const std::string launcher = environmentOr("TALLOX_LAUNCHER", "");
+  if (!launcher.empty()) command.push_back(launcher);
+  command.push_back(environmentOr("TALLOX_BINARY", TALLOX_BINARY));
+  return command;
+}
+
+bool testingWindowsBuild() { return programCommand().back().ends_with(".exe"); }
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   int toChild[2];
@@ -55,10 +70,11 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     close(toChild[1]);
     close(fromChild[0]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(121);
+    std::vector<std::string> command = options.launcher;
+    for (const std::string& word : programCommand()) command.push_back(word);
+    command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (const std::string& word : options.launcher) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(const_cast<char*>(TALLOX_BINARY));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(122);
@@ -89,7 +105,7 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
     if (timedCall && std::chrono::steady_clock::now() >= callAt) {
       calledBack = true;
       options.whileRunning(pid);
-      close(toChild[1]);
+      if (!options.inputOpenToTheEnd) close(toChild[1]);
     }
     const int wait = timedCall ? 5 : static_cast<int>(left.count());
     pollfd watched{fromChild[0], POLLIN, 0};
@@ -104,11 +120,11 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
         outputClosed = true;
       }
       if (options.whileRunning) options.whileRunning(pid);
-      close(toChild[1]);
+      if (!options.inputOpenToTheEnd) close(toChild[1]);
       if (outputClosed) break;
     }
   }
-  if (!calledBack) close(toChild[1]);
+  if (!calledBack || options.inputOpenToTheEnd) close(toChild[1]);
   if (!outputClosed) close(fromChild[0]);
   int status = 0;
   rusage usage{};

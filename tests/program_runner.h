@@ -29,6 +29,9 @@ struct RunOptions {
   // open until it returns (for signals sent and files changed mid-run).
   std::function<void(int pid)> whileRunning;
   int callAfterMs = -1;
+  // The key input stays open after whileRunning returns, until the
+  // program has ended: it must end by what the call did, not by Escape.
+  bool inputOpenToTheEnd = false;
   int timeoutSeconds = 60;
   // The key input set O_NONBLOCK, as some parents leave a pipe.
   bool nonBlockingKeys = false;
@@ -37,6 +40,14 @@ struct RunOptions {
   // key input is closed.
   bool closeOutputAfterFirstScreen = false;
 };
+
+// The command that starts the program under test: TALLOX_BINARY from the
+// environment (the POSIX build when unset), behind TALLOX_LAUNCHER when
+// that is set (wine for tallox.exe).
+std::vector<std::string> programCommand();
+
+// True when the program under test is the Windows build.
+bool testingWindowsBuild();
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,
                      const RunOptions& options = RunOptions());

@@ -1,4 +1,7 @@
 // The whole program, run headless as a user runs it with redirection.
+// ProgramTest runs against both builds (the Windows one under wine) with
+// the same expected screens; PosixProgramTest and WindowsProgramTest hold
+// what only one host can have.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -91,6 +94,13 @@ class ProgramTest : public ::testing::Test {
   }
   TemporaryDirectory dir;
 };
+
+using PosixProgramTest = ProgramTest;
+using WindowsProgramTest = ProgramTest;
+
+// When a signal or a file change mid-run comes: the count is under way by
+// then (wine takes longer to start the program).
+int msIntoTheCount() { return testing_support::testingWindowsBuild() ? 1500 : 100; }
 
 }  // namespace
 
@@ -280,7 +290,7 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
   }
 }
 
-TEST_F(ProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
+TEST_F(PosixProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
   const std::string name = "\x1b[2J\x07x";
   dir.file(name, "z");
   const ProgramRun result = run({name});
@@ -295,6 +305,9 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   RunOptions options;
   options.workingDirectory = dir.path();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
+  // wine hands the break over on a thread of its own, so an end of input
+  // could overtake it; the Windows key wait wakes on the break itself.
+  options.inputOpenToTheEnd = testing_support::testingWindowsBuild();
   const ProgramRun result = runTallox({"some.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 2u);
@@ -354,7 +367,7 @@ TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
   ASSERT_EQ(truncate(path.c_str(), 8LL << 30), 0);
   RunOptions options;
   options.workingDirectory = dir.path();
-  options.callAfterMs = 100;
+  options.callAfterMs = msIntoTheCount();
   options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
   const ProgramRun result = runTallox({"shrinks"}, "", options);
   EXPECT_EQ(result.exitCode, 100);
@@ -369,15 +382,18 @@ TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
   ASSERT_EQ(truncate(path.c_str(), 64LL << 30), 0);
   RunOptions options;
   options.workingDirectory = dir.path();
-  options.callAfterMs = 100;
+  options.callAfterMs = msIntoTheCount();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
   const ProgramRun result = runTallox({"huge"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 1u);
   EXPECT_EQ(screenRow(result.screens[0], 4), "HUGE   68719476736 bytes");
-  // The marks run on to the break mark, which ends its line.
+  // The marks run on to the break mark, which ends its line; marks that
+  // filled their row leave it at the start of the next.
   const std::string screen = result.screens[0];
-  EXPECT_NE(screen.find("■^C\n"), std::string::npos) << screen;
+  const bool behindTheMarks = screen.find("■^C\n") != std::string::npos;
+  const bool belowAFullRow = screen.find(repeat("■", 80) + "\n^C\n") != std::string::npos;
+  EXPECT_TRUE(behindTheMarks || belowAFullRow) << screen;
   EXPECT_EQ(result.afterScreens, "");
 }
 
@@ -391,7 +407,12 @@ TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
     close(output[0]);
     close(output[1]);
     if (chdir(dir.path().c_str()) != 0) _exit(121);
-    execl(TALLOX_BINARY, TALLOX_BINARY, "some.txt", static_cast<char*>(nullptr));
+    std::vector<std::string> command = testing_support::programCommand();
+    command.push_back("some.txt");
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(122);
   }
   close(output[0]);  // nobody will ever read the screens
@@ -426,4 +447,32 @@ TEST_F(ProgramTest, ANonBlockingKeyInputWaitsWithoutSpinning) {
   // A bound on the resources the wait takes, not on its speed: a wait that
   // retried its read would burn the whole time.
   EXPECT_LT(result.cpuSeconds, kWaitSeconds / 4) << result.cpuSeconds;
+}
+
+TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
+  dir.file("notes.txt", "1");
+  dir.file("my file.txt", "22");
+  dir.file("docs/a.txt", "333");
+  dir.file("docs/verylongfilename.text", "4444");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string row4;
+  };
+  const Case cases[] = {
+      {{"Z:" + dir.path() + "/notes.txt"}, 0, "Z:\\TMP\\TALLOX-T\\NOTES.TXT   1 bytes"},
+      {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
+      {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
+      {{"docs/a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
+      {{"DOCS\\VERYLONG.TEX"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
+      {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+    ASSERT_FALSE(result.screens.empty());
+    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.arguments[0];
+  }
 }

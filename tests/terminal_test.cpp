@@ -6,103 +6,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <thread>
 
 #include "tests/program_runner.h"
+#include "tests/tmux_pane.h"
 
+using testing_support::kTerminalModes;
+using testing_support::quoted;
+using testing_support::splitLines;
 using testing_support::TemporaryDirectory;
+using testing_support::TmuxPane;
 
 namespace {
-
-std::string shellOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return result + "'";
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    result.push_back(text.substr(start, end - start));
-  }
-  return result;
-}
-
-// One line naming the input modes that are on, such as "icanon,echo,".
-const std::string kTerminalModes = "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,";
-
-// One tmux server of its own per pane, on a socket in a directory of its
-// own, so tests never meet and leave nothing behind.
-class TmuxPane {
- public:
-  TmuxPane(int columns, int rows, const std::string& shellCommand) {
-    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-         quoted(shellCommand + "; echo EXIT=$?; " + kTerminalModes + "; sleep 600"));
-  }
-  ~TmuxPane() { tmux("kill-server"); }
-  // An interactive shell with job control, prompting with kPrompt.
-  static constexpr const char* kInteractiveShell = "env PS1='shell>' bash --norc --noprofile -i";
-  static constexpr const char* kPrompt = "shell>";
-  std::string capture(bool withAttributes = false, bool history = false) {
-    return tmux(std::string("capture-pane -p") + (withAttributes ? " -e" : "") + (history ? " -S -1000" : ""));
-  }
-  void keys(const std::string& tmuxKeys) { tmux("send-keys " + tmuxKeys); }
-  // Types a line into the pane's shell and presses Enter.
-  void typeLine(const std::string& line) { tmux("send-keys -l " + quoted(line) + " \\; send-keys Enter"); }
-  void resize(int columns, int rows) {
-    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
-  }
-  // A tmux format of the pane, such as "#{wrap_flag}".
-  std::string format(const std::string& text) {
-    std::string value = tmux("display-message -p " + quoted(text));
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
-  // Sends a signal to the program the pane's shell runs.
-  void signalProgram(const std::string& name) { shellOutput("pkill -" + name + " -P " + format("#{pane_pid}")); }
-  // Waits until `condition` holds; false after 20 seconds.
-  template <typename Condition>
-  bool waitUntil(Condition condition) {
-    for (int i = 0; i < 400; ++i) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  // Waits until the pane shows `text`; false after 20 seconds.
-  bool waitFor(const std::string& text) {
-    return waitUntil([&] { return capture().find(text) != std::string::npos; });
-  }
-  std::vector<std::string> lines() { return splitLines(capture()); }
-
- private:
-  std::string tmux(const std::string& arguments) {
-    return shellOutput("TMUX_TMPDIR=" + quoted(socketDir_.path()) + " tmux -S " + quoted(socketDir_.path() + "/tmux") +
-                       " " + arguments + " 2>&1");
-  }
-  TemporaryDirectory socketDir_;
-};
-
-bool haveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
 
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing_support::haveTmux()) GTEST_SKIP() << "tmux is not installed";
     dir.file("hello.txt", "hello world");
     // Twenty values: a first page of 18 lines down to "c", then "b" and "a".
     std::string page;
@@ -346,14 +265,14 @@ TEST_F(TerminalTest, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
 
 TEST_F(TerminalTest, KeysTypedAheadOfCtrlZStayTheProgramsInTheirOrder) {
   const std::string path = dir.file("zeros", "");
-  ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);  // a count that takes a while
+  ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);        // a count that takes a while
   const auto screens = headlessScreens({"zeros"}, "ab");  // the menu, the code view, the combined view
   ASSERT_GE(screens.size(), 3u);
   TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
   ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
   pane.typeLine(run("zeros"));
   ASSERT_TRUE(pane.waitFor("■■■■")) << pane.capture();  // the count has begun
-  pane.keys("a b C-z");  // typed while the count runs, unread yet
+  pane.keys("a b C-z");                                 // typed while the count runs, unread yet
   ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
   pane.typeLine("fg");  // a shell that had taken the keys would read "abfg"
   EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; })) << pane.capture();

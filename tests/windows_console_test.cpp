@@ -1,0 +1,96 @@
+// tallox.exe on wine's console in a tmux pane: glyphs, the bars' reverse
+// video, keys, and the console handed back on the way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/program_runner.h"
+#include "tests/tmux_pane.h"
+
+using testing_support::quoted;
+using testing_support::TemporaryDirectory;
+using testing_support::TmuxPane;
+
+namespace {
+
+const std::string kMenuBar = " ESC-exit  or  display by  Frequency  AsciiCode  Both";
+// Black on light grey, as tmux reports the console's attribute 0x70.
+const std::string kReverse = "\x1b[30m\x1b[47m";
+
+class WindowsConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.file("hello.txt", "hello world"); }
+  std::string run(const std::string& arguments) {
+    std::string command = "cd " + quoted(dir.path()) + " &&";
+    for (const std::string& word : testing_support::programCommand()) command += " " + quoted(word);
+    return command + " " + arguments;
+  }
+  TemporaryDirectory dir;
+};
+
+}  // namespace
+
+TEST_F(WindowsConsoleTest, DrawsTheBannerBarsAndViewsWithTheirGlyphsAndAttributes) {
+  TmuxPane pane(80, 25, run("hello.txt"));
+  ASSERT_TRUE(pane.waitFor("display by"));
+  const auto rows = pane.lines();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with(" ═╗")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("║  V1.0")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("╚═ ")) << rows[2];
+  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
+  EXPECT_EQ(rows[6], "       3        l        108");
+  EXPECT_EQ(rows[24], kMenuBar);
+  const std::string attributes = pane.capture(true);
+  EXPECT_NE(attributes.find(kReverse + " ESC"), std::string::npos) << attributes;
+  EXPECT_NE(attributes.find(kReverse + " F"), std::string::npos) << attributes;
+
+  pane.keys("F8");  // the combined view, first page
+  ASSERT_TRUE(pane.waitFor("↓ -more"));
+  EXPECT_EQ(pane.lines()[24], " ESC-exit    ↓ -more");
+  EXPECT_EQ(pane.lines()[4], " Frequency    Char      Ascii            Ascii     Char      Frequency");
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.waitFor("display by"));
+  pane.keys("F7");  // the code view
+  ASSERT_TRUE(pane.waitFor("Ascii code     Char"));
+  EXPECT_EQ(pane.lines()[6], "    119           w             1");
+}
+
+TEST_F(WindowsConsoleTest, EscapeLeavesTheLastPageAndTheConsoleAsFound) {
+  TmuxPane pane(80, 25, run("hello.txt"));
+  ASSERT_TRUE(pane.waitFor("display by"));
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.waitFor("EXIT=0"));
+  const auto rows = pane.lines();
+  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
+  EXPECT_EQ(rows[13], "       1        h        104");  // the last page stays readable
+  EXPECT_EQ(rows[14], "EXIT=0");                        // the shell goes on right below it
+  EXPECT_EQ(rows[15], "icanon,echo,");
+  EXPECT_EQ(pane.capture(true).find(kReverse + "EXIT"), std::string::npos);  // in the console's own colours
+}
+
+TEST_F(WindowsConsoleTest, CtrlCShowsTheBreakMarkAndEndsWith255) {
+  TmuxPane pane(80, 25, run("hello.txt"));
+  ASSERT_TRUE(pane.waitFor("display by"));
+  pane.keys("C-c");
+  ASSERT_TRUE(pane.waitFor("EXIT=255"));
+  // The shell goes on right below the mark and the blank row its line end made.
+  const auto rows = pane.lines();
+  const auto exit = std::find(rows.begin(), rows.end(), "EXIT=255");
+  ASSERT_TRUE(exit != rows.begin() && exit != rows.end()) << pane.capture();
+  EXPECT_EQ(*(exit - 1), kMenuBar + "^C") << pane.capture();
+  EXPECT_NE(pane.capture().find("icanon,echo,"), std::string::npos);
+}
+
+TEST_F(WindowsConsoleTest, ASmallerConsoleShowsTheScreenAtTheTopLeftWithoutWrapping) {
+  TmuxPane pane(60, 20, run("hello.txt"));
+  ASSERT_TRUE(pane.waitFor("HELLO.TXT"));
+  const auto rows = pane.lines();
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
+  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
+  EXPECT_EQ(rows[6], "       3        l        108");  // no row pushed down by a wrap
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.waitFor("EXIT=0"));
+}

@@ -1,0 +1,136 @@
+// The Windows host's names and files, in a scratch folder under wine.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos_errors.h"
+#include "platform/host.h"
+#include "platform/windows/host_names.h"
+#include "platform/windows/wide_text.h"
+
+using namespace platform;
+using namespace platform::windows;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder under the temporary folder, the current directory while a
+// test runs.
+class WindowsHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    forgetNamedArguments();
+    previous_ = fs::current_path();
+    root_ = fs::temp_directory_path() / ("tallox-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(root_);
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    forgetNamedArguments();
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+  static void file(const fs::path& path, const std::string& content) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  // Whether a DOS name reaches the file `below` the folder (the same file,
+  // whatever the case of its spelling).
+  bool reaches(const std::string& dosName, const fs::path& below) const {
+    const auto path = hostPathOf(dosName);
+    return path && isExistingHostFile(*path) && fs::equivalent(*path, root_ / below);
+  }
+  static bool reachesNothing(const std::string& dosName) {
+    const auto path = hostPathOf(dosName);
+    return !path || !isExistingHostFile(*path);
+  }
+  std::string rootDosForm() const { return cp437FromWide(root_.wstring()); }
+  fs::path root_;
+
+ private:
+  fs::path previous_;
+};
+
+}  // namespace
+
+TEST_F(WindowsHostTest, ArgumentsNamingAFileReachItUnderTheirDosForm) {
+  file("notes.txt", "1");
+  file("my file.txt", "22");
+  file("docs/a.txt", "333");
+  file("docs/verylongfilename.text", "4444");
+  file("docs/verylongfilename.textile", "55555");  // the same 8.3 form
+  struct Case {
+    std::wstring argument;
+    std::string passed;
+    fs::path file;
+  };
+  const Case cases[] = {
+      {L"notes.txt", "NOTES.TXT", "notes.txt"},
+      {L"my file.txt", "MYFILE.TXT", "my file.txt"},
+      {L"docs\\a.txt", "DOCS\\A.TXT", "docs/a.txt"},
+      {L"docs/a.txt", "DOCS\\A.TXT", "docs/a.txt"},
+      {L"DOCS\\VERYLONGFILENAME.TEXTILE", "DOCS\\VERYLONG.TEX", "docs/verylongfilename.textile"},
+  };
+  for (const Case& c : cases) {
+    forgetNamedArguments();
+    EXPECT_EQ(commandTailFromArguments({c.argument}), " " + c.passed);
+    EXPECT_TRUE(reaches(c.passed, c.file)) << c.passed;
+  }
+}
+
+TEST_F(WindowsHostTest, AFullPathIsPassedWholeOrShortenedToFit) {
+  file("notes.txt", "1");
+  const std::string dosForm = commandTailFromArguments({(root_ / "notes.txt").wstring()}).substr(1);
+  EXPECT_TRUE(reaches(dosForm, "notes.txt")) << dosForm;
+  EXPECT_TRUE(dosForm.starts_with("C:\\")) << dosForm;
+  const fs::path deep = fs::path("a-long-folder-name") / "another-long-folder" / "and-one-more-folder" /
+                        "yet-another-folder" / "and-the-last-of-them" / "verylongfilename.text";
+  file(deep, "deep");
+  forgetNamedArguments();
+  const std::string passed = commandTailFromArguments({(root_ / deep).wstring()}).substr(1);
+  EXPECT_LE(passed.size(), 79u) << passed;
+  EXPECT_EQ(passed, "A-LONG-F\\ANOTHER-\\AND-ONE-\\YET-ANOT\\AND-THE-\\VERYLONG.TEX");
+  EXPECT_TRUE(reaches(passed, deep));
+}
+
+TEST_F(WindowsHostTest, OtherArgumentsPassAsTyped) {
+  EXPECT_EQ(commandTailFromArguments({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d"}),
+            " /X missing.txt docs\\missing.txt caf\x82 ?");
+}
+
+TEST_F(WindowsHostTest, DosNamesNoArgumentMadeAreLookedUpComponentByComponent) {
+  file("notes.txt", "1");
+  file("verylongfilename.text", "2");
+  file("longdirectoryname/inner.txt", "3");
+  file("twins/verylongfilename.text", "4");
+  file("twins/verylongfilename.textile", "5");
+  fs::create_directories("folder");
+  EXPECT_TRUE(reaches("NOTES.TXT", "notes.txt"));
+  EXPECT_TRUE(reaches("VERYLONG.TEX", "verylongfilename.text"));
+  EXPECT_TRUE(reaches("LONGDIRE\\INNER.TXT", "longdirectoryname/inner.txt"));
+  EXPECT_TRUE(reaches(rootDosForm() + "\\NOTES.TXT", "notes.txt"));
+  EXPECT_TRUE(reachesNothing("TWINS\\VERYLONG.TEX"));  // two candidates: no guess
+  for (const char* name : {"FOLDER", "NUL", "NOTES.TX", "NOTES.TXT\\", ""}) EXPECT_TRUE(reachesNothing(name)) << name;
+}
+
+TEST_F(WindowsHostTest, FilesOpenSizeAndReadWithDosErrorNumbers) {
+  file("five.txt", "12345");
+  fs::create_directories("folder");
+  host::FileHandle handle = host::kNoFile;
+  EXPECT_EQ(host::openFile("MISSING.TXT", true, handle), kFileNotFound);
+  EXPECT_EQ(host::openFile("FOLDER", true, handle), kAccessDenied);
+  EXPECT_EQ(host::openFile("NUL", true, handle), kAccessDenied);
+  EXPECT_FALSE(host::fileExists("FOLDER"));
+  ASSERT_TRUE(host::fileExists("FIVE.TXT"));
+  ASSERT_EQ(host::openFile("FIVE.TXT", true, handle), 0);
+  std::int64_t size = 0;
+  EXPECT_EQ(host::fileSize(handle, size), 0);
+  EXPECT_EQ(size, 5);
+  char buffer[8] = {};
+  EXPECT_EQ(host::readFile(handle, buffer, 3), 0);
+  EXPECT_EQ(std::string(buffer, 3), "123");
+  EXPECT_EQ(host::readFile(handle, buffer, 3), kShortRead);
+  EXPECT_EQ(host::closeFile(handle), 0);
+}
