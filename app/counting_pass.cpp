@@ -44,11 +44,8 @@ void readAndMarkBlock(platform::File& inputFile, unsigned char* block) {
   bytesLeft -= chunkSize;
 }
 
-void countInline(platform::File& inputFile, CountTables& tables) {
-  while (bytesLeft > 0) {
-    readAndMarkBlock(inputFile, readBuffer[0]);
-    addByteCounts(tables, readBuffer[0], static_cast<std::size_t>(chunkSize));
-  }
+void countInline(const RunReader& readRun, CountTables& tables) {
+  while (const std::size_t length = readRun(readBuffer[0])) addByteCounts(tables, readBuffer[0], length);
 }
 
 // A worker: counts runs until it takes a stop. It touches nothing but
@@ -63,16 +60,12 @@ void countRuns(Ring& ring, CountTables& tables) {
   }
 }
 
-// Fills the ring run by run in file order until the file is read.
-void readIntoRing(platform::File& inputFile, Ring& ring) {
-  while (bytesLeft > 0) {
+// Fills the ring run by run in order until the reader has no more.
+void readIntoRing(const RunReader& readRun, Ring& ring) {
+  for (;;) {
     const int slot = ring.nextFreeSlot();
-    unsigned char* run = readBuffer[slot * blocksPerRun];
-    std::size_t length = 0;
-    for (int block = 0; block < blocksPerRun && bytesLeft > 0; ++block) {
-      readAndMarkBlock(inputFile, run + length);
-      length += static_cast<std::size_t>(chunkSize);
-    }
+    const std::size_t length = readRun(readBuffer[slot * blocksPerRun]);
+    if (length == 0) return;
     ring.publish(slot, length);
   }
 }
@@ -98,20 +91,32 @@ int countingWorkersFor(int usableProcessors, std::int64_t fileSize) {
   return std::min(usableProcessors, maxCountingWorkers);
 }
 
-void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
+void countRuns(const RunReader& readRun, int workers, std::int64_t counts[256]) {
   const int tableCount = std::max(workers, 1);
   const auto tables = std::make_unique<CountTables[]>(static_cast<std::size_t>(tableCount));
   Ring ring;
   std::vector<std::thread> threads = startWorkers(workers, ring, tables.get());
   if (threads.empty()) {
-    countInline(inputFile, tables[0]);
+    countInline(readRun, tables[0]);
   } else {
-    readIntoRing(inputFile, ring);
+    readIntoRing(readRun, ring);
     for (std::size_t stop = 0; stop < threads.size(); ++stop) ring.publish(ring.nextFreeSlot(), 0);
     for (std::thread& thread : threads) thread.join();
   }
-  std::int64_t counts[256] = {};
   for (int t = 0; t < tableCount; ++t) takeByteCounts(tables[t], counts);
+}
+
+void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
+  const RunReader readAndMarkRun = [&inputFile](unsigned char* run) {
+    std::size_t length = 0;
+    for (int block = 0; block < blocksPerRun && bytesLeft > 0; ++block) {
+      readAndMarkBlock(inputFile, run + length);
+      length += static_cast<std::size_t>(chunkSize);
+    }
+    return length;
+  };
+  std::int64_t counts[256] = {};
+  countRuns(readAndMarkRun, workers, counts);
   for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
 }
 

@@ -2,7 +2,9 @@
 // table's counts and draws a progress mark every progressInterval bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "app/char_table.h"
 #include "platform/runtime.h"
@@ -41,5 +43,14 @@ void countFileBytes(platform::File& inputFile, CharTable& table, int workers);
 
 // The same with countingWorkersFor(the host's usable processors, bytesLeft).
 void countFileBytes(platform::File& inputFile, CharTable& table);
+
+// Fills one run of the read ring (blocksPerRun * readBufferSize bytes) in
+// order and gives its length; 0 when there is no more.
+using RunReader = std::function<std::size_t(unsigned char* run)>;
+
+// The engine under countFileBytes, for any reader that needs no console:
+// the runs `readRun` delivers, counted on `workers` threads (none: on this
+// one), are added to counts[value].
+void countRuns(const RunReader& readRun, int workers, std::int64_t counts[256]);
 
 }  // namespace app

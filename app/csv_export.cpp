@@ -1,8 +1,11 @@
 // Counting a host file for scripts, and the CSV table of its counts.
 #include "app/csv_export.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/char_table.h"
-#include "app/count_kernel.h"
+#include "app/counting_pass.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
@@ -12,10 +15,7 @@ namespace {
 
 using platform::host::FileHandle;
 
-constexpr std::int64_t kReadSize = 16384;
-
-alignas(64) unsigned char readBlock[kReadSize];
-CountTables tables;  // static: 256 KiB is no stack's business
+constexpr std::int64_t kRunSize = std::int64_t{blocksPerRun} * readBufferSize;
 
 std::string_view errorText(std::uint16_t error) {
   switch (error) {
@@ -48,25 +48,33 @@ int reportReadError(std::string_view name, std::uint16_t error) {
 std::uint16_t countSizedFile(FileHandle file, std::int64_t counts[256]) {
   std::int64_t bytesLeft = 0;
   if (const std::uint16_t error = platform::host::fileSize(file, bytesLeft)) return error;
-  while (bytesLeft > 0) {
-    const std::int64_t blockSize = bytesLeft < kReadSize ? bytesLeft : kReadSize;
-    if (const std::uint16_t error = platform::host::readFile(file, readBlock, blockSize)) return error;
-    addByteCounts(tables, readBlock, static_cast<std::size_t>(blockSize));
-    bytesLeft -= blockSize;
-  }
-  takeByteCounts(tables, counts);
-  return 0;
+  std::uint16_t error = 0;
+  const RunReader readRun = [&](unsigned char* run) -> std::size_t {
+    const std::int64_t length = std::min(bytesLeft, kRunSize);
+    if (length == 0 || (error = platform::host::readFile(file, run, length)) != 0) return 0;
+    bytesLeft -= length;
+    return static_cast<std::size_t>(length);
+  };
+  countRuns(readRun, countingWorkersFor(platform::host::usableProcessorCount(), bytesLeft), counts);
+  return error;
 }
 
+// Input of no known size, such as a pipe, read until it ends.
 std::uint16_t countToEnd(FileHandle input, std::int64_t counts[256]) {
-  for (;;) {
-    std::int64_t got = 0;
-    if (const std::uint16_t error = platform::host::readSome(input, readBlock, kReadSize, got)) return error;
-    if (got == 0) break;
-    addByteCounts(tables, readBlock, static_cast<std::size_t>(got));
-  }
-  takeByteCounts(tables, counts);
-  return 0;
+  std::uint16_t error = 0;
+  const RunReader readRun = [&](unsigned char* run) -> std::size_t {
+    std::int64_t filled = 0;
+    while (filled < kRunSize) {
+      std::int64_t got = 0;
+      error = platform::host::readSome(input, run + filled, kRunSize - filled, got);
+      if (error != 0 || got == 0) break;
+      filled += got;
+    }
+    return error == 0 ? static_cast<std::size_t>(filled) : 0;
+  };
+  const std::int64_t unknownSize = std::numeric_limits<std::int64_t>::max();
+  countRuns(readRun, countingWorkersFor(platform::host::usableProcessorCount(), unknownSize), counts);
+  return error;
 }
 
 int writeTable(const std::int64_t counts[256]) {
