@@ -21,6 +21,22 @@ struct ScreenImage {
 
   const Cell& at(int column, int row) const { return cells[row - 1][column - 1]; }
   Cell& at(int column, int row) { return cells[row - 1][column - 1]; }
+
+  // The row below the last non-blank one, 1-based: where a shell prompt
+  // goes after the program. Plain loops only, so a signal handler may ask.
+  int rowBelowContent() const {
+    int last = 0;
+    for (int row = 1; row <= screenHeight; ++row) {
+      for (int column = 1; column <= screenWidth; ++column) {
+        const std::uint8_t code = at(column, row).code;
+        if (code != ' ' && code != 0) {
+          last = row;
+          break;
+        }
+      }
+    }
+    return last + 1;
+  }
 };
 
 }  // namespace platform

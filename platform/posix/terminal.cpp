@@ -110,21 +110,6 @@ long nanosecondsSince(const timespec& then) {
   return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
 }
 
-// The row below the last non-blank one, 1-based, at most the screen's.
-int rowBelowContent(const ScreenImage& screen) {
-  int last = 0;
-  for (int row = 1; row <= screenHeight; ++row) {
-    for (int column = 1; column <= screenWidth; ++column) {
-      const std::uint8_t code = screen.at(column, row).code;
-      if (code != ' ' && code != 0) {
-        last = row;
-        break;
-      }
-    }
-  }
-  return last + 1;
-}
-
 // A terminal that cannot place the cursor gets the screens as text.
 bool placesCursor() {
   const char* type = std::getenv("TERM");
@@ -289,7 +274,7 @@ bool restoreTerminal(const ScreenImage& screen) {
   if (terminal.outputFd >= 0) {
     draw(screen);
     char parking[24];
-    terminal.pending.append(parking, putParking(rowBelowContent(screen), parking));
+    terminal.pending.append(parking, putParking(screen.rowBelowContent(), parking));
     terminal.pending += kHandBack;
     written = sendPending();
   }
@@ -302,7 +287,7 @@ void restoreTerminalFromSignal() {
   if (terminal.outputFd >= 0) {
     char text[64] = "\x1b[0m";
     std::size_t length = std::strlen(text);
-    length += putParking(rowBelowContent(terminal.lastScreen), text + length);
+    length += putParking(terminal.lastScreen.rowBelowContent(), text + length);
     std::memcpy(text + length, kHandBack, sizeof kHandBack - 1);
     length += sizeof kHandBack - 1;
     if (write(terminal.outputFd, text, length) < 0) { /* the terminal may be gone */

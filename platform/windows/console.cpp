@@ -56,21 +56,6 @@ bool querySize() {
   return changed;
 }
 
-// The row below the last non-blank one, 1-based, at most the screen's.
-int rowBelowContent(const ScreenImage& screen) {
-  int last = 0;
-  for (int row = 1; row <= screenHeight; ++row) {
-    for (int column = 1; column <= screenWidth; ++column) {
-      const std::uint8_t code = screen.at(column, row).code;
-      if (code != ' ' && code != 0) {
-        last = row;
-        break;
-      }
-    }
-  }
-  return last + 1;
-}
-
 bool writeText(const wchar_t* text, DWORD length) {
   DWORD written = 0;
   return WriteConsoleW(console.output, text, length, &written, nullptr) && written == length;
@@ -167,7 +152,7 @@ bool restoreConsole(const ScreenImage& screen) {
   if (drawing()) {
     written = drawChangedRows(screen, true);
     SetConsoleTextAttribute(console.output, console.savedAttributes);
-    const int row = rowBelowContent(screen);
+    const int row = screen.rowBelowContent();
     if (row > console.rows) {  // the last visible row is full: a line end makes room
       SetConsoleCursorPosition(console.output, bufferPosition(1, console.rows));
       writeText(L"\n", 1);
