@@ -29,19 +29,33 @@ constexpr char kProgressMark = static_cast<char>(254);
 
 using Ring = BlockRing<ringRuns>;
 
-// Reads the next block into `block` and writes its marks. Each mark
-// belongs just before the block's byte at a multiple of the interval is
-// counted; nothing can observe the counts in between, so the marks go
-// first and the block is counted afterwards, in one sweep.
-void readAndMarkBlock(platform::File& inputFile, unsigned char* block) {
-  chunkSize = bytesLeft >= readBufferSize ? readBufferSize : bytesLeft;
-  platform::readBlock(inputFile, block, chunkSize);
-  if (progressInterval == 0) platform::runtimeError(platform::kDivisionByZero);
-  for (std::int64_t mark = progressInterval; mark <= chunkSize; mark += progressInterval) {
-    platform::writeChar(kProgressMark);
-    platform::ioCheck();
+// Reads the next run of up to blocksPerRun blocks and writes each block's
+// marks. The run comes in one read, which costs far less than a read per
+// block; a block that read did not fill is read again on its own, so a
+// short or failed read ends the run at that block, after the marks of the
+// blocks before it, as reading block by block would. Each mark belongs
+// just before the block's byte at a multiple of the interval is counted;
+// nothing can observe the counts in between, so the marks go first and
+// the blocks are counted afterwards, in one sweep.
+std::size_t readAndMarkRun(platform::File& inputFile, unsigned char* run) {
+  const std::int64_t wanted = std::min<std::int64_t>(bytesLeft, std::int64_t{blocksPerRun} * readBufferSize);
+  std::int64_t arrived = platform::readAvailable(inputFile, run, wanted);
+  std::int64_t length = 0;
+  while (length < wanted) {
+    chunkSize = bytesLeft >= readBufferSize ? readBufferSize : bytesLeft;
+    if (arrived < length + chunkSize) {
+      platform::readBlock(inputFile, run + arrived, length + chunkSize - arrived);
+      arrived = length + chunkSize;
+    }
+    if (progressInterval == 0) platform::runtimeError(platform::kDivisionByZero);
+    for (std::int64_t mark = progressInterval; mark <= chunkSize; mark += progressInterval) {
+      platform::writeChar(kProgressMark);
+      platform::ioCheck();
+    }
+    bytesLeft -= chunkSize;
+    length += chunkSize;
   }
-  bytesLeft -= chunkSize;
+  return static_cast<std::size_t>(length);
 }
 
 void countInline(const RunReader& readRun, CountTables& tables) {
@@ -107,16 +121,8 @@ void countRuns(const RunReader& readRun, int workers, std::int64_t counts[256]) 
 }
 
 void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
-  const RunReader readAndMarkRun = [&inputFile](unsigned char* run) {
-    std::size_t length = 0;
-    for (int block = 0; block < blocksPerRun && bytesLeft > 0; ++block) {
-      readAndMarkBlock(inputFile, run + length);
-      length += static_cast<std::size_t>(chunkSize);
-    }
-    return length;
-  };
   std::int64_t counts[256] = {};
-  countRuns(readAndMarkRun, workers, counts);
+  countRuns([&inputFile](unsigned char* run) { return readAndMarkRun(inputFile, run); }, workers, counts);
   for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
 }
 

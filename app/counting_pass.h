@@ -12,9 +12,9 @@
 namespace app {
 
 constexpr int readBufferSize = 16384;  // one block
-constexpr int blocksPerRun = 2;        // what a worker counts at a time
+constexpr int blocksPerRun = 8;        // one read, and what a worker counts at a time
 constexpr int ringRuns = 16;
-constexpr int ringBlocks = blocksPerRun * ringRuns;  // 512 KiB in all
+constexpr int ringBlocks = blocksPerRun * ringRuns;  // 2 MiB in all
 constexpr int maxCountingWorkers = 8;
 
 // The read ring: every block of the file is read whole into one of its

@@ -51,7 +51,8 @@ std::uint16_t countSizedFile(FileHandle file, std::int64_t counts[256]) {
   std::uint16_t error = 0;
   const RunReader readRun = [&](unsigned char* run) -> std::size_t {
     const std::int64_t length = std::min(bytesLeft, kRunSize);
-    if (length == 0 || (error = platform::host::readFile(file, run, length)) != 0) return 0;
+    std::int64_t got = 0;
+    if (length == 0 || (error = platform::host::readFile(file, run, length, got)) != 0) return 0;
     bytesLeft -= length;
     return static_cast<std::size_t>(length);
   };

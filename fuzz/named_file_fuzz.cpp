@@ -187,7 +187,8 @@ std::optional<std::string> bytesTheProgramCounts(const std::vector<std::string>&
   std::int64_t size = 0;
   FUZZ_CHECK(platform::host::fileSize(handle, size) == 0);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  FUZZ_CHECK(platform::host::readFile(handle, bytes.data(), size) == 0);
+  std::int64_t got = 0;
+  FUZZ_CHECK(platform::host::readFile(handle, bytes.data(), size, got) == 0);
   platform::host::closeFile(handle);
   return bytes;
 }

@@ -60,8 +60,9 @@ using FileHandle = std::intptr_t;
 constexpr FileHandle kNoFile = -1;
 std::uint16_t openFile(std::string_view dosName, bool readOnly, FileHandle& handle);
 std::uint16_t fileSize(FileHandle handle, std::int64_t& bytes);
-// Exactly `bytes` bytes; fewer before the end is kShortRead.
-std::uint16_t readFile(FileHandle handle, void* buffer, std::int64_t bytes);
+// Exactly `bytes` bytes; fewer before the end is kShortRead. `got` says
+// how many arrived, also when the read stopped short or failed.
+std::uint16_t readFile(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got);
 std::uint16_t closeFile(FileHandle handle);
 // A regular file (after links) exists under the DOS name; directories,
 // devices, FIFOs and sockets do not exist for the program.

@@ -92,9 +92,17 @@ std::int64_t fileSizeOf(File& file, CallSite place) {
 }
 
 void readBlock(File& file, void* buffer, std::int64_t count, CallSite place) {
+  std::int64_t got = 0;
   noteResult(file.handle == host::kNoFile ? kFileNotOpen
-                                          : host::readFile(file.handle, buffer, count * file.recordSize));
+                                          : host::readFile(file.handle, buffer, count * file.recordSize, got));
   checkAfterOperation(place);
+}
+
+std::int64_t readAvailable(File& file, void* buffer, std::int64_t count) {
+  if (file.handle == host::kNoFile) return 0;
+  std::int64_t got = 0;
+  host::readFile(file.handle, buffer, count * file.recordSize, got);
+  return got / file.recordSize;
 }
 
 void closeFile(File& file, CallSite place) {

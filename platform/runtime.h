@@ -50,6 +50,11 @@ std::uint16_t takeIoResult();
 void openFile(File& file, std::string_view name, int recordSize, CallSite place = CallSite::here());
 std::int64_t fileSizeOf(File& file, CallSite place = CallSite::here());
 void readBlock(File& file, void* buffer, std::int64_t count, CallSite place = CallSite::here());
+// Up to `count` records in one go, stopping quietly at the end of the file
+// or at a failing read: how many arrived. Nothing is pending afterwards; a
+// caller that needs the rest reads it with readBlock, which says why it
+// is missing.
+std::int64_t readAvailable(File& file, void* buffer, std::int64_t count);
 void closeFile(File& file, CallSite place = CallSite::here());
 
 // A non-zero pending I/O code ends the program with it as run-time error.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,8 +40,9 @@ std::string fileOf(std::size_t size, Kind kind) {
 class ThreadedCountingPassTest : public ConsoleTest {
  protected:
   // Counts a file of `content` into `table` as the driver does, from
-  // screen row 1, with `workers` counting threads.
-  void count(const std::string& content, int workers) {
+  // screen row 1, with `workers` counting threads; the pass is told the
+  // file's size, or `claimedSize` when that is set.
+  void count(const std::string& content, int workers, std::int64_t claimedSize = -1) {
     char path[] = "/tmp/tallox-threads-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -51,6 +53,7 @@ class ThreadedCountingPassTest : public ConsoleTest {
     platform::File file;
     platform::openFile(file, dosPath, 1);
     bytesLeft = platform::fileSizeOf(file);
+    if (claimedSize >= 0) bytesLeft = claimedSize;
     progressInterval = 4096;
     countFileBytes(file, table, workers);
     platform::closeFile(file);
@@ -103,6 +106,31 @@ TEST_F(ThreadedCountingPassTest, AddsToTheCountsAlreadyInTheTable) {
   count(fileOf(kRing + 1, Kind::ramp), 2);
   EXPECT_EQ(table.row(1).count, 5 + static_cast<std::int64_t>(kRing / 256 + 1));
   EXPECT_EQ(table.row(2).count, static_cast<std::int64_t>(kRing / 256));
+}
+
+using ThreadedCountingPassDeathTest = ThreadedCountingPassTest;
+
+// A run is read in one go, but a file that ends before its size ends the
+// pass at the first block it cannot fill, after the marks of the blocks
+// before it, as reading block by block would.
+TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfilledBlock) {
+  struct Case {
+    std::size_t arrives;
+    std::size_t claimed;
+    int marks;
+  };
+  for (const Case c : {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
+                       Case{kRun + kBlock + 5000, 3 * kRun, 4 * (blocksPerRun + 1)}, Case{0, kBlock, 0}}) {
+    for (const int workers : {0, 2}) {
+      EXPECT_EXIT(
+          {
+            platform::exitProcedure = [] { std::fprintf(stderr, "[marks %d]", leadingMarks()); };
+            count(fileOf(c.arrives, Kind::ramp), workers, static_cast<std::int64_t>(c.claimed));
+          },
+          ::testing::ExitedWithCode(100), "\\[marks " + std::to_string(c.marks) + "\\]")
+          << c.arrives << " of " << c.claimed << ", workers " << workers;
+    }
+  }
 }
 
 TEST(CountingWorkers, OneForEachUsableProcessorUpToEightNoneOnOneAndNoneForAFileTheRingHolds) {

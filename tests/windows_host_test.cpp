@@ -129,8 +129,10 @@ TEST_F(WindowsHostTest, FilesOpenSizeAndReadWithDosErrorNumbers) {
   EXPECT_EQ(host::fileSize(handle, size), 0);
   EXPECT_EQ(size, 5);
   char buffer[8] = {};
-  EXPECT_EQ(host::readFile(handle, buffer, 3), 0);
+  std::int64_t got = 0;
+  EXPECT_EQ(host::readFile(handle, buffer, 3, got), 0);
+  EXPECT_EQ(got, 3);
   EXPECT_EQ(std::string(buffer, 3), "123");
-  EXPECT_EQ(host::readFile(handle, buffer, 3), kShortRead);
+  EXPECT_EQ(host::readFile(handle, buffer, 3, got), kShortRead);
   EXPECT_EQ(host::closeFile(handle), 0);
 }

@@ -80,9 +80,9 @@ std::uint16_t host::fileSize(FileHandle handle, std::int64_t& bytes) {
   return 0;
 }
 
-std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes) {
+std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   auto* into = static_cast<unsigned char*>(buffer);
-  std::int64_t got = 0;
+  got = 0;
   while (got < bytes) {
     const ssize_t n = read(descriptorOf(handle), into + got, static_cast<std::size_t>(bytes - got));
     if (n > 0) {
