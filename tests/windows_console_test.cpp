@@ -83,14 +83,14 @@ TEST_F(WindowsConsoleTest, CtrlCShowsTheBreakMarkAndEndsWith255) {
   EXPECT_NE(pane.capture().find("icanon,echo,"), std::string::npos);
 }
 
-TEST_F(WindowsConsoleTest, ASmallerConsoleShowsTheScreenAtTheTopLeftWithoutWrapping) {
+TEST_F(WindowsConsoleTest, ASmallerConsoleShowsTheBottomRowsWithoutWrapping) {
   TmuxPane pane(60, 20, run("hello.txt"));
-  ASSERT_TRUE(pane.waitFor("HELLO.TXT"));
+  ASSERT_TRUE(pane.waitFor("display by"));
   const auto rows = pane.lines();
   ASSERT_EQ(rows.size(), 20u);
-  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
-  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-  EXPECT_EQ(rows[6], "       3        l        108");  // no row pushed down by a wrap
+  EXPECT_EQ(rows[0], " ---------   ------   ----------");  // screen row 6, the header's rule
+  EXPECT_EQ(rows[1], "       3        l        108");      // screen row 7; no row pushed down by a wrap
+  EXPECT_EQ(rows[19], kMenuBar);                           // row 25's bar is always in sight
   pane.keys("Escape");
   ASSERT_TRUE(pane.waitFor("EXIT=0"));
 }

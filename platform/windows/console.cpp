@@ -19,9 +19,10 @@ struct Console {
   DWORD savedInputMode = 0;
   WORD savedAttributes = kStartUpAttribute;  // the colours the console had
   CONSOLE_CURSOR_INFO savedCursor{};
-  COORD origin{};           // where screen cell 1,1 lies in the console's buffer
-  int rows = screenHeight;  // the part of the screen that is visible
-  int columns = screenWidth;
+  COORD origin{};                         // where the window's top-left lies in the console's buffer
+  int rows = screenHeight;                // the part of the screen that is visible: its bottom rows
+  int columns = screenWidth;              // and its left columns
+  int firstRow = 1;                       // the screen row at the window's top
   ScreenImage lastScreen;                 // the screen last drawn, for a restore after a crash
   Cell shown[screenHeight][screenWidth];  // what the console shows now
   bool shownValid = false;                // false: the next draw writes every row
@@ -39,7 +40,8 @@ WORD consoleAttribute(std::uint8_t attribute) {
 }
 
 COORD bufferPosition(int column, int row) {
-  return COORD{static_cast<SHORT>(console.origin.X + column - 1), static_cast<SHORT>(console.origin.Y + row - 1)};
+  return COORD{static_cast<SHORT>(console.origin.X + column - 1),
+               static_cast<SHORT>(console.origin.Y + row - console.firstRow)};
 }
 
 // The visible part of the screen from the console's window; true when it changed.
@@ -53,6 +55,9 @@ bool querySize() {
   const bool changed = rows != console.rows || columns != console.columns;
   console.rows = std::max(rows, 0);
   console.columns = std::max(columns, 0);
+  // A console smaller than the screen shows its bottom rows, so that the
+  // key bars of the last row are always in sight.
+  console.firstRow = screenHeight - console.rows + 1;
   return changed;
 }
 
@@ -133,11 +138,11 @@ bool drawChangedRows(const ScreenImage& screen, bool now) {
   console.lastDraw = time;
   console.lastScreen = screen;
   if (querySize()) console.shownValid = false;
-  for (int row = 1; row <= console.rows; ++row) {
+  for (int row = console.firstRow; row <= screenHeight; ++row) {
     if (rowChanged(screen, row) && !drawRow(screen, row)) return false;
   }
   console.shownValid = true;
-  if (screen.cursorRow <= console.rows && screen.cursorColumn <= console.columns) {
+  if (screen.cursorRow >= console.firstRow && screen.cursorColumn <= console.columns) {
     SetConsoleCursorPosition(console.output, bufferPosition(screen.cursorColumn, screen.cursorRow));
   }
   return true;
@@ -153,11 +158,11 @@ bool restoreConsole(const ScreenImage& screen) {
     written = drawChangedRows(screen, true);
     SetConsoleTextAttribute(console.output, console.savedAttributes);
     const int row = screen.rowBelowContent();
-    if (row > console.rows) {  // the last visible row is full: a line end makes room
-      SetConsoleCursorPosition(console.output, bufferPosition(1, console.rows));
+    if (row > screenHeight) {  // the last row is full: a line end makes room
+      SetConsoleCursorPosition(console.output, bufferPosition(1, screenHeight));
       writeText(L"\n", 1);
     } else {
-      SetConsoleCursorPosition(console.output, bufferPosition(1, row));
+      SetConsoleCursorPosition(console.output, bufferPosition(1, std::max(row, console.firstRow)));
     }
     SetConsoleCursorInfo(console.output, &console.savedCursor);
     SetConsoleMode(console.output, console.savedOutputMode);
