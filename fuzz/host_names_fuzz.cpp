@@ -30,7 +30,15 @@ std::string makeTree() {
   return root;
 }
 
-const std::string tree = makeTree();
+// The tree for the whole run, removed when the run ends.
+struct FuzzTree {
+  const std::string root = makeTree();
+  ~FuzzTree() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+};
+const FuzzTree tree;
 
 }  // namespace
 

@@ -39,15 +39,19 @@ std::string fileOf(std::size_t size, Kind kind) {
 
 class ThreadedCountingPassTest : public ConsoleTest {
  protected:
-  // Counts a file of `content` into `table` as the driver does, from
-  // screen row 1, with `workers` counting threads; the pass is told the
-  // file's size, or `claimedSize` when that is set.
-  void count(const std::string& content, int workers, std::int64_t claimedSize = -1) {
+  // A file of `content`, for the test to remove.
+  static std::string fileWith(const std::string& content) {
     char path[] = "/tmp/tallox-threads-XXXXXX";
     const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
     close(fd);
+    return path;
+  }
+  // Counts the file at `path` into `table` as the driver does, from screen
+  // row 1, with `workers` counting threads; the pass is told the file's
+  // size, or `claimedSize` when that is set.
+  void countFile(const std::string& path, int workers, std::int64_t claimedSize = -1) {
     std::string dosPath = path;
     std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
     platform::File file;
@@ -57,7 +61,11 @@ class ThreadedCountingPassTest : public ConsoleTest {
     progressInterval = 4096;
     countFileBytes(file, table, workers);
     platform::closeFile(file);
-    unlink(path);
+  }
+  void count(const std::string& content, int workers) {
+    const std::string path = fileWith(content);
+    countFile(path, workers);
+    unlink(path.c_str());
   }
   // How many cells from the top left are marks, row by row, before the
   // first that is not; -1 when a mark follows the first gap.
@@ -121,15 +129,17 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
   };
   for (const Case c : {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
                        Case{kRun + kBlock + 5000, 3 * kRun, 4 * (blocksPerRun + 1)}, Case{0, kBlock, 0}}) {
+    const std::string path = fileWith(fileOf(c.arrives, Kind::ramp));
     for (const int workers : {0, 2}) {
       EXPECT_EXIT(
           {
             platform::exitProcedure = [] { std::fprintf(stderr, "[marks %d]", leadingMarks()); };
-            count(fileOf(c.arrives, Kind::ramp), workers, static_cast<std::int64_t>(c.claimed));
+            countFile(path, workers, static_cast<std::int64_t>(c.claimed));
           },
           ::testing::ExitedWithCode(100), "\\[marks " + std::to_string(c.marks) + "\\]")
           << c.arrives << " of " << c.claimed << ", workers " << workers;
     }
+    unlink(path.c_str());
   }
 }
 
