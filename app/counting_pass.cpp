@@ -64,7 +64,7 @@ void countInline(const RunReader& readRun, CountTables& tables) {
 
 // A worker: counts runs until it takes a stop. It touches nothing but
 // the ring, the runs it takes and its own tables.
-void countRuns(Ring& ring, CountTables& tables) {
+void countTakenRuns(Ring& ring, CountTables& tables) {
   for (;;) {
     std::size_t length = 0;
     const int slot = ring.takeRun(length);
@@ -90,7 +90,7 @@ std::vector<std::thread> startWorkers(int count, Ring& ring, CountTables* tables
   workers.reserve(static_cast<std::size_t>(count));
   for (int w = 0; w < count; ++w) {
     try {
-      workers.emplace_back(countRuns, std::ref(ring), std::ref(tables[w]));
+      workers.emplace_back(countTakenRuns, std::ref(ring), std::ref(tables[w]));
     } catch (const std::system_error&) {
       break;  // fewer threads only makes the pass slower
     }
