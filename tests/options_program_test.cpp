@@ -13,7 +13,6 @@ using testing_support::ProgramRun;
 using testing_support::RunOptions;
 using testing_support::runTallox;
 using testing_support::screenRow;
-using testing_support::TemporaryDirectory;
 
 namespace {
 
@@ -78,15 +77,7 @@ std::string everyByteValue() {
   return content;
 }
 
-class OptionsTest : public ::testing::Test {
- protected:
-  ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "") {
-    RunOptions options;
-    options.workingDirectory = dir.path();
-    return runTallox(arguments, input, options);
-  }
-  TemporaryDirectory dir;
-};
+using OptionsTest = testing_support::ScratchDirectoryTest;
 
 }  // namespace
 
@@ -278,8 +269,7 @@ TEST_F(OptionsTest, CsvOfAFileThatCannotBeOpenedEndsWith3) {
 TEST_F(OptionsTest, CsvOfAFileThatShrinksWhileItIsReadIsAShortReadWith100) {
   const std::string path = dir.file("shrinks", "");
   ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
-  RunOptions options;
-  options.workingDirectory = dir.path();
+  RunOptions options = inScratch();
   options.callAfterMs = 100;
   options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
   const ProgramRun result = runTallox({"--csv", "shrinks"}, "", options);

@@ -2,6 +2,8 @@
 // redirection: arguments, key bytes on standard input, screens back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +53,21 @@ bool testingWindowsBuild();
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,
                      const RunOptions& options = RunOptions());
+
+// Whole-program tests whose files lie in a scratch directory that the
+// program runs in.
+class ScratchDirectoryTest : public ::testing::Test {
+ protected:
+  RunOptions inScratch() const {
+    RunOptions options;
+    options.workingDirectory = dir.path();
+    return options;
+  }
+  ProgramRun run(const std::vector<std::string>& arguments, const std::string& keys = "") const {
+    return runTallox(arguments, keys, inScratch());
+  }
+  TemporaryDirectory dir;
+};
 
 // Row `row` (1-based) of a screen, without its line end.
 std::string screenRow(const std::string& screen, int row);

@@ -19,7 +19,6 @@ using testing_support::ProgramRun;
 using testing_support::RunOptions;
 using testing_support::runTallox;
 using testing_support::screenRow;
-using testing_support::TemporaryDirectory;
 
 namespace {
 
@@ -85,15 +84,7 @@ std::string bothLine(long long leftCount, const std::string& leftName, int leftC
   return line;
 }
 
-class ProgramTest : public ::testing::Test {
- protected:
-  ProgramRun run(const std::vector<std::string>& arguments, const std::string& keys = "") {
-    RunOptions options;
-    options.workingDirectory = dir.path();
-    return runTallox(arguments, keys, options);
-  }
-  TemporaryDirectory dir;
-};
+using ProgramTest = testing_support::ScratchDirectoryTest;
 
 using PosixProgramTest = ProgramTest;
 using WindowsProgramTest = ProgramTest;
@@ -302,8 +293,7 @@ TEST_F(PosixProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
 
 TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   dir.file("some.txt", "some text");
-  RunOptions options;
-  options.workingDirectory = dir.path();
+  RunOptions options = inScratch();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
   // wine hands the break over on a thread of its own, so an end of input
   // could overtake it; the Windows key wait wakes on the break itself.
@@ -365,8 +355,7 @@ TEST_F(ProgramTest, ASparse5GiBFileIsCountedWhole) {
 TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
   const std::string path = dir.file("shrinks", "");
   ASSERT_EQ(truncate(path.c_str(), 8LL << 30), 0);
-  RunOptions options;
-  options.workingDirectory = dir.path();
+  RunOptions options = inScratch();
   options.callAfterMs = msIntoTheCount();
   options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
   const ProgramRun result = runTallox({"shrinks"}, "", options);
@@ -380,8 +369,7 @@ TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
 TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
   const std::string path = dir.file("huge", "");
   ASSERT_EQ(truncate(path.c_str(), 64LL << 30), 0);
-  RunOptions options;
-  options.workingDirectory = dir.path();
+  RunOptions options = inScratch();
   options.callAfterMs = msIntoTheCount();
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
   const ProgramRun result = runTallox({"huge"}, "", options);
@@ -425,8 +413,7 @@ TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
 
 TEST_F(ProgramTest, AnOutputClosedBeforeTheLastScreenEndsWith160) {
   dir.file("hw.txt", "hello world");
-  RunOptions options;
-  options.workingDirectory = dir.path();
+  RunOptions options = inScratch();
   options.closeOutputAfterFirstScreen = true;  // the Escape comes after the reader is gone
   const ProgramRun result = runTallox({"hw.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 160);  // device write fault: the last screen is lost
@@ -436,8 +423,7 @@ TEST_F(ProgramTest, AnOutputClosedBeforeTheLastScreenEndsWith160) {
 
 TEST_F(ProgramTest, ANonBlockingKeyInputWaitsWithoutSpinning) {
   dir.file("hw.txt", "hello world");
-  RunOptions options;
-  options.workingDirectory = dir.path();
+  RunOptions options = inScratch();
   options.nonBlockingKeys = true;
   static constexpr double kWaitSeconds = 2;
   options.whileRunning = [](int) { std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds)); };
