@@ -9,6 +9,7 @@
 
 #include "tests/program_runner.h"
 #include "tests/tmux_pane.h"
+#include "tests/view_walk.h"
 
 using testing_support::kTerminalModes;
 using testing_support::quoted;
@@ -113,15 +114,7 @@ TEST_F(TerminalTest, DrawsTheBannerBarAndViewsWithTheirGlyphsAndAttributes) {
   EXPECT_NE(attributes.find("\x1b[7m ESC\x1b[0m"), std::string::npos) << attributes;
   EXPECT_NE(attributes.find("\x1b[7m F"), std::string::npos);
 
-  pane.keys("F8");  // the combined view, first page
-  ASSERT_TRUE(pane.waitFor("↓ -more"));
-  EXPECT_EQ(pane.lines()[24], kPagingBar);
-  EXPECT_EQ(pane.lines()[4], " Frequency    Char      Ascii            Ascii     Char      Frequency");
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.waitFor("display by"));
-  pane.keys("F7");  // the code view
-  ASSERT_TRUE(pane.waitFor("Ascii code     Char"));
-  EXPECT_EQ(pane.lines()[6], "    119           w             1");
+  testing_support::expectTheViewsOfHelloWorld(pane);
 }
 
 TEST_F(TerminalTest, EscapeLeavesTheLastPageAndACookedTerminal) {

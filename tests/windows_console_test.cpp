@@ -6,6 +6,7 @@
 
 #include "tests/program_runner.h"
 #include "tests/tmux_pane.h"
+#include "tests/view_walk.h"
 
 using testing_support::quoted;
 using testing_support::TemporaryDirectory;
@@ -46,15 +47,7 @@ TEST_F(WindowsConsoleTest, DrawsTheBannerBarsAndViewsWithTheirGlyphsAndAttribute
   EXPECT_NE(attributes.find(kReverse + " ESC"), std::string::npos) << attributes;
   EXPECT_NE(attributes.find(kReverse + " F"), std::string::npos) << attributes;
 
-  pane.keys("F8");  // the combined view, first page
-  ASSERT_TRUE(pane.waitFor("↓ -more"));
-  EXPECT_EQ(pane.lines()[24], " ESC-exit    ↓ -more");
-  EXPECT_EQ(pane.lines()[4], " Frequency    Char      Ascii            Ascii     Char      Frequency");
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.waitFor("display by"));
-  pane.keys("F7");  // the code view
-  ASSERT_TRUE(pane.waitFor("Ascii code     Char"));
-  EXPECT_EQ(pane.lines()[6], "    119           w             1");
+  testing_support::expectTheViewsOfHelloWorld(pane);
 }
 
 TEST_F(WindowsConsoleTest, EscapeLeavesTheLastPageAndTheConsoleAsFound) {

@@ -1,0 +1,20 @@
+// The views of "hello world", key by key, in a tmux pane.
+#include "tests/view_walk.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+void expectTheViewsOfHelloWorld(TmuxPane& pane) {
+  pane.keys("F8");  // the combined view, first page
+  ASSERT_TRUE(pane.waitFor("↓ -more"));
+  EXPECT_EQ(pane.lines()[24], " ESC-exit    ↓ -more");
+  EXPECT_EQ(pane.lines()[4], " Frequency    Char      Ascii            Ascii     Char      Frequency");
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.waitFor("display by"));
+  pane.keys("F7");  // the code view
+  ASSERT_TRUE(pane.waitFor("Ascii code     Char"));
+  EXPECT_EQ(pane.lines()[6], "    119           w             1");
+}
+
+}  // namespace testing_support
