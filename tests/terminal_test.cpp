@@ -120,13 +120,7 @@ TEST_F(TerminalTest, DrawsTheBannerBarAndViewsWithTheirGlyphsAndAttributes) {
 TEST_F(TerminalTest, EscapeLeavesTheLastPageAndACookedTerminal) {
   TmuxPane pane(80, 25, run("hello.txt"));
   ASSERT_TRUE(pane.waitFor("display by"));
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.waitFor("EXIT=0"));
-  const auto rows = pane.lines();
-  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-  EXPECT_EQ(rows[13], "       1        h        104");  // the last page stays readable
-  EXPECT_EQ(rows[14], "EXIT=0");                        // the shell goes on right below it
-  EXPECT_EQ(rows[15], "icanon,echo,");
+  testing_support::expectEscapeToLeaveTheLastPageOfHelloWorld(pane);
   expectHandedBack(pane, "after Escape");
 }
 

@@ -53,13 +53,7 @@ TEST_F(WindowsConsoleTest, DrawsTheBannerBarsAndViewsWithTheirGlyphsAndAttribute
 TEST_F(WindowsConsoleTest, EscapeLeavesTheLastPageAndTheConsoleAsFound) {
   TmuxPane pane(80, 25, run("hello.txt"));
   ASSERT_TRUE(pane.waitFor("display by"));
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.waitFor("EXIT=0"));
-  const auto rows = pane.lines();
-  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-  EXPECT_EQ(rows[13], "       1        h        104");  // the last page stays readable
-  EXPECT_EQ(rows[14], "EXIT=0");                        // the shell goes on right below it
-  EXPECT_EQ(rows[15], "icanon,echo,");
+  testing_support::expectEscapeToLeaveTheLastPageOfHelloWorld(pane);
   EXPECT_EQ(pane.capture(true).find(kReverse + "EXIT"), std::string::npos);  // in the console's own colours
 }
 
