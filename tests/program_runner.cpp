@@ -55,7 +55,9 @@ std::vector<std::string> programCommand() {
 
 bool testingWindowsBuild() { return programCommand().back().ends_with(".exe"); }
 
-ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
+namespace {
+
+ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
@@ -130,12 +132,29 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.screens = splitScreens(run.output, run.afterScreens);
   run.errors = takeErrors(errors);
   // Shown with the test's own output, so a sanitizer's report is never lost.
   if (!run.errors.empty()) std::fprintf(stderr, "[tallox standard error]\n%s", run.errors.c_str());
+  return run;
+}
+
+}  // namespace
+
+ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
+  ProgramRun run = runOnce(arguments, keys, options);
+  // The launcher (wine) now and then ends on a signal of its own; a run
+  // that can be repeated, with no call in the middle, is run once more.
+  // The program itself never ends on a signal there: a crash of tallox.exe
+  // is an exit code.
+  const bool launched = programCommand().size() > 1;
+  if (launched && run.endSignal != 0 && run.endSignal != SIGKILL && !options.whileRunning) {
+    std::fprintf(stderr, "[the launcher ended on signal %d: run again]\n", run.endSignal);
+    run = runOnce(arguments, keys, options);
+  }
   return run;
 }
 

@@ -19,6 +19,7 @@ struct ProgramRun {
   std::string afterScreens;          // what follows the last screen (the error report)
   std::string errors;                // everything written to standard error
   double cpuSeconds = 0;             // the child's user and system time
+  int endSignal = 0;                 // the signal that ended it, 0 when it exited
 };
 
 struct RunOptions {
