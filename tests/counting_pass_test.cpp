@@ -129,7 +129,14 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
   };
   for (const Case c : {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
                        Case{kRun + kBlock + 5000, 3 * kRun, 4 * (blocksPerRun + 1)}, Case{0, kBlock, 0}}) {
-    const std::string path = fileWith(fileOf(c.arrives, Kind::ramp));
+    // One name per case: where a death test's child runs the test again
+    // from its start (Windows), it writes the same file, and this removes it.
+    const std::string path = "/tmp/tallox-short-read-" + std::to_string(c.arrives);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string content = fileOf(c.arrives, Kind::ramp);
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
+    std::fclose(file);
     for (const int workers : {0, 2}) {
       EXPECT_EXIT(
           {
