@@ -2,9 +2,7 @@
 // table's counts and draws a progress mark every progressInterval bytes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "app/char_table.h"
 #include "platform/runtime.h"
@@ -12,23 +10,10 @@
 namespace app {
 
 constexpr int readBufferSize = 16384;  // one block
-constexpr int blocksPerRun = 8;        // one read, and what a worker counts at a time
-constexpr int ringRuns = 16;
-constexpr int ringBlocks = blocksPerRun * ringRuns;  // 2 MiB in all
-constexpr int maxCountingWorkers = 8;
 
-// The read ring: every block of the file is read whole into one of its
-// blocks; the blocks of a run lie one after the other.
-extern unsigned char readBuffer[ringBlocks][readBufferSize];
 extern std::int64_t chunkSize;
 extern std::uint16_t progressInterval;  // set by the driver before the pass
 extern std::int64_t bytesLeft;          // set to the file's size by the driver
-
-// Workers for a file of `fileSize` bytes on a host with this many usable
-// processors: one each, at most maxCountingWorkers; none on a single
-// processor, and none for a file that fits in the read ring, which is
-// counted sooner than the workers start.
-int countingWorkersFor(int usableProcessors, std::int64_t fileSize);
 
 // Reads the whole file (record size 1) and adds every byte to its row of
 // `table` (in code order). Marks (code 254) go to the console's cursor: a
@@ -41,16 +26,8 @@ int countingWorkersFor(int usableProcessors, std::int64_t fileSize);
 // meanwhile leaves the workers to the process's end.
 void countFileBytes(platform::File& inputFile, CharTable& table, int workers);
 
-// The same with countingWorkersFor(the host's usable processors, bytesLeft).
+// The same with as many workers as the engine finds worth it for the
+// host's usable processors and bytesLeft.
 void countFileBytes(platform::File& inputFile, CharTable& table);
-
-// Fills one run of the read ring (blocksPerRun * readBufferSize bytes) in
-// order and gives its length; 0 when there is no more.
-using RunReader = std::function<std::size_t(unsigned char* run)>;
-
-// The engine under countFileBytes, for any reader that needs no console:
-// the runs `readRun` delivers, counted on `workers` threads (none: on this
-// one), are added to counts[value].
-void countRuns(const RunReader& readRun, int workers, std::int64_t counts[256]);
 
 }  // namespace app

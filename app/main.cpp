@@ -1,13 +1,14 @@
-// Program entry: the host-side options first, else the DOS run.
+// Program entry: the script front for its options, else the DOS run.
 #include <vector>
 
-#include "app/command_options.h"
 #include "app/driver.h"
+#include "app/script_facts.h"
 #include "platform/host.h"
+#include "script/options.h"
 
 int main(int argc, char** argv) {
-  const app::CommandRequest request = app::readCommandOptions(platform::host::arguments(argc, argv));
-  if (request.action != app::CommandAction::runScreen) return app::carryOut(request);
+  const script::CommandRequest request = script::readCommandOptions(platform::host::arguments(argc, argv));
+  if (request.action != script::CommandAction::runScreen) return script::carryOut(request, app::scriptFacts());
   // The program name stays; the arguments the options took ("--") go.
   std::vector<char*> screenArguments{argv, argv + argc};
   screenArguments.erase(screenArguments.begin() + 1, screenArguments.begin() + 1 + request.skippedArguments);

@@ -8,7 +8,7 @@
 set -euo pipefail
 build=${1:-build}
 tallox=$(realpath "$build/tallox")
-plain=$(realpath "$build/plain_count")
+plain=$(realpath "$build/bench/plain_count")
 rounds=${ROUNDS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/count_kernel.h"
-#include "app/count_kernel_paths.h"
+#include "count/kernel.h"
+#include "count/pack_paths.h"
 
 namespace {
 
@@ -40,11 +40,11 @@ Block skewedBlock() {
 
 Block zeroBlock() { return Block(16384, 0); }
 
-void kernel(benchmark::State& state, app::PackOthers packOthers, const Block& block) {
+void kernel(benchmark::State& state, count::PackOthers packOthers, const Block& block) {
   std::int64_t counts[256] = {};
-  const auto tables = std::make_unique<app::CountTables>();
-  for (auto _ : state) app::addByteCountsWith(packOthers, *tables, block.data(), block.size());
-  app::takeByteCounts(*tables, counts);
+  const auto tables = std::make_unique<count::CountTables>();
+  for (auto _ : state) count::addByteCountsWith(packOthers, *tables, block.data(), block.size());
+  count::takeByteCounts(*tables, counts);
   benchmark::DoNotOptimize(counts);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
 }
@@ -52,7 +52,7 @@ void kernel(benchmark::State& state, app::PackOthers packOthers, const Block& bl
 void plain(benchmark::State& state, const Block& block) {
   std::int64_t counts[256] = {};
   for (auto _ : state) {
-    app::addByteCountsPlain(block.data(), block.size(), counts);
+    count::addByteCountsPlain(block.data(), block.size(), counts);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
@@ -66,15 +66,14 @@ int main(int argc, char** argv) {
     Block block;
   } kinds[] = {{"random", randomBlock()}, {"text", textBlock()}, {"skewed", skewedBlock()}, {"zeros", zeroBlock()}};
   for (const auto& kind : kinds) {
-    for (int p = 0; p < app::kCountPathCount; ++p) {
-      const app::CountPath& path = app::countPaths()[p];
+    for (const count::CountPath& path : count::countPaths()) {
       if (!path.runsHere) continue;
       benchmark::RegisterBenchmark((std::string("kernel/") + kind.name + "/" + path.name).c_str(), kernel,
                                    path.packOthers, kind.block);
     }
     benchmark::RegisterBenchmark((std::string("plain/") + kind.name).c_str(), plain, kind.block);
   }
-  benchmark::AddCustomContext("count kernel", app::countKernelName());
+  benchmark::AddCustomContext("count kernel", count::countKernelName());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

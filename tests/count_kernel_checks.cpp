@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "count/kernel.h"
+
 namespace count_kernel_checks {
 namespace {
 
@@ -24,7 +26,7 @@ unsigned char randomOtherThan(unsigned char value, std::mt19937& random) {
   }
 }
 
-void expectPacked(app::PackOthers packOthers, const std::vector<unsigned char>& bytes, unsigned char value,
+void expectPacked(count::PackOthers packOthers, const std::vector<unsigned char>& bytes, unsigned char value,
                   const std::string& what) {
   std::vector<unsigned char> expected;
   std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(expected),
@@ -65,7 +67,7 @@ std::vector<unsigned char> bytesOf(Kind kind, std::size_t length) {
   return bytes;
 }
 
-void expectPacksTheOtherBytes(app::PackOthers packOthers) {
+void expectPacksTheOtherBytes(count::PackOthers packOthers) {
   constexpr unsigned char kValue = 0x5A;
   std::mt19937 random(17);
   for (const int units : {1, 3}) {
@@ -88,8 +90,8 @@ void expectPacksTheOtherBytes(app::PackOthers packOthers) {
   }
 }
 
-void expectCountsOfThePlainLoop(app::PackOthers packOthers) {
-  const auto tables = std::make_unique<app::CountTables>();
+void expectCountsOfThePlainLoop(count::PackOthers packOthers) {
+  const auto tables = std::make_unique<count::CountTables>();
   for (const Kind kind : kKinds) {
     for (const std::size_t length : {0u, 1u, 63u, 64u, 65u, 4095u, 16383u, 16384u, 16385u, 40000u}) {
       for (const std::size_t alignment : {0u, 1u, 8u, 33u, 63u}) {
@@ -97,9 +99,9 @@ void expectCountsOfThePlainLoop(app::PackOthers packOthers) {
         const unsigned char* bytes = source.data() + alignment;
         std::int64_t counted[256] = {};
         std::int64_t plain[256] = {};
-        app::addByteCountsWith(packOthers, *tables, bytes, length);
-        app::takeByteCounts(*tables, counted);
-        app::addByteCountsPlain(bytes, length, plain);
+        count::addByteCountsWith(packOthers, *tables, bytes, length);
+        count::takeByteCounts(*tables, counted);
+        count::addByteCountsPlain(bytes, length, plain);
         EXPECT_TRUE(std::equal(counted, counted + 256, plain))
             << nameOf(kind) << ", " << length << " bytes at alignment " << alignment;
       }

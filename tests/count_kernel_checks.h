@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/count_kernel_paths.h"
+#include "count/pack_paths.h"
 
 namespace count_kernel_checks {
 
@@ -21,10 +21,10 @@ std::vector<unsigned char> bytesOf(Kind kind, std::size_t length);
 // The path keeps exactly the bytes that differ from the value, in order:
 // around runs of the value that start and end at every offset of a 64-byte
 // step, and in whole blocks of each kind.
-void expectPacksTheOtherBytes(app::PackOthers packOthers);
+void expectPacksTheOtherBytes(count::PackOthers packOthers);
 
 // Counting with the path gives the plain loop's counts for blocks of each
 // kind, of the lengths around 64 and the block size, at several alignments.
-void expectCountsOfThePlainLoop(app::PackOthers packOthers);
+void expectCountsOfThePlainLoop(count::PackOthers packOthers);
 
 }  // namespace count_kernel_checks

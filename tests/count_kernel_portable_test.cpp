@@ -7,18 +7,18 @@
 
 #include "tests/simde_reference.h"
 // These two after the intrinsics they name.
-#include "app/pack_others_avx2.h"
-#include "app/pack_others_avx512.h"
+#include "count/pack_others_avx2.h"
+#include "count/pack_others_avx512.h"
 #include "tests/count_kernel_checks.h"
 
 namespace {
 
 std::size_t portableAvx2(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return app::packOthersAvx2Loop(bytes, length, value, out);
+  return count::packOthersAvx2Loop(bytes, length, value, out);
 }
 
 std::size_t portableAvx512(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return app::packOthersAvx512Loop(bytes, length, value, out);
+  return count::packOthersAvx512Loop(bytes, length, value, out);
 }
 
 TEST(PortableCountPaths, ReferenceCompressKeepsTheMarkedBytesInOrder) {

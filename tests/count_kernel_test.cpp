@@ -1,6 +1,6 @@
 // The count kernel: its counts, its folds, how it judges a block, and each
 // packing path that this CPU runs.
-#include "app/count_kernel.h"
+#include "count/kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/count_kernel_paths.h"
+#include "count/pack_paths.h"
 #include "tests/count_kernel_checks.h"
 
-using namespace app;
+using namespace count;
 using count_kernel_checks::bytesOf;
 using count_kernel_checks::Kind;
 
@@ -76,11 +76,12 @@ TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
 }
 
 TEST(CountKernel, RunsTheFirstPathThisCpuHas) {
-  const CountPath* paths = countPaths();
-  const CountPath* first = std::find_if(paths, paths + kCountPathCount, [](const CountPath& p) { return p.runsHere; });
-  ASSERT_NE(first, paths + kCountPathCount);
+  const auto paths = countPaths();
+  const auto first = std::ranges::find_if(paths, [](const CountPath& p) { return p.runsHere; });
+  ASSERT_NE(first, paths.end());
   EXPECT_STREQ(countKernelName(), first->name);
-  EXPECT_TRUE(paths[kCountPathCount - 1].runsHere) << "the last path must run anywhere";
+  EXPECT_TRUE(paths.back().runsHere) << "the last path must run anywhere";
+  EXPECT_STREQ(paths.back().name, "scalar");
 }
 
 TEST(CountKernel, JudgesABlockByItsStart) {
@@ -125,12 +126,12 @@ class CountPathTest : public testing::TestWithParam<int> {
   void SetUp() override {
     if (!path().runsHere) GTEST_SKIP() << "this CPU lacks what the " << path().name << " path needs";
   }
-  const CountPath& path() const { return countPaths()[GetParam()]; }
+  const CountPath& path() const { return countPaths()[static_cast<std::size_t>(GetParam())]; }
 };
 
 TEST_P(CountPathTest, PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(path().packOthers); }
 
 TEST_P(CountPathTest, CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(path().packOthers); }
 
-INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, kCountPathCount),
-                         [](const testing::TestParamInfo<int>& info) { return countPaths()[info.param].name; });
+INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, static_cast<int>(countPaths().size())),
+                         [](const testing::TestParamInfo<int>& info) { return countPaths()[static_cast<std::size_t>(info.param)].name; });

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/count_kernel.h"
+#include "count/engine.h"
+#include "count/kernel.h"
 #include "tests/console_fixture.h"
 
 using namespace app;
@@ -17,8 +18,8 @@ using namespace app;
 namespace {
 
 constexpr std::size_t kBlock = readBufferSize;
-constexpr std::size_t kRing = std::size_t{ringBlocks} * readBufferSize;
-constexpr std::size_t kRun = std::size_t{blocksPerRun} * readBufferSize;
+constexpr std::size_t kRing = count::kRingBytes;
+constexpr std::size_t kRun = count::kRunBytes;
 
 enum class Kind { random, constant, ramp };
 
@@ -92,7 +93,7 @@ TEST_F(ThreadedCountingPassTest, GivesThePlainLoopsCountsAndTheSameMarksWithAnyN
     for (const Kind kind : {Kind::random, Kind::constant, Kind::ramp}) {
       const std::string content = fileOf(size, kind);
       std::int64_t plain[256] = {};
-      addByteCountsPlain(reinterpret_cast<const unsigned char*>(content.data()), content.size(), plain);
+      count::addByteCountsPlain(reinterpret_cast<const unsigned char*>(content.data()), content.size(), plain);
       const int marks = static_cast<int>(4 * (size / kBlock) + size % kBlock / 4096);
       for (const int workers : {0, 1, 2, 8}) {
         platform::clearScreen();
@@ -128,7 +129,7 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
     int marks;
   };
   for (const Case c : {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
-                       Case{kRun + kBlock + 5000, 3 * kRun, 4 * (blocksPerRun + 1)}, Case{0, kBlock, 0}}) {
+                       Case{kRun + kBlock + 5000, 3 * kRun, 4 * (count::kBlocksPerRun + 1)}, Case{0, kBlock, 0}}) {
     // One name per case: where a death test's child runs the test again
     // from its start (Windows), it writes the same file, and this removes it.
     const std::string path = "/tmp/tallox-short-read-" + std::to_string(c.arrives);
@@ -147,20 +148,5 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
           << c.arrives << " of " << c.claimed << ", workers " << workers;
     }
     unlink(path.c_str());
-  }
-}
-
-TEST(CountingWorkers, OneForEachUsableProcessorUpToEightNoneOnOneAndNoneForAFileTheRingHolds) {
-  struct Case {
-    int processors;
-    std::int64_t fileSize;
-    int workers;
-  };
-  const std::int64_t big = std::int64_t{1} << 40;
-  const std::int64_t ring = static_cast<std::int64_t>(kRing);
-  for (const Case c :
-       {Case{1, big, 0}, Case{2, big, 2}, Case{3, big, 3}, Case{8, big, 8}, Case{9, big, 8}, Case{256, big, 8},
-        Case{15, 0, 0}, Case{15, ring, 0}, Case{15, ring + 1, 8}, Case{1, ring + 1, 0}}) {
-    EXPECT_EQ(countingWorkersFor(c.processors, c.fileSize), c.workers) << c.processors << " " << c.fileSize;
   }
 }

@@ -89,6 +89,7 @@ std::string settledScreen(TmuxPane& pane) {
 // The terminal as the shell wants it: autowrap on, cursor shown, and the
 // line the pane's command prints with the input modes.
 void expectHandedBack(TmuxPane& pane, const std::string& when) {
+  ASSERT_TRUE(pane.waitFor(testing_support::kModesShown)) << when << "\n" << pane.capture();
   EXPECT_EQ(pane.format("#{wrap_flag}"), "1") << when;
   EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << when;
   EXPECT_NE(pane.capture().find("icanon,echo,"), std::string::npos) << when << "\n" << pane.capture();

@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-const std::string kTerminalModes = "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,";
+const std::string kTerminalModes = "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,; echo '[modes]'";
 
 std::string shellOutput(const std::string& command) {
   std::string output;

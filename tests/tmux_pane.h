@@ -20,8 +20,9 @@ std::string shellOutput(const std::string& command);
 std::vector<std::string> splitLines(const std::string& text);
 
 // A shell command that prints one line naming the input modes that are
-// on, such as "icanon,echo,".
+// on, and then kModesShown: "icanon,echo,[modes]".
 extern const std::string kTerminalModes;
+inline constexpr const char* kModesShown = "[modes]";
 
 // One tmux server of its own per pane, on a socket in a directory of its
 // own, so tests never meet and leave nothing behind. The pane runs

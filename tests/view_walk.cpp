@@ -20,11 +20,12 @@ void expectTheViewsOfHelloWorld(TmuxPane& pane) {
 void expectEscapeToLeaveTheLastPageOfHelloWorld(TmuxPane& pane) {
   pane.keys("Escape");
   ASSERT_TRUE(pane.waitFor("EXIT=0"));
+  ASSERT_TRUE(pane.waitFor(kModesShown));
   const auto rows = pane.lines();
   EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
   EXPECT_EQ(rows[13], "       1        h        104");  // the last page stays readable
   EXPECT_EQ(rows[14], "EXIT=0");                        // the shell goes on right below it
-  EXPECT_EQ(rows[15], "icanon,echo,");
+  EXPECT_EQ(rows[15], "icanon,echo,[modes]");
 }
 
 }  // namespace testing_support

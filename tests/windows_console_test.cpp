@@ -62,6 +62,7 @@ TEST_F(WindowsConsoleTest, CtrlCShowsTheBreakMarkAndEndsWith255) {
   ASSERT_TRUE(pane.waitFor("display by"));
   pane.keys("C-c");
   ASSERT_TRUE(pane.waitFor("EXIT=255"));
+  ASSERT_TRUE(pane.waitFor(testing_support::kModesShown));
   // The shell goes on right below the mark and the blank row its line end made.
   const auto rows = pane.lines();
   const auto exit = std::find(rows.begin(), rows.end(), "EXIT=255");

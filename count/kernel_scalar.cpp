@@ -1,11 +1,12 @@
 // The packing path for any CPU: eight word compares pass over 64 bytes
 // that hold only the value; in others each byte is written and kept only
 // when it differs, so no byte costs a branch.
+#include <cstdint>
 #include <cstring>
 
-#include "app/count_kernel_paths.h"
+#include "count/pack_paths.h"
 
-namespace app {
+namespace count {
 namespace {
 
 bool allEqual(const unsigned char* bytes64, std::uint64_t repeated) {
@@ -33,4 +34,4 @@ std::size_t packOthersScalar(const unsigned char* bytes, std::size_t length, uns
   return packed;
 }
 
-}  // namespace app
+}  // namespace count

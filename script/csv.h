@@ -1,23 +1,22 @@
 // The counts of one host file, or of standard input, as CSV for scripts:
-// no screen and no keys, the same counting kernel as the screen run.
+// no screen and no keys, the same counting engine as the screen run.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace app {
+#include "script/facts.h"
+
+namespace script {
 
 // The text as one CSV field: quoted, with its quotes doubled, when it
 // holds a comma, a quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
-// A byte value's display name without its padding, in UTF-8.
-std::string plainDisplayName(std::uint8_t code);
-
 // "code,name,count" and then one row per byte value in code order, each
-// line ended by a line feed; counts exact.
-std::string csvTable(const std::int64_t counts[256]);
+// line ended by a line feed, each name as `facts` has it; counts exact.
+std::string csvTable(const std::int64_t counts[256], const ProgramFacts& facts);
 
 // Counts the file at `hostPath` ("-": standard input to its end) and writes
 // its table to standard output. A failure writes nothing there, reports
@@ -25,6 +24,6 @@ std::string csvTable(const std::int64_t counts[256]);
 // code: 2 no regular file under the name, 3 cannot open, 100 a file that
 // delivered less than its size, 154 (or another DOS error number) a failed
 // read, 160 standard output not written. Returns the exit code, 0 on success.
-int writeCsvCounts(const std::string& hostPath);
+int writeCsvCounts(const std::string& hostPath, const ProgramFacts& facts);
 
-}  // namespace app
+}  // namespace script

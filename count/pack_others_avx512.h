@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace app {
+namespace count {
 namespace {
 
 std::size_t packOthersAvx512Loop(const unsigned char* bytes, std::size_t length, unsigned char value,
@@ -26,4 +26,4 @@ std::size_t packOthersAvx512Loop(const unsigned char* bytes, std::size_t length,
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace count

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace app {
+namespace count {
 
 // A ring of slotCount slots, one reader and any number of workers. The
 // reader fills slot n mod slotCount with its n-th run, once the run that
@@ -121,4 +121,4 @@ class BlockRing {
   std::condition_variable slotReleased_;  // where the reader sleeps for a free slot
 };
 
-}  // namespace app
+}  // namespace count

@@ -1,14 +1,28 @@
-// The options read before the DOS run, and the CSV table's pieces.
-#include "app/command_options.h"
+// The script front: the options read before the DOS run, and the CSV
+// table's pieces.
+#include "script/options.h"
 
 #include <gtest/gtest.h>
 
-#include "app/count_kernel.h"
-#include "app/csv_export.h"
+#include "count/kernel.h"
+#include "script/csv.h"
 
-using app::CommandAction;
-using app::CommandRequest;
-using app::readCommandOptions;
+using script::CommandAction;
+using script::CommandRequest;
+using script::readCommandOptions;
+
+namespace {
+
+// Facts as the DOS program would give them, each name telling its code.
+script::ProgramFacts factsForTest() {
+  script::ProgramFacts facts;
+  facts.product = "TALLOX 9.9 (01.02.03)";
+  for (int code = 0; code < 256; ++code) facts.names[static_cast<std::size_t>(code)] = "n" + std::to_string(code);
+  facts.names[34] = "\"";
+  return facts;
+}
+
+}  // namespace
 
 TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
   struct Case {
@@ -49,12 +63,13 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
   }
 }
 
-TEST(CommandOptions, TheVersionLineIsTheProductRecordsNameVersionAndDate) {
-  EXPECT_EQ(app::versionLine(), "TALLOX 1.0 (20.12.26), count kernel: " + std::string(app::countKernelName()) + "\n");
+TEST(CommandOptions, TheVersionLineIsTheProductLineAndTheCountKernel) {
+  EXPECT_EQ(script::versionLine(factsForTest()),
+            "TALLOX 9.9 (01.02.03), count kernel: " + std::string(count::countKernelName()) + "\n");
 }
 
 TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
-  const std::string help = app::helpText();
+  const std::string help = script::helpText();
   EXPECT_TRUE(help.starts_with("Usage: tallox FILE\n"));
   for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "\n  0 ", "\n  1 ",
                             "\n  2 ", "\n  3 ", "\n  100 ", "\n  154 ", "\n  160 ", "\n  255 "}) {
@@ -72,20 +87,7 @@ TEST(CsvExport, FieldsAreQuotedOnlyWhereNeeded) {
       {"\"", "\"\"\"\""},   {",", "\",\""},       {"a\"b", "\"a\"\"b\""},
       {"x\ny", "\"x\ny\""}, {"\r", "\"\r\""},     {"é", "é"},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::csvField(c.text), c.field) << c.text;
-}
-
-TEST(CsvExport, NamesLoseTheirPaddingAndAreUtf8) {
-  struct Case {
-    int code;
-    std::string name;
-  };
-  const Case cases[] = {
-      {0, "Null"}, {1, "^A"},     {13, "C.Ret."}, {28, "^\\"},     {32, "Space"},
-      {34, "\""},  {44, "Comma"}, {65, "A"},      {95, "UnderLn"}, {127, "RubOut"},
-      {128, "Ç"},  {176, "░"},    {205, "═"},     {254, "■"},      {255, "Blank"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(app::plainDisplayName(static_cast<std::uint8_t>(c.code)), c.name) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(script::csvField(c.text), c.field) << c.text;
 }
 
 TEST(CsvExport, TheTableHasAHeaderAnd256RowsInCodeOrderWithExactCounts) {
@@ -93,7 +95,7 @@ TEST(CsvExport, TheTableHasAHeaderAnd256RowsInCodeOrderWithExactCounts) {
   counts[0] = 123'456'789'012;
   counts[34] = 7;
   counts[255] = 99'999'999'999'999;
-  const std::string table = app::csvTable(counts);
+  const std::string table = script::csvTable(counts, factsForTest());
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(table.substr(start, end - start));
@@ -101,11 +103,11 @@ TEST(CsvExport, TheTableHasAHeaderAnd256RowsInCodeOrderWithExactCounts) {
   ASSERT_EQ(lines.size(), 257u);
   EXPECT_TRUE(table.ends_with("\n"));
   EXPECT_EQ(lines[0], "code,name,count");
-  EXPECT_EQ(lines[1], "0,Null,123456789012");
-  EXPECT_EQ(lines[2], "1,^A,0");
+  EXPECT_EQ(lines[1], "0,n0,123456789012");
+  EXPECT_EQ(lines[2], "1,n1,0");
   EXPECT_EQ(lines[35], "34,\"\"\"\",7");
-  EXPECT_EQ(lines[45], "44,Comma,0");
-  EXPECT_EQ(lines[256], "255,Blank,99999999999999");
+  EXPECT_EQ(lines[45], "44,n44,0");
+  EXPECT_EQ(lines[256], "255,n255,99999999999999");
   for (int code = 0; code < 256; ++code) {
     EXPECT_TRUE(lines[static_cast<std::size_t>(code) + 1].starts_with(std::to_string(code) + ",")) << code;
   }

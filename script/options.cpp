@@ -1,14 +1,13 @@
 // The host-side options: usage, version line, CSV counts.
-#include "app/command_options.h"
+#include "script/options.h"
 
-#include "app/count_kernel.h"
-#include "app/csv_export.h"
-#include "console/title_banner.h"
-#include "platform/cp437.h"
+#include "count/kernel.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "script/csv.h"
+#include "script/messages.h"
 
-namespace app {
+namespace script {
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: tallox FILE
@@ -46,15 +45,6 @@ Exit status:
   160   standard output could not be written
   255   Ctrl-C
 )";
-
-std::string plainField(const platform::ShortString<255>& field) {
-  const platform::ShortString<255> plain = console::descramble(field, console::productKey);
-  std::string utf8;
-  for (const char c : plain.view()) {
-    utf8.append(platform::cp437ToUtf8(static_cast<std::uint8_t>(c)));
-  }
-  return utf8;
-}
 
 CommandRequest refusal(std::string problem) {
   CommandRequest request;
@@ -95,14 +85,12 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
   return request;
 }
 
-int carryOut(const CommandRequest& request) {
+int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
   switch (request.action) {
     case CommandAction::showHelp: return write(helpText()) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::showVersion: return write(versionLine()) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::writeCsv: return writeCsvCounts(request.csvFile);
-    case CommandAction::refuse:
-      platform::host::writeStandardError("tallox: " + request.problem + " (tallox --help lists the options)\n");
-      return 1;
+    case CommandAction::showVersion: return write(versionLine(facts)) ? 0 : platform::kDeviceWriteFault;
+    case CommandAction::writeCsv: return writeCsvCounts(request.csvFile, facts);
+    case CommandAction::refuse: return refuseCommandLine(request.problem);
     case CommandAction::runScreen: break;
   }
   return 1;
@@ -110,10 +98,8 @@ int carryOut(const CommandRequest& request) {
 
 std::string helpText() { return std::string(kHelp); }
 
-std::string versionLine() {
-  const console::ProductInfo& info = console::productInfo;
-  return plainField(info.productName) + " " + plainField(info.version) + " (" + plainField(info.releaseDate) +
-         "), count kernel: " + countKernelName() + "\n";
+std::string versionLine(const ProgramFacts& facts) {
+  return facts.product + ", count kernel: " + count::countKernelName() + "\n";
 }
 
-}  // namespace app
+}  // namespace script

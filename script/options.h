@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "script/facts.h"
+
+namespace script {
 
 enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, refuse };
 
@@ -23,10 +25,10 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments);
 
 // Carries out every request but runScreen: its output on standard output,
 // a refusal on standard error. Returns the exit code.
-int carryOut(const CommandRequest& request);
+int carryOut(const CommandRequest& request, const ProgramFacts& facts);
 
 // What --help and --version write.
 std::string helpText();
-std::string versionLine();
+std::string versionLine(const ProgramFacts& facts);
 
-}  // namespace app
+}  // namespace script

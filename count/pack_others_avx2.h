@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace app {
+namespace count {
 namespace {
 
 // For each 8-bit mask, the positions of its set bits, lowest first.
@@ -57,4 +57,4 @@ std::size_t packOthersAvx2Loop(const unsigned char* bytes, std::size_t length, u
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace count

@@ -10,14 +10,12 @@
 // and the other bytes, packed together, are counted as random data. The
 // tables are folded into byte counts when taken, or before a pair could
 // pass the range of its 32-bit counter.
-#include "app/count_kernel.h"
+#include "count/kernel.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/count_kernel_paths.h"
-
-namespace app {
+namespace count {
 namespace {
 
 constexpr std::size_t kGuessBytes = 64;
@@ -115,34 +113,13 @@ void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* bloc
   }
 }
 
-bool cpuHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-}
-
-bool cpuHasAvx512Vbmi2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
-}
-
 // Chosen once, on first use.
 const CountPath& chosenPath() {
-  static const CountPath& path =
-      *std::find_if(countPaths(), countPaths() + kCountPathCount, [](const CountPath& p) { return p.runsHere; });
+  static const CountPath& path = *std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; });
   return path;
 }
 
 }  // namespace
-
-const CountPath* countPaths() {
-  static const CountPath paths[kCountPathCount] = {
-      {"avx512", packOthersAvx512, cpuHasAvx512Vbmi2()},
-      {"avx2", packOthersAvx2, cpuHasAvx2()},
-      {"scalar", packOthersScalar, true},
-  };
-  return paths;
-}
 
 BlockGuess guessBlock(const unsigned char* block, std::size_t length) {
   if (length < kGuessBytes) return {-1, false};
@@ -187,4 +164,4 @@ void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int
 
 const char* countKernelName() { return chosenPath().name; }
 
-}  // namespace app
+}  // namespace count

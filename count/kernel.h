@@ -1,0 +1,41 @@
+// The inner loop of the counting pass: how often each byte value occurs,
+// as fast as one core goes. The tables belong to the caller, so that each
+// thread that counts can own its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "count/pack_paths.h"
+#include "count/tables.h"
+
+namespace count {
+
+// Tallies the bytes of bytes[0, length) in `tables`.
+void addByteCounts(CountTables& tables, const unsigned char* bytes, std::size_t length);
+
+// Adds everything tallied in `tables` to counts[value] and starts afresh.
+void takeByteCounts(CountTables& tables, std::int64_t counts[256]);
+
+// The plain one-counter-array loop, kept as the reference the kernel is
+// checked and measured against.
+void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int64_t counts[256]);
+
+// The name of the packing path this CPU runs, such as "avx512" or "scalar".
+const char* countKernelName();
+
+// What the start of a block tells about how to count it. Only the values at
+// offsets 0, 8, ..., 56 are candidates, and of them the one that occurs
+// most often within the first 64 bytes.
+struct BlockGuess {
+  int dominant;    // the candidate, when it fills a quarter of the first 512 bytes; else -1
+  bool fewValues;  // the candidate fills at least 4 of the first 64 bytes
+};
+
+// Judges nothing (-1, false) in a block under 64 bytes.
+BlockGuess guessBlock(const unsigned char* block, std::size_t length);
+
+// addByteCounts, with blocks that have a dominant byte packed by `packOthers`.
+void addByteCountsWith(PackOthers packOthers, CountTables& tables, const unsigned char* bytes, std::size_t length);
+
+}  // namespace count

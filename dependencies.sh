@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs with apt-get what the build and the tests need, each package
+# only when what it brings is missing; apt-get update runs once, and only
+# when something is to be installed.
+# Usage: dependencies.sh build     the compiler, CMake and Ninja: the program
+#        dependencies.sh package   and what `make deb` needs
+#        dependencies.sh           everything `make test` builds and runs
+set -euo pipefail
+scope=${1:-all}
+
+# What to look for (a command, or a file's absolute path) and the package
+# that brings it, one package a line.
+build_needs=(
+  "g++ g++"
+  "cmake cmake"
+  "ninja ninja-build"
+)
+package_needs=(
+  "dpkg-shlibdeps dpkg-dev"
+)
+test_needs=(
+  "/usr/include/gtest/gtest.h libgtest-dev"
+  "/usr/src/googletest/CMakeLists.txt googletest"
+  "/usr/include/simde/x86/avx512.h libsimde-dev"
+  "tmux tmux"
+  "groff groff-base"
+  "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
+  "wine wine"
+  "wine64 wine64"
+)
+
+needs=("${build_needs[@]}")
+[ "$scope" = build ] || needs+=("${package_needs[@]}")
+[ "$scope" = build ] || [ "$scope" = package ] || needs+=("${test_needs[@]}")
+
+present() {
+  case $1 in
+    /*) [ -e "$1" ] ;;
+    *) command -v "$1" >/dev/null ;;
+  esac
+}
+
+missing=()
+for need in "${needs[@]}"; do
+  read -r what package <<<"$need"
+  present "$what" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}" >/dev/null

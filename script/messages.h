@@ -1,0 +1,21 @@
+// The script front's one-line reports on standard error, and the reasons
+// it gives for the host's DOS error numbers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace script {
+
+// What a DOS error number means, in a few words.
+std::string_view errorText(std::uint16_t error);
+
+// Writes "tallox: NAME: reason" and a line feed to standard error and
+// returns exitCode.
+int report(std::string_view name, std::string_view reason, int exitCode);
+
+// Writes "tallox: problem (tallox --help lists the options)" to standard
+// error and returns 1.
+int refuseCommandLine(std::string_view problem);
+
+}  // namespace script
