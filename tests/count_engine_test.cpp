@@ -25,7 +25,7 @@ std::vector<unsigned char> randomBytes(std::size_t size) {
 count::RunReader memoryReader(const std::vector<unsigned char>& bytes, std::size_t runLength, std::size_t& offset) {
   return [&bytes, runLength, &offset](unsigned char* run) {
     const std::size_t length = std::min(runLength, bytes.size() - offset);
-    std::memcpy(run, bytes.data() + offset, length);
+    if (length > 0) std::memcpy(run, bytes.data() + offset, length);
     offset += length;
     return length;
   };
