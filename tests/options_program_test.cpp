@@ -270,7 +270,7 @@ TEST_F(OptionsTest, CsvOfAFileThatShrinksWhileItIsReadIsAShortReadWith100) {
   const std::string path = dir.file("shrinks", "");
   ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
   RunOptions options = inScratch();
-  options.callAfterMs = 100;
+  options.callAfterBytesRead = std::int64_t{64} << 20;  // well into the count
   options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
   const ProgramRun result = runTallox({"--csv", "shrinks"}, "", options);
   EXPECT_EQ(result.exitCode, 100);

@@ -57,6 +57,17 @@ bool testingWindowsBuild() { return programCommand().back().ends_with(".exe"); }
 
 namespace {
 
+// How many bytes the process has read so far, by any call (its rchar);
+// 0 when that cannot be told.
+std::int64_t bytesReadBy(int pid) {
+  std::FILE* io = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r");
+  if (io == nullptr) return 0;
+  long long bytes = 0;
+  const int found = std::fscanf(io, "rchar: %lld", &bytes);
+  std::fclose(io);
+  return found == 1 ? bytes : 0;
+}
+
 ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   int toChild[2];
   int fromChild[2];
@@ -92,7 +103,6 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
   ProgramRun run;
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(options.timeoutSeconds);
-  const auto callAt = start + std::chrono::milliseconds(options.callAfterMs);
   bool calledBack = !keysHeld;
   bool outputClosed = false;
   char buffer[65536];
@@ -103,19 +113,19 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
       kill(pid, SIGKILL);
       break;
     }
-    const bool timedCall = !calledBack && options.callAfterMs >= 0;
-    if (timedCall && std::chrono::steady_clock::now() >= callAt) {
+    const bool readingCall = !calledBack && options.callAfterBytesRead >= 0;
+    if (readingCall && bytesReadBy(pid) >= options.callAfterBytesRead) {
       calledBack = true;
       options.whileRunning(pid);
       if (!options.inputOpenToTheEnd) close(toChild[1]);
     }
-    const int wait = timedCall ? 5 : static_cast<int>(left.count());
+    const int wait = readingCall ? 5 : static_cast<int>(left.count());
     pollfd watched{fromChild[0], POLLIN, 0};
     if (poll(&watched, 1, wait) <= 0) continue;
     const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
     if (n <= 0) break;
     run.output.append(buffer, static_cast<std::size_t>(n));
-    if (!calledBack && options.callAfterMs < 0 && run.output.find("\f\n") != std::string::npos) {
+    if (!calledBack && options.callAfterBytesRead < 0 && run.output.find("\f\n") != std::string::npos) {
       calledBack = true;
       if (options.closeOutputAfterFirstScreen) {
         close(fromChild[0]);

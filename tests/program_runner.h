@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ struct RunOptions {
   // instance with fewer privileges); empty: the program is started itself.
   std::vector<std::string> launcher;
   // Called with the child's pid once its first screen has been read, or
-  // callAfterMs after the start when that is set; the key input stays
-  // open until it returns (for signals sent and files changed mid-run).
+  // once it has read callAfterBytesRead bytes when that is set (the
+  // launcher's own reads included: wine's are under 2 MiB); the key input
+  // stays open until it returns (for signals sent and files changed mid-run).
   std::function<void(int pid)> whileRunning;
-  int callAfterMs = -1;
+  std::int64_t callAfterBytesRead = -1;
   // The key input stays open after whileRunning returns, until the
   // program has ended: it must end by what the call did, not by Escape.
   bool inputOpenToTheEnd = false;

@@ -91,7 +91,9 @@ using WindowsProgramTest = ProgramTest;
 
 // When a signal or a file change mid-run comes: the count is under way by
 // then (wine takes longer to start the program).
-int msIntoTheCount() { return testing_support::testingWindowsBuild() ? 1500 : 100; }
+// Well into the count of a file of several GiB, and far beyond what any
+// launcher reads before the program opens its file.
+constexpr std::int64_t kIntoTheCount = std::int64_t{64} << 20;
 
 }  // namespace
 
@@ -356,7 +358,7 @@ TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
   const std::string path = dir.file("shrinks", "");
   ASSERT_EQ(truncate(path.c_str(), 8LL << 30), 0);
   RunOptions options = inScratch();
-  options.callAfterMs = msIntoTheCount();
+  options.callAfterBytesRead = kIntoTheCount;
   options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
   const ProgramRun result = runTallox({"shrinks"}, "", options);
   EXPECT_EQ(result.exitCode, 100);
@@ -370,7 +372,7 @@ TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
   const std::string path = dir.file("huge", "");
   ASSERT_EQ(truncate(path.c_str(), 64LL << 30), 0);
   RunOptions options = inScratch();
-  options.callAfterMs = msIntoTheCount();
+  options.callAfterBytesRead = kIntoTheCount;
   options.whileRunning = [](int pid) { kill(pid, SIGINT); };
   const ProgramRun result = runTallox({"huge"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
