@@ -88,11 +88,12 @@ fuzz:
 	done
 
 # The terminal tests drive the program in tmux; the manual page test runs
-# groff; the package test needs dpkg-shlibdeps; the portable kernel tests
-# need SIMDe; the Windows build is made with mingw-w64 (and GoogleTest's
-# sources) and tested under wine.
+# groff; the package test needs dpkg-shlibdeps and lintian; the portable
+# kernel tests need SIMDe; the Windows build is made with mingw-w64 (and
+# GoogleTest's sources) and tested under wine.
 tools: package-tools
 	@$(call need,tmux,tmux)
+	@$(call need,lintian,lintian)
 	@$(call need,groff,groff-base)
 	@test -e /usr/include/simde/x86/avx512.h || (apt-get update -qq && apt-get install -y -qq libsimde-dev >/dev/null)
 	@$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
