@@ -24,6 +24,7 @@ test_needs=(
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
   "groff groff-base"
+  "lintian lintian"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
   "wine wine"
   "wine64 wine64"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `make deb` as CPack does it: the package holds the program and its
-# manual page under /usr, is versioned from the product record, has its
-# dependencies computed, and its program runs.
+# `make deb` as CPack does it: the package holds the program, its manual
+# page, copyright file and changelog under /usr, is versioned from the
+# product record, has its dependencies computed, its program runs, and
+# lintian finds no error in it.
 set -u
 build=$1
 work=$(mktemp -d)
@@ -22,7 +23,8 @@ package=${packages[0]}
 
 listing=$(dpkg-deb -c "$package")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-expected=$(printf '%s\n' ./usr/bin/tallox ./usr/share/man/man1/tallox.1)
+expected=$(printf '%s\n' ./usr/bin/tallox ./usr/share/doc/tallox/changelog.gz ./usr/share/doc/tallox/copyright \
+  ./usr/share/man/man1/tallox.1.gz)
 [ "$files" = "$expected" ] || fail "the package's files: $files"
 grep -qE '^-rwxr-xr-x .* \./usr/bin/tallox$' <<<"$listing" || fail "the program is not executable"
 
@@ -30,13 +32,26 @@ field() { dpkg-deb -f "$package" "$1"; }
 version=$("$build/tallox" --version | cut -d' ' -f2)
 [ "$(field Package)" = tallox ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), the product record says $version"
-[ "$(field Maintainer)" = "The Tallox developers" ] || fail "Maintainer: $(field Maintainer)"
+maintainer="The Tallox developers <developers@tallox.invalid>"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
 [[ "$(field Depends)" == *libc6* ]] || fail "Depends, computed, lacks libc6: $(field Depends)"
 [[ "$(field Description)" == "count how often each byte value occurs in a file"* ]] ||
   fail "Description: $(field Description)"
 
 dpkg-deb -x "$package" "$work/root"
 [ "$("$work/root/usr/bin/tallox" --version)" = "$("$build/tallox" --version)" ] || fail "the packaged program"
+# The changelog's latest entry is this version, from the package's maintainer.
+gzip -dc "$work/root/usr/share/doc/tallox/changelog.gz" >"$work/changelog"
+entry() { dpkg-parsechangelog -l "$work/changelog" -S "$1"; }
+[ "$(entry Version)" = "$version" ] || fail "the changelog's latest version is $(entry Version), not $version"
+[ "$(entry Maintainer)" = "$maintainer" ] || fail "the changelog's latest entry is by $(entry Maintainer)"
+
+if command -v lintian >/dev/null; then
+  lintian "$package" >"$work/lintian.log" 2>&1
+  grep -q '^E: ' "$work/lintian.log" && fail "lintian: $(cat "$work/lintian.log")"
+else
+  fail "lintian is missing (make package-tools installs it)"
+fi
 
 [ "$failures" -eq 0 ] && echo "$(basename "$package"): $(tr '\n' ' ' <<<"$files")"
 exit $((failures > 0))
