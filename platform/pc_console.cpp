@@ -6,6 +6,7 @@
 #include "platform/key_decoder.h"
 #include "platform/pc_keys.h"
 #include "platform/runtime.h"
+#include "platform/video_buffer.h"
 
 namespace platform {
 
@@ -22,10 +23,10 @@ class HostKeyBytes final : public ByteSource {
   int next(int timeoutMs) override { return host::readKeyByte(timeoutMs); }
 };
 
-ScreenImage screen;  // the video buffer; its cursor is set when shown
+ScreenImage& screen = videoBuffer;
 Window window{1, 1, screenWidth, screenHeight};
-int cursorX = 1;  // screen coordinates
-int cursorY = 1;
+int& cursorX = videoBuffer.cursorColumn;  // screen coordinates
+int& cursorY = videoBuffer.cursorRow;
 int pendingScanCode = -1;  // second half of an extended key
 HostKeyBytes keyBytes;
 KeyDecoder keyDecoder(keyBytes);
@@ -216,11 +217,7 @@ void restartKeyboard() {
 
 const Cell& cellAt(int column, int row) { return screen.at(column, row); }
 
-const ScreenImage& currentScreen() {
-  screen.cursorColumn = cursorX;
-  screen.cursorRow = cursorY;
-  return screen;
-}
+const ScreenImage& currentScreen() { return screen; }
 
 Window currentWindow() { return window; }
 

@@ -214,6 +214,21 @@ void takeTerminalBack() {
   terminal.pending += "\x1b[?7l";
 }
 
+// The restore from a signal handler, from the last screen drawn: plain
+// writes of a prepared text and tcsetattr only, so async-signal-safe.
+void restoreTerminalFromSignal() {
+  if (terminal.outputFd >= 0) {
+    char text[64] = "\x1b[0m";
+    std::size_t length = std::strlen(text);
+    length += putParking(terminal.lastScreen.rowBelowContent(), text + length);
+    std::memcpy(text + length, kHandBack, sizeof kHandBack - 1);
+    length += sizeof kHandBack - 1;
+    if (write(terminal.outputFd, text, length) < 0) { /* the terminal may be gone */
+    }
+  }
+  if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
+}
+
 }  // namespace
 
 std::string sgrFor(std::uint8_t attribute) {
@@ -239,7 +254,7 @@ bool startTerminal(int screenFd, int keyFd) {
   enterRawMode();
   if (isatty(screenFd) && placesCursor()) startDrawing(screenFd);
   if (terminal.keyTermiosSaved || terminal.outputFd >= 0) {
-    restoreTerminalOnEndingSignals();
+    restoreOnEndingSignals(restoreTerminalFromSignal);
     watchJobControl();
   }
   return terminal.outputFd >= 0;
@@ -280,20 +295,6 @@ bool restoreTerminal(const ScreenImage& screen) {
   }
   if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
   return written;
-}
-
-// Plain writes of a prepared text and tcsetattr only.
-void restoreTerminalFromSignal() {
-  if (terminal.outputFd >= 0) {
-    char text[64] = "\x1b[0m";
-    std::size_t length = std::strlen(text);
-    length += putParking(terminal.lastScreen.rowBelowContent(), text + length);
-    std::memcpy(text + length, kHandBack, sizeof kHandBack - 1);
-    length += sizeof kHandBack - 1;
-    if (write(terminal.outputFd, text, length) < 0) { /* the terminal may be gone */
-    }
-  }
-  if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
 }
 
 }  // namespace platform::posix

@@ -35,10 +35,6 @@ void ringTerminalBell();
 // column 1 of the row below the last non-blank row of `screen`.
 bool restoreTerminal(const ScreenImage& screen);
 
-// The same from a signal handler: async-signal-safe, from the last screen
-// drawn.
-void restoreTerminalFromSignal();
-
 // The SGR sequence that shows a PC attribute: DOS colours as ANSI ones,
 // bit 3 bright, bit 7 blink, 0x07 in the terminal's own colours.
 std::string sgrFor(std::uint8_t attribute);
