@@ -6,6 +6,7 @@
 #include "platform/key_decoder.h"
 #include "platform/pc_keys.h"
 #include "platform/runtime.h"
+#include "platform/screen_policy.h"
 #include "platform/video_buffer.h"
 
 namespace platform {
@@ -39,7 +40,7 @@ void noteShown(bool written) {
   if (!written) setIoResult(kDeviceWriteFault);
 }
 
-void showProgress() { noteShown(host::showProgress(currentScreen())); }
+void showChanges() { noteShown(showProgress(currentScreen())); }
 
 void scrollWindowUp() {
   for (int y = window.top; y < window.bottom; ++y) {
@@ -91,7 +92,7 @@ void actOnCtrlBreak() {
 }  // namespace
 
 void initConsole() {
-  host::startScreen();
+  startScreen();
   window = Window{1, 1, screenWidth, screenHeight};
   textAttribute = cell(cursorX, cursorY).attribute & 0x7F;
 }
@@ -141,13 +142,13 @@ std::uint8_t waitKey() {
     pendingScanCode = -1;
     return scan;
   }
-  noteShown(host::showForKeyWait(currentScreen()));
+  noteShown(showForKeyWait(currentScreen()));
   ioCheck();
   for (;;) {
     const KeyCodes key = keyDecoder.decode();
     actOnCtrlBreak();
     if (key.count == 0) {
-      showProgress();  // woken by a signal: a resized terminal redraws
+      showChanges();  // woken by a signal: a resized terminal redraws
       continue;
     }
     if (key.count == 2) pendingScanCode = key.codes[1];
@@ -158,19 +159,19 @@ std::uint8_t waitKey() {
 void writeChar(char c) {
   actOnCtrlBreak();
   put(c);
-  showProgress();
+  showChanges();
 }
 
 void writeText(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) put(c);
-  showProgress();
+  showChanges();
 }
 
 void writeGlyphs(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) putGlyph(c);
-  showProgress();
+  showChanges();
 }
 
 void writeInteger(std::int64_t value, int width) {

@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -108,12 +107,6 @@ long nanosecondsSince(const timespec& then) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
-}
-
-// A terminal that cannot place the cursor gets the screens as text.
-bool placesCursor() {
-  const char* type = std::getenv("TERM");
-  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
 }
 
 void saveKeyMode(int keyFd) {
@@ -252,7 +245,7 @@ std::string sgrFor(std::uint8_t attribute) {
 bool startTerminal(int screenFd, int keyFd) {
   saveKeyMode(keyFd);
   enterRawMode();
-  if (isatty(screenFd) && placesCursor()) startDrawing(screenFd);
+  if (screenFd >= 0) startDrawing(screenFd);
   if (terminal.keyTermiosSaved || terminal.outputFd >= 0) {
     restoreOnEndingSignals(restoreTerminalFromSignal);
     watchJobControl();

@@ -12,9 +12,8 @@
 namespace platform::posix {
 
 // Puts a terminal key input into raw mode (no echo, no line buffering,
-// Ctrl-C still a signal) and, when the screen output is a terminal that
-// can place the cursor (TERM set and not "dumb"), starts drawing on it.
-// Returns whether the screen is drawn there.
+// Ctrl-C still a signal) and, unless `screenFd` is -1, starts drawing on
+// that terminal. Returns whether the screen is drawn there.
 bool startTerminal(int screenFd, int keyFd);
 
 // Acts on what the signals noted since the last call: after Ctrl-Z the
