@@ -4,7 +4,9 @@
 #  - a system header is included outside platform/posix/ and platform/windows/,
 #  - a machine file (platform/*) or a room above it includes a back-end header,
 #  - a back end includes a machine header that is not plain data,
-#  - a room includes a room above it.
+#  - a room includes a room above it,
+#  - two modules (a .h and its .cpp) include each other, anywhere in the rooms,
+#  - count/ includes any other room, or script/ includes app/ or console/.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
@@ -52,6 +54,36 @@ check "cmdline/ includes neither app/ nor console/" \
 check "each back end keeps to its own folder" \
   "$(offending '"platform/windows/' $(find platform/posix -type f 2>/dev/null)
      offending '"platform/posix/' $(find platform/windows -type f 2>/dev/null))"
+
+# Every "room/.../name.h" a module includes, as "including included file:line".
+mapfile -t tree < <(find app count script console cmdline platform -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+module_includes() {
+  [ ${#tree[@]} -gt 0 ] || return 0
+  awk '/^[ \t]*#[ \t]*include[ \t]*"[^"]+\.h"/ {
+         included = $0; sub(/^[^"]*"/, "", included); sub(/\.h".*/, "", included)
+         including = FILENAME; sub(/\.(h|cpp)$/, "", including)
+         if (included != including) print including, included, FILENAME ":" FNR
+       }' "${tree[@]}"
+}
+# Each pair of modules that include each other, with the lines both ways.
+include_loops() {
+  awk '{ key = $1 " " $2; if (key in lines) lines[key] = lines[key] ", " $3; else lines[key] = $3 }
+       END {
+         for (key in lines) {
+           split(key, pair, " ")
+           back = pair[2] " " pair[1]
+           if (pair[1] < pair[2] && back in lines) print pair[1] " <-> " pair[2] ": " lines[key] " / " lines[back]
+         }
+       }' | sort
+}
+# The count kernel's shared header of its per-instruction-set paths
+# includes the kernel's own; it moves to count/ as it is.
+known_loop='app/count_kernel <-> app/count_kernel_paths:'
+check "no two modules include each other" "$(module_includes | include_loops | grep -vF "$known_loop")"
+check "count/ includes no other room" \
+  "$(offending '"(platform|console|cmdline|app|script)/' $(find count -type f 2>/dev/null))"
+check "script/ includes neither app/ nor console/" \
+  "$(offending '"(app|console)/' $(find script -type f 2>/dev/null))"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures architecture rule(s) broken"
