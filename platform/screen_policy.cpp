@@ -13,9 +13,7 @@ bool writeAsText(const ScreenImage& screen) { return host::writeScreenBytes(head
 
 }  // namespace
 
-void startScreen() {
-  drawn = host::startScreenOutput(host::screenOutputIsTerminal() && host::terminalPlacesCursor());
-}
+void startScreen() { drawn = host::startScreenOutput(host::screenOutputIsTerminal() && host::terminalPlacesCursor()); }
 
 bool showForKeyWait(const ScreenImage& screen) {
   if (!host::drawScreen(screen, true)) return false;
