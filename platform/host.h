@@ -32,8 +32,8 @@ void clearBreak();
 // The screen as the machine's screen policy (platform/screen_policy)
 // drives it: whether it is drawn or written as text is decided there; the
 // host draws on its terminal (console), hands it back, and writes bytes.
-// Each bool-returning call but the two questions returns false when the
-// output could not be written.
+// The two questions aside, a call that returns a bool returns false when
+// the output could not be written.
 
 // Whether the screen output is a terminal (on Windows: a console).
 bool screenOutputIsTerminal();

@@ -26,7 +26,8 @@ class HostKeyBytes final : public ByteSource {
 
 ScreenImage& screen = videoBuffer;
 Window window{1, 1, screenWidth, screenHeight};
-int& cursorX = videoBuffer.cursorColumn;  // screen coordinates
+// Screen coordinates, kept in the buffer so that the last screen has them.
+int& cursorX = videoBuffer.cursorColumn;
 int& cursorY = videoBuffer.cursorRow;
 int pendingScanCode = -1;  // second half of an extended key
 HostKeyBytes keyBytes;
