@@ -9,19 +9,34 @@ namespace console {
 using namespace std::string_view_literals;
 using platform::ShortString;
 
+namespace {
+
 // Not a secret: the key only keeps the product texts out of plain view
 // in the program file.
-const ShortString<12> productKey("Qv7#kT2!pL9x"sv);
+constexpr std::string_view kKey = "Qv7#kT2!pL9x"sv;
 
-const ProductInfo productInfo = {
-    "\x22\x76\x6F\x27\x1B\x6A"sv,
-    "\x47\x19\x13"sv,
-    "\x44\x07\x0D\x5A\x66\x1C\x13\x46"sv,
-    "\x34\x4E\x57\x0E\x74\x54\x53\x15\x3D\x4C\x1D\x3F\x15\x4E\x03\x0A\x3A\x53\x4D\x09\x3F\x5C\x0A"sv,
-    "\x35\x58\x56\x05\x20\x41\x01\x15\x2D\x5A\x10\x71\x19\x51\x03\x1F\x3C\x57\x01\x42\x79\x0F\x58\x33\x0F\x43"
-    "\x46\x4B\x22\x53\x4D\x05\x29\x4A\x58\x38\x18\x17\x4C\x05\x31\x12\x47\x19\x20\x5C"sv,
-    ""sv,
-    "\x5E\x54\x0A\x4B\x00\x5A\x44\x50\x18\x58\x14\x3D\x19\x4F\x03\x0F\x31\x44\x44\x1C\x23\x49\x1D\x23\x05"sv,
+// What descramble undoes, done by the compiler: the plain text never
+// reaches the program file, and the record is initialised data.
+template <std::size_t N>
+consteval ShortString<N> scrambled(std::string_view plain) {
+  if (plain.size() > N) throw "a product text longer than its field";
+  ShortString<N> field;
+  for (std::size_t i = 1; i <= plain.size(); ++i) field.append(static_cast<char>(plain[i - 1] ^ kKey[i % kKey.size()]));
+  return field;
+}
+
+}  // namespace
+
+constinit const ShortString<12> productKey(kKey);
+
+constinit const ProductInfo productInfo = {
+    scrambled<8>("TALLOX"),
+    scrambled<4>("1.0"),
+    scrambled<8>("20.12.26"),
+    scrambled<60>("Byte frequency analyser"),
+    scrambled<60>("Counts each of the 256 byte values in one file"),
+    scrambled<60>(""),
+    scrambled<60>("(c) The Tallox developers"),
     {0, 0, 0, 0, 0, 0},
 };
 

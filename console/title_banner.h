@@ -22,8 +22,9 @@ struct ProductInfo {
 };
 static_assert(sizeof(ProductInfo) == 273, "the product record is 273 bytes");
 
-extern const ProductInfo productInfo;
-extern const platform::ShortString<12> productKey;
+// Both are built by the compiler: initialised data, no start-up code.
+extern constinit const ProductInfo productInfo;
+extern constinit const platform::ShortString<12> productKey;
 
 // Each character exclusive-or the key character at (position mod key
 // length) + 1; its own inverse.

@@ -29,20 +29,34 @@ std::string commandTail();
 bool breakNoted();
 void clearBreak();
 
-// The screen: drawn on a terminal or console when standard output is one,
-// else written as text screens (headless). Each returns false when the
-// output could not be written.
-void startScreen();
-// Before a key wait: the whole screen, or every changed cell.
-bool showForKeyWait(const ScreenImage& screen);
-// During long work: a terminal gets the changed cells at most every 30 ms.
-bool showProgress(const ScreenImage& screen);
+// The screen as the machine's screen policy (platform/screen_policy)
+// drives it: whether it is drawn or written as text is decided there; the
+// host draws on its terminal (console), hands it back, and writes bytes.
+// The two questions aside, a call that returns a bool returns false when
+// the output could not be written.
+
+// Whether the screen output is a terminal (on Windows: a console).
+bool screenOutputIsTerminal();
+// Whether the terminal can place the cursor: TERM is set and not "dumb".
+// A Windows console always can.
+bool terminalPlacesCursor();
+// Start-up: a terminal key input goes into raw mode (a console's into key
+// mode) and, when `draw`, drawing on the screen output starts. Returns
+// whether the screen is drawn there.
+bool startScreenOutput(bool draw);
+// At every show, drawn or not: first what the host noted since the last
+// (POSIX: Ctrl-Z hands the terminal back as at the end and stops; once
+// continued, or after a resize, the whole screen is sent next); then,
+// while drawing, every changed cell and the cursor. `now` false: at most
+// every 30 ms.
+bool drawScreen(const ScreenImage& screen, bool now);
 void ringBell();
-// At the end, after the exit chain: the last screen, and the terminal
-// handed back with its cursor below the last non-blank row.
-bool finishScreen(const ScreenImage& screen);
-// A line after the last screen (the run-time error report), as it is.
-bool writeAfterScreen(std::string_view line);
+// At the end: while drawing, the last screen, the colours and cursor put
+// back and the cursor below the last non-blank row; a terminal key input
+// gets its mode back even when the screens went elsewhere.
+bool handBackScreen(const ScreenImage& screen);
+// Bytes to the screen output as they are (headless screens, the report).
+bool writeScreenBytes(std::string_view bytes);
 
 // Key input as bytes. readKeyByte waits at most timeoutMs (-1: as long as
 // it takes; a pipe may wait longer, it has no timing to tell keys apart).

@@ -6,6 +6,8 @@
 #include "platform/key_decoder.h"
 #include "platform/pc_keys.h"
 #include "platform/runtime.h"
+#include "platform/screen_policy.h"
+#include "platform/video_buffer.h"
 
 namespace platform {
 
@@ -22,10 +24,11 @@ class HostKeyBytes final : public ByteSource {
   int next(int timeoutMs) override { return host::readKeyByte(timeoutMs); }
 };
 
-ScreenImage screen;  // the video buffer; its cursor is set when shown
+ScreenImage& screen = videoBuffer;
 Window window{1, 1, screenWidth, screenHeight};
-int cursorX = 1;  // screen coordinates
-int cursorY = 1;
+// Screen coordinates, kept in the buffer so that the last screen has them.
+int& cursorX = videoBuffer.cursorColumn;
+int& cursorY = videoBuffer.cursorRow;
 int pendingScanCode = -1;  // second half of an extended key
 HostKeyBytes keyBytes;
 KeyDecoder keyDecoder(keyBytes);
@@ -38,7 +41,7 @@ void noteShown(bool written) {
   if (!written) setIoResult(kDeviceWriteFault);
 }
 
-void showProgress() { noteShown(host::showProgress(currentScreen())); }
+void showChanges() { noteShown(showProgress(currentScreen())); }
 
 void scrollWindowUp() {
   for (int y = window.top; y < window.bottom; ++y) {
@@ -90,7 +93,7 @@ void actOnCtrlBreak() {
 }  // namespace
 
 void initConsole() {
-  host::startScreen();
+  startScreen();
   window = Window{1, 1, screenWidth, screenHeight};
   textAttribute = cell(cursorX, cursorY).attribute & 0x7F;
 }
@@ -140,13 +143,13 @@ std::uint8_t waitKey() {
     pendingScanCode = -1;
     return scan;
   }
-  noteShown(host::showForKeyWait(currentScreen()));
+  noteShown(showForKeyWait(currentScreen()));
   ioCheck();
   for (;;) {
     const KeyCodes key = keyDecoder.decode();
     actOnCtrlBreak();
     if (key.count == 0) {
-      showProgress();  // woken by a signal: a resized terminal redraws
+      showChanges();  // woken by a signal: a resized terminal redraws
       continue;
     }
     if (key.count == 2) pendingScanCode = key.codes[1];
@@ -157,19 +160,19 @@ std::uint8_t waitKey() {
 void writeChar(char c) {
   actOnCtrlBreak();
   put(c);
-  showProgress();
+  showChanges();
 }
 
 void writeText(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) put(c);
-  showProgress();
+  showChanges();
 }
 
 void writeGlyphs(std::string_view text) {
   actOnCtrlBreak();
   for (char c : text) putGlyph(c);
-  showProgress();
+  showChanges();
 }
 
 void writeInteger(std::int64_t value, int width) {
@@ -216,11 +219,7 @@ void restartKeyboard() {
 
 const Cell& cellAt(int column, int row) { return screen.at(column, row); }
 
-const ScreenImage& currentScreen() {
-  screen.cursorColumn = cursorX;
-  screen.cursorRow = cursorY;
-  return screen;
-}
+const ScreenImage& currentScreen() { return screen; }
 
 Window currentWindow() { return window; }
 

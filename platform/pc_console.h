@@ -1,6 +1,7 @@
-// The PC text console: an 80x25 video buffer of cells, the output window,
-// the cursor, the current attribute, the keyboard and Ctrl-Break. The host
-// shows the buffer and delivers key bytes; everything else happens here.
+// The PC text console: output to the video buffer (platform/video_buffer)
+// through the output window, the cursor, the current attribute, the
+// keyboard and Ctrl-Break. The host shows the buffer and delivers key
+// bytes; everything else happens here.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "platform/dos_errors.h"
-#include "platform/pc_console.h"
+#include "platform/screen_policy.h"
+#include "platform/video_buffer.h"
 
 namespace platform {
 
@@ -49,8 +50,8 @@ void checkAfterOperation(const CallSite& place) {
   }
   // A last screen that cannot be written is a device write fault, as a
   // failed screen write is everywhere else; its report would go the same way.
-  if (!host::finishScreen(currentScreen())) std::_Exit(kDeviceWriteFault);
-  if (!report.empty()) host::writeAfterScreen(report + "\n");
+  if (!showLastScreen(videoBuffer)) std::_Exit(kDeviceWriteFault);
+  if (!report.empty()) writeAfterScreen(report + "\n");
   std::_Exit(code & 0xFF);
 }
 

@@ -21,7 +21,7 @@ class ShortString {
   static constexpr std::size_t capacity = N;
 
   ShortString() = default;
-  ShortString(std::string_view text) { assign(text); }                      // NOLINT: cutting conversion is the point
+  constexpr ShortString(std::string_view text) { assign(text); }            // NOLINT: cutting conversion is the point
   ShortString(const char* text) { assign(std::string_view(text)); }         // NOLINT
   ShortString(const std::string& text) { assign(std::string_view(text)); }  // NOLINT
   template <std::size_t M>
@@ -29,7 +29,7 @@ class ShortString {
     assign(other.view());
   }  // NOLINT
 
-  void assign(std::string_view text) {
+  constexpr void assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), N));
     std::copy_n(text.data(), length_, chars_);
   }
@@ -43,7 +43,7 @@ class ShortString {
   char at(std::size_t position) const { return chars_[position - 1]; }
   unsigned char codeAt(std::size_t position) const { return static_cast<unsigned char>(chars_[position - 1]); }
 
-  void append(char c) {
+  constexpr void append(char c) {
     if (length_ < N) chars_[length_++] = c;
   }
   void append(std::string_view text) {

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks the arrows between the rooms: app -> console, cmdline -> platform
-# -> host back end. Fails, naming each offending line, when
+# -> host back end, app -> script -> count. Fails, naming each offending
+# line, when
 #  - a system header is included outside platform/posix/ and platform/windows/,
 #  - a machine file (platform/*) or a room above it includes a back-end header,
 #  - a back end includes a machine header that is not plain data,
-#  - a room includes a room above it.
+#  - a room includes a room above it,
+#  - two modules (a .h and its .cpp) include each other, anywhere in the rooms,
+#  - count/ includes any other room, or script/ includes app/ or console/,
+#  - an intrinsics header is included outside count/'s per-instruction-set files.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
@@ -30,7 +34,7 @@ check() {
 }
 
 sources() { find "$@" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort; }
-mapfile -t above_platform < <(sources app console cmdline)
+mapfile -t above_platform < <(sources app count script console cmdline)
 mapfile -t machine < <(sources platform)
 mapfile -t backends < <(find platform/posix platform/windows -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
@@ -40,18 +44,49 @@ check "system headers only in a back end" \
   "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}" | grep -vE '<[a-z0-9]*intrin\.h>')"
 check "neither the machine nor the rooms above it include a back end" \
   "$(offending '"platform/(posix|windows)/' "${machine[@]}" "${above_platform[@]}")"
-plain='host|screen_image|cp437|dos_errors|dos_names|short_string|headless_screen'
+plain='host|screen_image|cp437|dos_errors|dos_names|short_string'
 check "a back end includes only the machine's plain headers" \
   "$(offending "\"platform/[^/\"]+\"" "${backends[@]}" | grep -vE "\"platform/($plain)\.h\"")"
 check "platform includes no room above it" \
-  "$(offending '"(app|console|cmdline)/' "${machine[@]}" "${backends[@]}")"
-check "console/ includes neither app/ nor cmdline/" \
-  "$(offending '"(app|cmdline)/' $(sources console))"
-check "cmdline/ includes neither app/ nor console/" \
-  "$(offending '"(app|console)/' $(sources cmdline))"
+  "$(offending '"(app|count|script|console|cmdline)/' "${machine[@]}" "${backends[@]}")"
+check "console/ includes neither app/, script/ nor cmdline/" \
+  "$(offending '"(app|script|cmdline)/' $(sources console))"
+check "cmdline/ includes neither app/, script/ nor console/" \
+  "$(offending '"(app|script|console)/' $(sources cmdline))"
+# Intrinsics belong to the packing path of their instruction set alone.
+isa_files='^count/(kernel_[a-z0-9]+\.cpp|pack_others_[a-z0-9]+\.h):'
+check "instruction-set code only in count/'s per-instruction-set files" \
+  "$(offending '<([a-z0-9]*intrin\.h|arm_neon\.h)>' "${above_platform[@]}" "${machine[@]}" | grep -vE "$isa_files")"
 check "each back end keeps to its own folder" \
   "$(offending '"platform/windows/' $(find platform/posix -type f 2>/dev/null)
      offending '"platform/posix/' $(find platform/windows -type f 2>/dev/null))"
+
+# Every "room/.../name.h" a module includes, as "including included file:line".
+mapfile -t tree < <(find app count script console cmdline platform -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+module_includes() {
+  [ ${#tree[@]} -gt 0 ] || return 0
+  awk '/^[ \t]*#[ \t]*include[ \t]*"[^"]+\.h"/ {
+         included = $0; sub(/^[^"]*"/, "", included); sub(/\.h".*/, "", included)
+         including = FILENAME; sub(/\.(h|cpp)$/, "", including)
+         if (included != including) print including, included, FILENAME ":" FNR
+       }' "${tree[@]}"
+}
+# Each pair of modules that include each other, with the lines both ways.
+include_loops() {
+  awk '{ key = $1 " " $2; if (key in lines) lines[key] = lines[key] ", " $3; else lines[key] = $3 }
+       END {
+         for (key in lines) {
+           split(key, pair, " ")
+           back = pair[2] " " pair[1]
+           if (pair[1] < pair[2] && back in lines) print pair[1] " <-> " pair[2] ": " lines[key] " / " lines[back]
+         }
+       }' | sort
+}
+check "no two modules include each other" "$(module_includes | include_loops)"
+check "count/ includes no other room" \
+  "$(offending '"(platform|console|cmdline|app|script)/' $(find count -type f 2>/dev/null))"
+check "script/ includes neither app/ nor console/" \
+  "$(offending '"(app|console)/' $(find script -type f 2>/dev/null))"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures architecture rule(s) broken"

@@ -5,7 +5,6 @@
 
 #include "platform/host.h"
 #include "platform/posix/host_names.h"
-#include "platform/posix/terminal.h"
 
 namespace platform {
 namespace {
@@ -15,6 +14,7 @@ volatile sig_atomic_t resizeSignalled = 0;
 volatile sig_atomic_t stopSignalled = 0;
 volatile sig_atomic_t continueSignalled = 0;
 std::string argumentTail;
+posix::SignalSafeRestore restoreBeforeEnding = nullptr;  // set before its handlers are
 
 // Every signal whose default action ends the process, but SIGINT (Ctrl-Break,
 // only noted), SIGPIPE (ignored: a closed output is an I/O error) and
@@ -39,7 +39,7 @@ void noteStop(int) { stopSignalled = 1; }
 void noteContinue(int) { continueSignalled = 1; }
 
 void endBySignal(int signalNumber) {
-  posix::restoreTerminalFromSignal();
+  restoreBeforeEnding();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -71,7 +71,8 @@ std::string host::commandTail() { return argumentTail; }
 bool host::breakNoted() { return breakSignalled != 0; }
 void host::clearBreak() { breakSignalled = 0; }
 
-void posix::restoreTerminalOnEndingSignals() {
+void posix::restoreOnEndingSignals(SignalSafeRestore restore) {
+  restoreBeforeEnding = restore;
   for (const int s : kEndingSignals) handle(s, endBySignal, SA_RESETHAND);
 #ifdef SIGRTMIN
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, endBySignal, SA_RESETHAND);

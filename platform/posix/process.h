@@ -4,10 +4,11 @@
 
 namespace platform::posix {
 
-// Every signal whose default action ends the process restores the
-// terminal first (async-signal-safe), then ends it with the signal's usual
-// status.
-void restoreTerminalOnEndingSignals();
+// Every signal whose default action ends the process calls `restore`
+// first (it must be async-signal-safe), then ends the process with the
+// signal's usual status.
+using SignalSafeRestore = void (*)();
+void restoreOnEndingSignals(SignalSafeRestore restore);
 
 // SIGWINCH is noted; takeResize says whether one came since the last call.
 void watchResize();

@@ -1,10 +1,11 @@
-// The screen on a POSIX host: drawn on the terminal when standard output
-// is one, else written out as headless text screens.
+// The screen on a POSIX host: what the screen policy asks of the
+// terminal, and the one write loop for the screen output.
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
-#include "platform/headless_screen.h"
 #include "platform/host.h"
 #include "platform/posix/descriptors.h"
 #include "platform/posix/screen_output.h"
@@ -13,12 +14,6 @@
 namespace platform {
 
 int posix::screenOutputFd = 1;
-
-namespace {
-
-bool onTerminal = false;
-
-}  // namespace
 
 bool posix::writeScreenOutput(std::string_view text) { return writeAll(screenOutputFd, text); }
 
@@ -32,28 +27,26 @@ bool posix::writeAll(int fd, std::string_view text) {
   return true;
 }
 
-void host::startScreen() { onTerminal = posix::startTerminal(posix::screenOutputFd, posix::keyInputDescriptor()); }
+bool host::screenOutputIsTerminal() { return isatty(posix::screenOutputFd) != 0; }
 
-bool host::showForKeyWait(const ScreenImage& screen) {
-  posix::followTerminalSignals(screen);
-  if (onTerminal) return posix::drawChangedCells(screen, true);
-  return posix::writeScreenOutput(headlessScreenText(screen));
+bool host::terminalPlacesCursor() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
 }
 
-bool host::showProgress(const ScreenImage& screen) {
+bool host::startScreenOutput(bool draw) {
+  return posix::startTerminal(draw ? posix::screenOutputFd : -1, posix::keyInputDescriptor());
+}
+
+bool host::drawScreen(const ScreenImage& screen, bool now) {
   posix::followTerminalSignals(screen);
-  return !onTerminal || posix::drawChangedCells(screen, false);
+  return posix::drawChangedCells(screen, now);
 }
 
 void host::ringBell() { posix::ringTerminalBell(); }
 
-// A terminal key input leaves raw mode even when the screens went elsewhere.
-bool host::finishScreen(const ScreenImage& screen) {
-  const bool restored = posix::restoreTerminal(screen);
-  if (onTerminal) return restored;
-  return posix::writeScreenOutput(headlessScreenText(screen));
-}
+bool host::handBackScreen(const ScreenImage& screen) { return posix::restoreTerminal(screen); }
 
-bool host::writeAfterScreen(std::string_view line) { return posix::writeScreenOutput(line); }
+bool host::writeScreenBytes(std::string_view bytes) { return posix::writeScreenOutput(bytes); }
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -110,12 +109,6 @@ long nanosecondsSince(const timespec& then) {
   return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
 }
 
-// A terminal that cannot place the cursor gets the screens as text.
-bool placesCursor() {
-  const char* type = std::getenv("TERM");
-  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
-}
-
 void saveKeyMode(int keyFd) {
   if (!isatty(keyFd) || tcgetattr(keyFd, &terminal.savedKeyTermios) != 0) return;
   terminal.keyFd = keyFd;
@@ -214,6 +207,21 @@ void takeTerminalBack() {
   terminal.pending += "\x1b[?7l";
 }
 
+// The restore from a signal handler, from the last screen drawn: plain
+// writes of a prepared text and tcsetattr only, so async-signal-safe.
+void restoreTerminalFromSignal() {
+  if (terminal.outputFd >= 0) {
+    char text[64] = "\x1b[0m";
+    std::size_t length = std::strlen(text);
+    length += putParking(terminal.lastScreen.rowBelowContent(), text + length);
+    std::memcpy(text + length, kHandBack, sizeof kHandBack - 1);
+    length += sizeof kHandBack - 1;
+    if (write(terminal.outputFd, text, length) < 0) { /* the terminal may be gone */
+    }
+  }
+  if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
+}
+
 }  // namespace
 
 std::string sgrFor(std::uint8_t attribute) {
@@ -237,9 +245,9 @@ std::string sgrFor(std::uint8_t attribute) {
 bool startTerminal(int screenFd, int keyFd) {
   saveKeyMode(keyFd);
   enterRawMode();
-  if (isatty(screenFd) && placesCursor()) startDrawing(screenFd);
+  if (screenFd >= 0) startDrawing(screenFd);
   if (terminal.keyTermiosSaved || terminal.outputFd >= 0) {
-    restoreTerminalOnEndingSignals();
+    restoreOnEndingSignals(restoreTerminalFromSignal);
     watchJobControl();
   }
   return terminal.outputFd >= 0;
@@ -280,20 +288,6 @@ bool restoreTerminal(const ScreenImage& screen) {
   }
   if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
   return written;
-}
-
-// Plain writes of a prepared text and tcsetattr only.
-void restoreTerminalFromSignal() {
-  if (terminal.outputFd >= 0) {
-    char text[64] = "\x1b[0m";
-    std::size_t length = std::strlen(text);
-    length += putParking(terminal.lastScreen.rowBelowContent(), text + length);
-    std::memcpy(text + length, kHandBack, sizeof kHandBack - 1);
-    length += sizeof kHandBack - 1;
-    if (write(terminal.outputFd, text, length) < 0) { /* the terminal may be gone */
-    }
-  }
-  if (terminal.keyTermiosSaved) tcsetattr(terminal.keyFd, TCSANOW, &terminal.savedKeyTermios);
 }
 
 }  // namespace platform::posix

@@ -12,9 +12,8 @@
 namespace platform::posix {
 
 // Puts a terminal key input into raw mode (no echo, no line buffering,
-// Ctrl-C still a signal) and, when the screen output is a terminal that
-// can place the cursor (TERM set and not "dumb"), starts drawing on it.
-// Returns whether the screen is drawn there.
+// Ctrl-C still a signal) and, unless `screenFd` is -1, starts drawing on
+// that terminal. Returns whether the screen is drawn there.
 bool startTerminal(int screenFd, int keyFd);
 
 // Acts on what the signals noted since the last call: after Ctrl-Z the
@@ -34,10 +33,6 @@ void ringTerminalBell();
 // Termios, autowrap, colours and cursor back as they were; the cursor at
 // column 1 of the row below the last non-blank row of `screen`.
 bool restoreTerminal(const ScreenImage& screen);
-
-// The same from a signal handler: async-signal-safe, from the last screen
-// drawn.
-void restoreTerminalFromSignal();
 
 // The SGR sequence that shows a PC attribute: DOS colours as ANSI ones,
 // bit 3 bright, bit 7 blink, 0x07 in the terminal's own colours.

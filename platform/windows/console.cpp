@@ -127,7 +127,7 @@ bool rowChanged(const ScreenImage& screen, int row) {
 
 bool startConsole(HANDLE output, HANDLE input) {
   enterKeyMode(input);
-  startDrawing(output);
+  if (output != INVALID_HANDLE_VALUE) startDrawing(output);
   return drawing();
 }
 

@@ -10,8 +10,9 @@
 namespace platform::windows {
 
 // Sets the key input mode when `input` is a console (no echo, no line
-// editing, Ctrl-C still a break) and, when `output` is one, starts
-// drawing on it. Returns whether the screen is drawn there.
+// editing, Ctrl-C still a break) and, unless `output` is
+// INVALID_HANDLE_VALUE, starts drawing on that console. Returns whether
+// the screen is drawn there.
 bool startConsole(HANDLE output, HANDLE input);
 
 // Writes every row that holds a changed cell, then the cursor. `now`

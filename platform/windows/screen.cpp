@@ -1,8 +1,7 @@
-// The screen on a Windows host: drawn on the console when standard output
-// is one, else written out as headless text screens.
+// The screen on a Windows host: what the screen policy asks of the
+// console, and the screen output handle.
 #include <windows.h>
 
-#include "platform/headless_screen.h"
 #include "platform/host.h"
 #include "platform/windows/console.h"
 #include "platform/windows/process.h"
@@ -13,34 +12,33 @@ namespace platform {
 namespace {
 
 HANDLE outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
-bool onConsole = false;
-
-bool writeScreenOutput(std::string_view text) { return windows::writeAll(outputHandle, text); }
 
 }  // namespace
 
 HANDLE windows::screenOutput() { return outputHandle; }
 void windows::useScreenOutput(HANDLE output) { outputHandle = output; }
 
-void host::startScreen() { onConsole = windows::startConsole(outputHandle, windows::keyInput()); }
-
-bool host::showForKeyWait(const ScreenImage& screen) {
-  if (onConsole) return windows::drawChangedRows(screen, true);
-  return writeScreenOutput(headlessScreenText(screen));
+bool host::screenOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(outputHandle, &mode) != 0;
 }
 
-bool host::showProgress(const ScreenImage& screen) { return !onConsole || windows::drawChangedRows(screen, false); }
+// A console is written cell by cell, whatever TERM says.
+bool host::terminalPlacesCursor() { return true; }
+
+bool host::startScreenOutput(bool draw) {
+  return windows::startConsole(draw ? outputHandle : INVALID_HANDLE_VALUE, windows::keyInput());
+}
+
+bool host::drawScreen(const ScreenImage& screen, bool now) { return windows::drawChangedRows(screen, now); }
 
 void host::ringBell() { windows::ringConsoleBell(); }
 
-// A console key input gets its mode back even when the screens went elsewhere.
-bool host::finishScreen(const ScreenImage& screen) {
+bool host::handBackScreen(const ScreenImage& screen) {
   windows::awaitBreakThread();
-  const bool restored = windows::restoreConsole(screen);
-  if (onConsole) return restored;
-  return writeScreenOutput(headlessScreenText(screen));
+  return windows::restoreConsole(screen);
 }
 
-bool host::writeAfterScreen(std::string_view line) { return writeScreenOutput(line); }
+bool host::writeScreenBytes(std::string_view bytes) { return windows::writeAll(outputHandle, bytes); }
 
 }  // namespace platform
