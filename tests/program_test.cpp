@@ -90,8 +90,9 @@ using PosixProgramTest = ProgramTest;
 using WindowsProgramTest = ProgramTest;
 
 // When a signal or a file change mid-run comes: the count is under way by
-// then (wine takes longer to start the program).
-int msIntoTheCount() { return testing_support::testingWindowsBuild() ? 1500 : 100; }
+// then, its marks past the first row (a launcher, wine or qemu, takes
+// longer to start the program and runs it slower).
+int msIntoTheCount() { return testing_support::programCommand().size() > 1 ? 1500 : 100; }
 
 }  // namespace
 
