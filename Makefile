@@ -5,11 +5,12 @@ BUILD := build
 PREFIX ?= /usr/local
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-# Every tree `make test` builds and tests, in this order: the Windows build
-# first, since the release tree also runs its whole-program tests.
-TEST_PRESETS := windows release sanitize tsan portable
+# Every tree `make test` builds and tests, in this order: the Windows and
+# AArch64 builds first, since the release tree also runs their whole-program
+# tests.
+TEST_PRESETS := windows arm64 release sanitize tsan portable
 
-.PHONY: run program test windows install uninstall deb bench fuzz clean
+.PHONY: run program test windows arm64 install uninstall deb bench fuzz clean
 
 # The program alone, without the tests and benchmarks.
 program:
@@ -35,6 +36,12 @@ windows:
 	./dependencies.sh
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
+
+# tallox for 64-bit ARM Linux, static: it runs under qemu-aarch64 as on the machine.
+arm64:
+	./dependencies.sh
+	cmake --preset arm64 >/dev/null
+	cmake --build --preset arm64
 
 # The program and its manual page under $(DESTDIR)$(PREFIX).
 install: program

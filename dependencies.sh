@@ -27,7 +27,9 @@ test_needs=(
   "lintian lintian"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
   "wine wine"
-  "wine64 wine64"
+  "/usr/lib/wine/wine64 wine64"
+  "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
+  "qemu-aarch64 qemu-user"
 )
 
 needs=("${build_needs[@]}")

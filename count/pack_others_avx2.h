@@ -9,26 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "count/kept_positions.h"
+
 namespace count {
 namespace {
-
-// For each 8-bit mask, the positions of its set bits, lowest first.
-struct KeptPositions {
-  unsigned char of[256][8];
-};
-
-constexpr KeptPositions keptPositions() {
-  KeptPositions table{};
-  for (int mask = 0; mask < 256; ++mask) {
-    int kept = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      if (mask >> bit & 1) table.of[mask][kept++] = static_cast<unsigned char>(bit);
-    }
-  }
-  return table;
-}
-
-constexpr KeptPositions kKeptPositions = keptPositions();
 
 std::uint64_t equalMask(const unsigned char* bytes64, __m256i repeated) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes64));

@@ -12,6 +12,9 @@ std::span<const CountPath> countPaths() {
 #if TALLOX_COUNT_PATH_AVX512
       {"avx512", packOthersAvx512, cpuHasAvx512Vbmi2()},
 #endif
+#if TALLOX_COUNT_PATH_NEON
+      {"neon", packOthersNeon, true},
+#endif
 #if TALLOX_COUNT_PATH_AVX2
       {"avx2", packOthersAvx2, cpuHasAvx2()},
 #endif

@@ -21,6 +21,9 @@ std::size_t packOthersAvx2(const unsigned char* bytes, std::size_t length, unsig
 // Built only for x86-64 targets; needs AVX-512 F, BW and VBMI2.
 std::size_t packOthersAvx512(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
 
+// Built only for AArch64 targets, whose processors all have NEON.
+std::size_t packOthersNeon(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
+
 struct CountPath {
   const char* name;
   PackOthers packOthers;
@@ -29,7 +32,8 @@ struct CountPath {
 
 // Every path of the build, the fastest first; the last, the plain one,
 // runs anywhere. A build has the x86 paths where TALLOX_COUNT_PATH_AVX2
-// and TALLOX_COUNT_PATH_AVX512 say so.
+// and TALLOX_COUNT_PATH_AVX512 say so, the NEON one where
+// TALLOX_COUNT_PATH_NEON does.
 std::span<const CountPath> countPaths();
 
 }  // namespace count

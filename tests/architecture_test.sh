@@ -39,9 +39,10 @@ mapfile -t machine < <(sources platform)
 mapfile -t backends < <(find platform/posix platform/windows -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # C++'s own headers carry no .h; <csignal> is the C signal header by another
-# name. The compiler's intrinsics headers (<immintrin.h>) are the same on every host.
+# name. The compiler's intrinsics headers (<immintrin.h>, <arm_neon.h>) are
+# the same on every host.
 check "system headers only in a back end" \
-  "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}" | grep -vE '<[a-z0-9]*intrin\.h>')"
+  "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}" | grep -vE '<([a-z0-9]*intrin|arm_neon)\.h>')"
 check "neither the machine nor the rooms above it include a back end" \
   "$(offending '"platform/(posix|windows)/' "${machine[@]}" "${above_platform[@]}")"
 plain='host|screen_image|cp437|dos_errors|dos_names|short_string'

@@ -84,6 +84,11 @@ TEST(CountKernel, RunsTheFirstPathThisCpuHas) {
   EXPECT_STREQ(paths.back().name, "scalar");
 }
 
+#if defined(__aarch64__)
+// NEON needs no run-time check there: a build that left the path out would count plainly.
+TEST(CountKernel, AnAarch64BuildCountsWithNeon) { EXPECT_STREQ(countKernelName(), "neon"); }
+#endif
+
 TEST(CountKernel, JudgesABlockByItsStart) {
   struct Case {
     const char* what;

@@ -89,10 +89,10 @@ using ProgramTest = testing_support::ScratchDirectoryTest;
 using PosixProgramTest = ProgramTest;
 using WindowsProgramTest = ProgramTest;
 
-// When a signal or a file change mid-run comes: the count is under way by
-// then (wine takes longer to start the program).
-// Well into the count of a file of several GiB, and far beyond what any
-// launcher reads before the program opens its file.
+// When a signal or a file change mid-run comes: once the program has read
+// this much, well into the count of a file of several GiB (its marks past
+// the first row) and far beyond what any launcher, wine or qemu, reads
+// before the program opens its file.
 constexpr std::int64_t kIntoTheCount = std::int64_t{64} << 20;
 
 }  // namespace
