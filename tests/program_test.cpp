@@ -281,14 +281,49 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
   }
 }
 
-TEST_F(PosixProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
-  const std::string name = "\x1b[2J\x07x";
+// A control code would split the command tail, so the name shows "?" in
+// its place and still reaches its file.
+TEST_F(PosixProgramTest, ControlCharactersInANameBecomeQuestionMarksAndReachTheFile) {
+  const std::string name = "\x1b[2J\x07x\x09y";
   dir.file(name, "z");
   const ProgramRun result = run({name});
   EXPECT_EQ(result.exitCode, 0);
   ASSERT_FALSE(result.screens.empty());
-  EXPECT_EQ(screenRow(result.screens[0], 4), "←[2J•X   1 bytes");
+  EXPECT_EQ(screenRow(result.screens[0], 4), "?[2J?XY   1 bytes");
   EXPECT_EQ(screenRow(result.screens[0], 1), kBanner[0]);
+}
+
+// The file counted is the one named, or none: never a file that shares a
+// first word, a case-folded twin among several, or an 8.3 cut.
+TEST_F(PosixProgramTest, TheNamedFileOrNone) {
+  dir.file("my", "WRONG");
+  dir.file("upper.txt", "a");
+  dir.file("UPPER.TXT", "ccc");
+  dir.file("notes.txt", "nn");
+  dir.file("datafile_2025.csv", "dddd");
+  dir.file("Report Final.Txt", "rrrrr");
+  struct Case {
+    std::string argument;
+    int exitCode;
+    std::string row4;
+  };
+  const Case cases[] = {
+      {"my report.txt", 2, "MYREPORT.TXT- file not found"},
+      {"Upper.txt", 2, "UPPER.TXT- file not found"},
+      {"upper.txt", 0, "UPPER.TXT   1 bytes"},
+      {"UPPER.TXT", 0, "UPPER.TXT   3 bytes"},
+      {"./NOTES.TXT", 0, ".\\NOTES.TXT   2 bytes"},
+      {"NOTES.TXT", 0, "NOTES.TXT   2 bytes"},
+      {"datafile.csv", 2, "DATAFILE.CSV- file not found"},
+      {"DATAFILE.CSV", 2, "DATAFILE.CSV- file not found"},
+      {"report final.txt", 0, "REPORTFI.TXT   5 bytes"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run({c.argument});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.argument;
+    ASSERT_FALSE(result.screens.empty()) << c.argument;
+    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.argument;
+  }
 }
 
 TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
