@@ -256,6 +256,30 @@ TEST_F(OptionsTest, CsvFailuresGoToStandardErrorWithTheProgramsExitCodes) {
   }
 }
 
+// Nothing typed reaches the terminal raw: no C0 byte but the line end, no
+// DEL, no C1 control, no byte that is no UTF-8.
+TEST_F(OptionsTest, HostileNamesAndOptionsReachStandardErrorEscaped) {
+  const std::string hostile = "\x1b[2J\x1b]2;pwned\x07\x9b" "31m\xC2\x9B\x7f\t";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--csv", hostile}, "tallox: \\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011: no such file\n"},
+      {{"--" + hostile}, "tallox: unknown option --\\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011 "
+                         "(tallox --help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.errors, c.error);
+    for (std::size_t at = 0; at < result.errors.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(result.errors[at]);
+      EXPECT_FALSE((byte < 32 && byte != '\n') || byte >= 127) << "byte " << int(byte) << " at " << at;
+    }
+  }
+}
+
 TEST_F(OptionsTest, CsvOfAFileThatCannotBeOpenedEndsWith3) {
   // Write-only for everyone, root included: the kernel refuses to read it.
   const char* path = "/proc/sys/vm/drop_caches";
