@@ -1,6 +1,7 @@
 // Files on a POSIX host: open, size, read and close, each failure turned
 // into its DOS error number here, at the host's edge.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/posix/descriptor_wait.h"
 #include "platform/posix/host_names.h"
 
 namespace platform {
@@ -25,15 +27,9 @@ std::uint16_t dosErrorOfOpen(int hostError) {
   }
 }
 
-std::uint16_t dosErrorOfRead(int hostError) {
-  switch (hostError) {
-    case EBADF: return kInvalidHandle;
-    case EIO: return kDeviceReadFault;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    default: return kShortRead;
-  }
-}
+// A read that fails is a read fault, whatever the host's reason; only a
+// descriptor that is not open is told apart.
+std::uint16_t dosErrorOfRead(int hostError) { return hostError == EBADF ? kInvalidHandle : kDeviceReadFault; }
 
 int descriptorOf(host::FileHandle handle) { return static_cast<int>(handle); }
 
@@ -89,8 +85,8 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
       got += n;
     } else if (n == 0) {
       return kShortRead;
-    } else if (errno != EINTR) {
-      return dosErrorOfRead(errno);
+    } else if (const int error = errno; !posix::waitsAndRetries(descriptorOf(handle), error, POLLIN)) {
+      return dosErrorOfRead(error);
     }
   }
   return 0;
@@ -104,7 +100,8 @@ std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes
       got = n;
       return 0;
     }
-    if (errno != EINTR) return dosErrorOfRead(errno);
+    const int error = errno;
+    if (!posix::waitsAndRetries(descriptorOf(handle), error, POLLIN)) return dosErrorOfRead(error);
   }
 }
 

@@ -2,8 +2,6 @@
 // is one, else written out as headless text screens.
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/headless_screen.h"
 #include "platform/host.h"
 #include "platform/posix/descriptors.h"
@@ -21,16 +19,6 @@ bool onTerminal = false;
 }  // namespace
 
 bool posix::writeScreenOutput(std::string_view text) { return writeAll(screenOutputFd, text); }
-
-bool posix::writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 void host::startScreen() { onTerminal = posix::startTerminal(posix::screenOutputFd, posix::keyInputDescriptor()); }
 
