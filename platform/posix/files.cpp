@@ -48,6 +48,22 @@ std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::
   return 0;
 }
 
+bool isStream(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
+
+// A stream is opened as a reader of it would: a FIFO waits for its writer.
+std::uint16_t openStream(const std::string& hostPath, host::FileHandle& handle) {
+  handle = host::kNoFile;
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return dosErrorOfOpen(errno);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !isStream(status.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  handle = fd;
+  return 0;
+}
+
 }  // namespace
 
 std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
@@ -58,13 +74,17 @@ std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle
 }
 
 std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) {
-  return openRegularFile(std::string(hostPath), true, handle);
+  const std::string path(hostPath);
+  return pathKind(path) == PathKind::stream ? openStream(path, handle) : openRegularFile(path, true, handle);
 }
 
 host::PathKind host::pathKind(std::string_view hostPath) {
   struct stat status {};
-  if (stat(std::string(hostPath).c_str(), &status) != 0) return PathKind::missing;
-  return S_ISREG(status.st_mode) ? PathKind::regularFile : PathKind::other;
+  if (stat(std::string(hostPath).c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::missing : PathKind::unreachable;
+  }
+  if (S_ISREG(status.st_mode)) return PathKind::regularFile;
+  return isStream(status.st_mode) ? PathKind::stream : PathKind::other;
 }
 
 host::FileHandle host::standardInput() { return STDIN_FILENO; }
