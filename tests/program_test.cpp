@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -342,6 +343,48 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   EXPECT_EQ(screenRow(result.screens[1], 4), "SOME.TXT   9 bytes");
 }
 
+// Reads of the file fail part-way (a preloaded shim): whatever the host's
+// reason, the screen program ends with read fault 154 and --csv says so.
+TEST_F(PosixProgramTest, AReadThatFailsIs154WhateverItsReason) {
+#ifndef TALLOX_READ_FAILURE_SHIM
+  GTEST_SKIP() << "the sanitizers' read interceptors come before any preloaded library";
+#else
+  dir.file("big.bin", std::string(1 << 20, 'b'));
+  for (const int error : {ENOMEM, EAGAIN, EIO}) {
+    RunOptions failing = inScratch();
+    failing.launcher = {"env", std::string("LD_PRELOAD=") + TALLOX_READ_FAILURE_SHIM,
+                        "TALLOX_FAIL_ERRNO=" + std::to_string(error), "TALLOX_FAIL_AFTER=65536"};
+    const ProgramRun screenRun = runTallox({"big.bin"}, "", failing);
+    EXPECT_EQ(screenRun.exitCode, 154) << error;
+    ASSERT_FALSE(screenRun.screens.empty()) << error;
+    EXPECT_EQ(screenRow(screenRun.screens[0], 4), "BIG.BIN   1048576 bytes");
+    EXPECT_TRUE(screenRun.afterScreens.starts_with("Runtime error 154 at ")) << screenRun.afterScreens;
+
+    const ProgramRun csvRun = runTallox({"--csv", "big.bin"}, "", failing);
+    EXPECT_EQ(csvRun.exitCode, 154) << error;
+    EXPECT_EQ(csvRun.output, "");
+    EXPECT_EQ(csvRun.errors, "tallox: big.bin: read error\n") << error;
+  }
+#endif
+}
+
+// A slow reader behind a non-blocking output is waited for: every screen
+// arrives, without the wait burning the processor.
+TEST_F(PosixProgramTest, ASlowNonBlockingOutputGetsAllOfIt) {
+  dir.file("hw.txt", "hello world");
+  const std::string keys = "AB\x1b";
+  const ProgramRun expected = runTallox({"hw.txt"}, keys, inScratch());
+  ASSERT_EQ(expected.exitCode, 0);
+  RunOptions slow = inScratch();
+  slow.slowNonBlockingOutput = true;
+  const ProgramRun result = runTallox({"hw.txt"}, keys, slow);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, expected.output);
+  const double paused = testing_support::pausedSecondsOfASlowReader(expected.output.size());
+  ASSERT_GT(paused, 0);
+  EXPECT_LT(result.cpuSeconds, paused / 4) << result.cpuSeconds;
+}
+
 TEST_F(ProgramTest, AFileThatDeliversLessThanItsSizeIsRuntimeError100) {
   const char* candidates[] = {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/devices/system/cpu/online",
                               "/sys/kernel/profiling"};
@@ -485,7 +528,8 @@ TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
       {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
       {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
       {{"docs/a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
-      {{"DOCS\\VERYLONG.TEX"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"DOCS\\VERYLONG.TEX"}, 2, "DOCS\\VERYLONG.TEX- file not found"},  // never by the 8.3 cut
+      {{"my report.txt"}, 2, "MYREPORT.TXT- file not found"},
       {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
       {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
       {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},
