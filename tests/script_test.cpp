@@ -72,8 +72,8 @@ TEST(CommandOptions, TheVersionLineIsTheProductLineAndTheCountKernel) {
 TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
   const std::string help = script::helpText();
   EXPECT_TRUE(help.starts_with("Usage: tallox FILE\n"));
-  for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "\n  0 ", "\n  1 ",
-                            "\n  2 ", "\n  3 ", "\n  100 ", "\n  154 ", "\n  160 ", "\n  255 "}) {
+  for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "255 down", "\n  0 ", "\n  1 ",
+                            "\n  2 ", "\n  3 ", "\n  6 ", "\n  100 ", "\n  154 ", "\n  160 ", "\n  255 "}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
   EXPECT_TRUE(help.ends_with("\n"));
