@@ -241,7 +241,7 @@ TEST_F(HostFilesTest, CommandTailFromArguments) {
       {{"/X", "data.txt", "a/b/c", "caf\xC3\xA9", ""}, " /X data.txt a\\b\\c caf\x82 "},
       {{"my file.txt"}, " myfile.txt"},
       {{"verylongfilename.text"}, " verylong.tex"},
-      {{"missing name"}, " missingn"},  // one parameter, named or not
+      {{"missing name"}, " missingn"},        // one parameter, named or not
       {{"x\xE2\x97\x8B\x1b[2J"}, " x??[2J"},  // no control code in the tail
       {{"/etc/hostz", "/srv/data/missing.txt"}, " \\etc\\hostz \\srv\\data\\missing.txt"},
       {{"/x", "/etc"}, " /x \\etc"},  // a leading "/" naming nothing is a switch

@@ -262,15 +262,18 @@ TEST_F(OptionsTest, CsvFailuresGoToStandardErrorWithTheProgramsExitCodes) {
 // Nothing typed reaches the terminal raw: no C0 byte but the line end, no
 // DEL, no C1 control, no byte that is no UTF-8.
 TEST_F(OptionsTest, HostileNamesAndOptionsReachStandardErrorEscaped) {
-  const std::string hostile = "\x1b[2J\x1b]2;pwned\x07\x9b" "31m\xC2\x9B\x7f\t";
+  const std::string hostile =
+      "\x1b[2J\x1b]2;pwned\x07\x9b"
+      "31m\xC2\x9B\x7f\t";
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
   };
   const Case cases[] = {
       {{"--csv", hostile}, "tallox: \\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011: no such file\n"},
-      {{"--" + hostile}, "tallox: unknown option --\\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011 "
-                         "(tallox --help lists the options)\n"},
+      {{"--" + hostile},
+       "tallox: unknown option --\\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011 "
+       "(tallox --help lists the options)\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun result = run(c.arguments);

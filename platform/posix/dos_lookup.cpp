@@ -150,7 +150,8 @@ HostPath lookUpHostPath(std::string_view typed) {
   const std::string spelt(typed);
   if (stat(spelt.c_str(), &status) == 0) return HostPath{spelt, 0};
   // A path typed with "\\" alone, as DOS spells it, has its components there.
-  const char separator = typed.find('/') == std::string_view::npos && typed.find('\\') != std::string_view::npos ? '\\' : '/';
+  const char separator =
+      typed.find('/') == std::string_view::npos && typed.find('\\') != std::string_view::npos ? '\\' : '/';
   std::string path;
   std::string_view rest = typed;
   if (!rest.empty() && rest.front() == separator) {

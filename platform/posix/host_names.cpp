@@ -114,7 +114,8 @@ std::string commandTailFromArguments(int argc, char** argv) {
     if (room == 0) break;
     const HostPath named = lookUpHostPath(argument);
     const bool hostPath = isHostPath(argument, named);
-    const std::string form = hostPath ? passedFormOf(argument, named.path.value_or(argument), room) : utf8ToCp437(argument);
+    const std::string form =
+        hostPath ? passedFormOf(argument, named.path.value_or(argument), room) : utf8ToCp437(argument);
     const std::string_view seen = std::string_view(form).substr(0, room);
     // A "/" leading an argument that names nothing makes it a switch.
     if (!seen.empty() && (hostPath || argument.front() != '/')) namedForms.push_back({openedNameOf(seen), named});

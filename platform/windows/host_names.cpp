@@ -133,7 +133,8 @@ std::string commandTailFromArguments(const std::vector<std::wstring>& arguments)
       const std::wstring fullPath = fullPathOf(argument);
       passed = fittingDosFormOf(argument, fullPath);
       namedFiles.push_back(NamedFile{passed, fullPath});
-    } else if (argument.find_first_of(L"/\\", 1) != std::wstring::npos || argument.find_first_of(L" \t") != std::wstring::npos) {
+    } else if (argument.find_first_of(L"/\\", 1) != std::wstring::npos ||
+               argument.find_first_of(L" \t") != std::wstring::npos) {
       // A path, or a name with a blank: one parameter, naming nothing.
       passed = dosFormOf(argument);
       namedFiles.push_back(NamedFile{passed.substr(0, kLongestDosName), std::nullopt});
