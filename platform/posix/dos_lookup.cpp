@@ -77,20 +77,26 @@ std::optional<std::string> onlyFileOf(const std::vector<std::string>& candidates
   return candidates.front();
 }
 
-// How a directory entry's name is seen when it is compared with a
-// component: as the host spells it, or in its CP437 form.
-using Spelling = std::string (*)(std::string_view hostName);
-
-std::string asHostSpells(std::string_view hostName) { return std::string(hostName); }
+std::string asTyped(std::string_view text) { return std::string(text); }
 std::string inCp437(std::string_view hostName) { return utf8ToCp437(hostName); }
+
+// How the components of a name are spelt: the host name a component
+// spells exactly, and how a directory entry's name is seen when it is
+// compared with a component.
+struct Spelling {
+  std::string (*exactHostName)(std::string_view component);
+  std::string (*seenAs)(std::string_view hostName);
+};
+constexpr Spelling kDosSpelling{hostNameOf, inCp437};
+constexpr Spelling kHostSpelling{asTyped, asTyped};
 
 // The entry of `directory` a component stands for: the entry of exactly
 // that host name, else the one entry whose spelling equals the component
 // ignoring the case of a-z. The exact name is tried first, so a directory
 // that may be entered but not listed still yields the names inside it.
 std::optional<std::string> entryFor(const std::string& directory, std::string_view component,
-                                    const std::string& exactName, Spelling spelling) {
-  const std::string exact = joined(directory, exactName);
+                                    const Spelling& spelling) {
+  const std::string exact = joined(directory, spelling.exactHostName(component));
   if (isEntry(exact)) return exact;
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
   if (listing == nullptr) return std::nullopt;
@@ -98,7 +104,7 @@ std::optional<std::string> entryFor(const std::string& directory, std::string_vi
   while (const dirent* entry = readdir(listing)) {
     const std::string_view hostName(entry->d_name);
     if (hostName == "." || hostName == "..") continue;
-    if (equalIgnoringCase(spelling(hostName), component)) sameName.push_back(joined(directory, hostName));
+    if (equalIgnoringCase(spelling.seenAs(hostName), component)) sameName.push_back(joined(directory, hostName));
   }
   closedir(listing);
   return onlyFileOf(sameName);
@@ -109,7 +115,7 @@ HostPath notFound(bool isLastComponent) {
 }
 
 // Follows the components of `rest`, split at `separator`, from `path`.
-HostPath followComponents(std::string path, std::string_view rest, char separator, Spelling spelling) {
+HostPath followComponents(std::string path, std::string_view rest, char separator, const Spelling& spelling) {
   if (rest.empty()) return notFound(true);  // a drive or the root is no file
   for (;;) {
     const std::size_t end = std::min(rest.find(separator), rest.size());
@@ -119,8 +125,7 @@ HostPath followComponents(std::string path, std::string_view rest, char separato
     if (component == "." || component == "..") {
       path = joined(path, component);
     } else {
-      const std::string exactName = spelling == inCp437 ? hostNameOf(component) : std::string(component);
-      const auto entry = entryFor(path, component, exactName, spelling);
+      const auto entry = entryFor(path, component, spelling);
       if (!entry) return notFound(isLast);
       path = *entry;
     }
@@ -141,7 +146,7 @@ HostPath lookUpDosName(std::string_view dosName) {
     path = "/";
     rest.remove_prefix(1);
   }
-  return followComponents(path, rest, '\\', inCp437);
+  return followComponents(path, rest, '\\', kDosSpelling);
 }
 
 HostPath lookUpHostPath(std::string_view typed) {
@@ -158,7 +163,7 @@ HostPath lookUpHostPath(std::string_view typed) {
     path = "/";
     while (!rest.empty() && rest.front() == separator) rest.remove_prefix(1);
   }
-  return followComponents(path, rest, separator, asHostSpells);
+  return followComponents(path, rest, separator, kHostSpelling);
 }
 
 }  // namespace platform::posix
