@@ -119,7 +119,9 @@ std::string utf8ToCp437(std::string_view text) {
       ++at;
       continue;
     }
-    if (character < 0x80) {
+    if (character < 0x20 || character == 0x7F) {
+      result += '?';
+    } else if (character < 0x80) {
       result += static_cast<char>(character);
     } else {
       const auto code = unicodeToCp437(character);

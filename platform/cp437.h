@@ -19,8 +19,9 @@ std::string_view cp437ToUtf8(std::uint8_t code);
 // ASCII maps to itself; control characters have no code here.
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 
-// UTF-8 text turned into CP437 bytes; a character CP437 lacks, and every
-// byte that is not valid UTF-8, becomes "?".
+// UTF-8 text turned into CP437 bytes; a character CP437 lacks or has only
+// as a control code (below 32, 127), and every byte that is not valid
+// UTF-8, becomes "?".
 std::string utf8ToCp437(std::string_view text);
 
 }  // namespace platform

@@ -90,12 +90,14 @@ bool fileExists(std::string_view dosName);
 // own copy of the command line).
 std::vector<std::string> arguments(int argc, char** argv);
 
-enum class PathKind { missing, regularFile, other };
-// What a host path names, after links: nothing, a regular file, or
-// something else (a directory, device, FIFO or socket).
+enum class PathKind { missing, unreachable, regularFile, stream, other };
+// What a host path names, after links: nothing, a path the host would not
+// look into (a directory on the way may not be entered), a regular file,
+// a stream read to its end (a pipe, FIFO or character device), or
+// something else (a directory, a block device, a socket).
 PathKind pathKind(std::string_view hostPath);
-// Opens a regular file read-only by its host path: 0 or a DOS error number
-// (kAccessDenied for anything that is no regular file by now).
+// Opens a regular file or a stream read-only by its host path: 0 or a DOS
+// error number (kAccessDenied for anything that is neither by now).
 std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);
 // Standard input as a file handle, for reading to its end; never closed.
 FileHandle standardInput();

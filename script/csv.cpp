@@ -67,23 +67,35 @@ int writeTable(const std::int64_t counts[256], const ProgramFacts& facts) {
 int countStandardInput(const ProgramFacts& facts) {
   std::int64_t counts[256] = {};
   if (const std::uint16_t error = countToEnd(platform::host::standardInput(), counts)) {
+    if (error == platform::kInvalidHandle) return report("standard input", "not open", error);
     return reportReadError("standard input", error);
   }
   return writeTable(counts, facts);
 }
 
+// A regular file whose size says 0 may hold more than it says (/proc,
+// /sys): it is read to its end, as a stream is.
+bool saysItIsEmpty(FileHandle file) {
+  std::int64_t bytes = 0;
+  return platform::host::fileSize(file, bytes) == 0 && bytes == 0;
+}
+
 int countHostFile(const std::string& hostPath, const ProgramFacts& facts) {
-  switch (platform::host::pathKind(hostPath)) {
+  const platform::host::PathKind kind = platform::host::pathKind(hostPath);
+  switch (kind) {
     case platform::host::PathKind::missing: return report(hostPath, "no such file", 2);
     case platform::host::PathKind::other: return report(hostPath, "not a regular file", 2);
-    case platform::host::PathKind::regularFile: break;
+    case platform::host::PathKind::unreachable:
+    case platform::host::PathKind::regularFile:
+    case platform::host::PathKind::stream: break;
   }
   FileHandle file = platform::host::kNoFile;
   if (const std::uint16_t error = platform::host::openHostFile(hostPath, file)) {
     return report(hostPath, "cannot open: " + std::string(errorText(error)), 3);
   }
   std::int64_t counts[256] = {};
-  const std::uint16_t error = countSizedFile(file, counts);
+  const bool toItsEnd = kind == platform::host::PathKind::stream || saysItIsEmpty(file);
+  const std::uint16_t error = toItsEnd ? countToEnd(file, counts) : countSizedFile(file, counts);
   platform::host::closeFile(file);
   if (error != 0) return reportReadError(hostPath, error);
   return writeTable(counts, facts);

@@ -1,12 +1,66 @@
 // The script front's reports on standard error.
 #include "script/messages.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
 
 namespace script {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`
+// and its code point, or 0 when it is none.
+std::size_t utf8SequenceAt(std::string_view text, char32_t& codePoint) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+  if (length == 0 || length > text.size()) return 0;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3F);
+  }
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  codePoint = value;
+  return length;
+}
+
+std::string escapeOf(const char* format, unsigned value) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, format, value);
+  return escape;
+}
+
+}  // namespace
+
+std::string shownAsTyped(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    char32_t codePoint = 0;
+    const std::size_t length = utf8SequenceAt(text, codePoint);
+    if (length == 0) {
+      shown += escapeOf("\\x%02x", static_cast<unsigned char>(text[0]));
+      text.remove_prefix(1);
+      continue;
+    }
+    if (codePoint < 0x20 || codePoint == 0x7F) {
+      shown += escapeOf("\\%03o", static_cast<unsigned>(codePoint));
+    } else if (codePoint >= 0x80 && codePoint < 0xA0) {
+      shown += escapeOf("\\x%02x", static_cast<unsigned>(codePoint));
+    } else {
+      shown.append(text.substr(0, length));
+    }
+    text.remove_prefix(length);
+  }
+  return shown;
+}
 
 std::string_view errorText(std::uint16_t error) {
   switch (error) {
@@ -23,14 +77,14 @@ std::string_view errorText(std::uint16_t error) {
 
 int report(std::string_view name, std::string_view reason, int exitCode) {
   std::string line = "tallox: ";
-  line.append(name).append(": ").append(reason).append("\n");
+  line.append(shownAsTyped(name)).append(": ").append(shownAsTyped(reason)).append("\n");
   platform::host::writeStandardError(line);
   return exitCode;
 }
 
 int refuseCommandLine(std::string_view problem) {
   std::string line = "tallox: ";
-  line.append(problem).append(" (tallox --help lists the options)\n");
+  line.append(shownAsTyped(problem)).append(" (tallox --help lists the options)\n");
   platform::host::writeStandardError(line);
   return 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace script {
@@ -10,12 +11,17 @@ namespace script {
 // What a DOS error number means, in a few words.
 std::string_view errorText(std::uint16_t error);
 
-// Writes "tallox: NAME: reason" and a line feed to standard error and
-// returns exitCode.
+// Text a user typed as it may reach a terminal: control characters (C0,
+// DEL, C1) and bytes that are no UTF-8 as escapes ("\\033", "\\x9b"),
+// the rest as typed.
+std::string shownAsTyped(std::string_view text);
+
+// Writes "tallox: NAME: reason" and a line feed to standard error, both
+// shown as typed, and returns exitCode.
 int report(std::string_view name, std::string_view reason, int exitCode);
 
 // Writes "tallox: problem (tallox --help lists the options)" to standard
-// error and returns 1.
+// error, the problem shown as typed, and returns 1.
 int refuseCommandLine(std::string_view problem);
 
 }  // namespace script

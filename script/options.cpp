@@ -21,7 +21,8 @@ character code, or both side by side, picked from a menu bar.
 Keys:
   any key       at the "more" prompt: the next page
   Escape        at the "more" prompt: end the view; at the menu bar: end
-  F, A, B       at the menu bar: by frequency, by code, both (F7 is A, F8 is B)
+  F, A, B       at the menu bar: by frequency, by code (255 down), both
+                (F7 is A, F8 is B)
   Ctrl-C        end at once
 
 Options, only as the first argument:
@@ -40,6 +41,7 @@ Exit status:
   1     no file named, or a wrong option
   2     no regular file under the name
   3     the file cannot be opened
+  6     --csv -: standard input is not open
   100   the file delivered less than its size
   154   the file could not be read
   160   standard output could not be written

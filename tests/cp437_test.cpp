@@ -31,7 +31,9 @@ TEST(Cp437, Utf8TextBecomesCp437WithQuestionMarksForTheRest) {
   EXPECT_EQ(utf8ToCp437("\xE2\x82\xAC"), "?");  // the euro sign is not in CP437
   EXPECT_EQ(utf8ToCp437("a\xFF"
                         "b"),
-            "a?b");                          // not UTF-8 at all
-  EXPECT_EQ(utf8ToCp437("\xC3"), "?");       // cut off in the middle
-  EXPECT_EQ(utf8ToCp437("\xC0\xAF"), "??");  // an overlong form is refused
+            "a?b");                                          // not UTF-8 at all
+  EXPECT_EQ(utf8ToCp437("\xC3"), "?");                       // cut off in the middle
+  EXPECT_EQ(utf8ToCp437("\xC0\xAF"), "??");                  // an overlong form is refused
+  EXPECT_EQ(utf8ToCp437("a\tb\x1b[2J\x7f"), "a?b?[2J?");     // control codes never pass
+  EXPECT_EQ(utf8ToCp437("\xE2\x97\x8B\xE2\x99\xAA"), "??");  // nor glyphs CP437 shows for them
 }

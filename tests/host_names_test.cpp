@@ -80,19 +80,60 @@ class HostFilesTest : public ::testing::Test {
   TemporaryDirectory tree;
 };
 
-TEST_F(HostFilesTest, NamesMatchExactlyIgnoringCaseOrByTheir83Form) {
+TEST_F(HostFilesTest, NamesMatchExactlyOrIgnoringCaseNeverByTheir83Form) {
   tree.file("notes.txt", "n");
   tree.file("verylongfilename.text", "v");
   tree.file("longdirectoryname/inner.txt", "i");
   tree.file("Mixed.Case", "m");
   EXPECT_EQ(reached("notes.txt"), canonical("notes.txt"));
   EXPECT_EQ(reached("NOTES.TXT"), canonical("notes.txt"));
-  EXPECT_EQ(reached("VERYLONG.TEX"), canonical("verylongfilename.text"));
-  EXPECT_EQ(reached("LONGDIRE\\INNER.TXT"), canonical("longdirectoryname/inner.txt"));
-  EXPECT_EQ(reached("MIXED.CAS"), canonical("Mixed.Case"));
+  EXPECT_EQ(reached("MIXED.CASE"), canonical("Mixed.Case"));
+  EXPECT_EQ(reached("LONGDIRECTORYNAME\\INNER.TXT"), canonical("longdirectoryname/inner.txt"));
+  EXPECT_EQ(reached("VERYLONG.TEX"), "");
+  EXPECT_EQ(reached("LONGDIRE\\INNER.TXT"), "");
+  EXPECT_EQ(reached("MIXED.CAS"), "");
   EXPECT_EQ(reached("NOTES.TX"), "");
   EXPECT_EQ(reached("NOTES.TXT\\"), "");
   EXPECT_EQ(reached(""), "");
+}
+
+// Each argument names the file of its spelling, else the one file equal
+// to it ignoring case, else nothing: never another file by its 8.3 cut,
+// a part of it or its first word.
+TEST_F(HostFilesTest, EachArgumentNamesItsOwnFileOrNone) {
+  tree.file("my", "wrong");
+  tree.file("upper.txt", "a");
+  tree.file("UPPER.TXT", "ccc");
+  tree.file("notes.txt", "n");
+  tree.file("datafile_2025.csv", "d");
+  tree.file("Sub Dir/Inner.Txt", "i");
+  tree.file("verylongfilename.text", "v");
+  struct Case {
+    std::string argument;
+    std::string programName;
+    std::string file;  // "": names nothing
+  };
+  const Case cases[] = {
+      {"my report.txt", "MYREPORT.TXT", ""},
+      {"Upper.txt", "UPPER.TXT", ""},
+      {"upper.txt", "UPPER.TXT", "upper.txt"},
+      {"UPPER.TXT", "UPPER.TXT", "UPPER.TXT"},
+      {"./NOTES.TXT", ".\\NOTES.TXT", "notes.txt"},
+      {"NOTES.TXT", "NOTES.TXT", "notes.txt"},
+      {"datafile.csv", "DATAFILE.CSV", ""},
+      {"sub dir/inner.txt", "SUBDIR\\INNER.TXT", "Sub Dir/Inner.Txt"},
+      {"VeryLongFileName.Text", "VERYLONG.TEX", "verylongfilename.text"},
+      {"verylong.tex", "VERYLONG.TEX", ""},
+  };
+  for (const Case& c : cases) {
+    forgetNamedArguments();
+    const std::string name = programNameFor(tailFor({c.argument}));
+    EXPECT_EQ(name, c.programName) << c.argument;
+    EXPECT_EQ(reached(name), c.file.empty() ? "" : canonical(c.file)) << c.argument;
+    if (c.file.empty()) {
+      EXPECT_EQ(openError(name), kFileNotFound) << c.argument;
+    }
+  }
 }
 
 TEST_F(HostFilesTest, AnExactNameComesBeforeOthersThatDifferInCase) {
@@ -117,12 +158,18 @@ TEST_F(HostFilesTest, SeveralCandidatesAreNotFoundUnlessOneIsNamed) {
 }
 
 TEST_F(HostFilesTest, EntriesThatAreOneFileAreOneCandidate) {
-  tree.file("verylongfilename.text", "v");
-  ASSERT_EQ(link("verylongfilename.text", "verylongfilename.texts"), 0);
-  ASSERT_EQ(symlink("verylongfilename.text", "verylong_link.tex"), 0);
-  EXPECT_EQ(reached("VERYLONG.TEX"), canonical("verylongfilename.text"));
-  tree.file("verylong_other.tex", "o");
-  EXPECT_EQ(reached("VERYLONG.TEX"), "");
+  tree.file("notes.txt", "n");
+  ASSERT_EQ(link("notes.txt", "NOTES.TXT"), 0);
+  ASSERT_EQ(symlink("notes.txt", "Notes.txt"), 0);
+  const auto isNotes = [this](const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::equivalent(path, canonical("notes.txt"), ignored);
+  };
+  EXPECT_TRUE(isNotes(reached("NOTES.tXT")));
+  EXPECT_TRUE(isNotes(reachedFrom({"nOtes.txt"})));
+  tree.file("noTES.TXT", "o");
+  EXPECT_EQ(reached("NOTES.tXT"), "");
+  EXPECT_EQ(reachedFrom({"nOtes.txt"}), "");
 }
 
 TEST_F(HostFilesTest, OnlyRegularFilesExistAfterLinks) {
@@ -194,7 +241,8 @@ TEST_F(HostFilesTest, CommandTailFromArguments) {
       {{"/X", "data.txt", "a/b/c", "caf\xC3\xA9", ""}, " /X data.txt a\\b\\c caf\x82 "},
       {{"my file.txt"}, " myfile.txt"},
       {{"verylongfilename.text"}, " verylong.tex"},
-      {{"missing name"}, " missing name"},  // names nothing: as typed
+      {{"missing name"}, " missingn"},        // one parameter, named or not
+      {{"x\xE2\x97\x8B\x1b[2J"}, " x??[2J"},  // no control code in the tail
       {{"/etc/hostz", "/srv/data/missing.txt"}, " \\etc\\hostz \\srv\\data\\missing.txt"},
       {{"/x", "/etc"}, " /x \\etc"},  // a leading "/" naming nothing is a switch
       {{"longdirectoryname/inner.txt"}, " longdire\\inner.txt"},

@@ -125,7 +125,8 @@ TEST_F(NamedFileTest, EachSpellingReachesTheFileItNames) {
       {{"photo_2024_02.jpg", "photo_2024_01.jpg"}, "PHOTO_20.JPG   17 bytes", 0},
       {{"links/photo_2024_01.jpg", "links/photo_2024_backup.jpg"}, "LINKS\\PHOTO_20.JPG   19 bytes", 0},
       {{"symlinks/photo_2024_backup.jpg", "symlinks/photo_2024_01.jpg"}, "SYMLINKS\\PHOTO_20.JPG   22 bytes", 0},
-      {{"LINKS\\PHOTO_20.JPG"}, "LINKS\\PHOTO_20.JPG   19 bytes", 0},  // hard links are one file
+      {{"LINKS\\PHOTO_20.JPG"}, "LINKS\\PHOTO_20.JPG- file not found", 2},  // never by the 8.3 cut
+      {{"LINKS\\Photo_2024_01.JPG"}, "LINKS\\PHOTO_20.JPG   19 bytes", 0},
       {{"missing.txt", "first.txt"}, "MISSING.TXT- file not found", 2},
       // A missing long name never lands on its short twin; another case still finds it.
       {{"photo_2024_03.jpg"}, "PHOTO_20.JPG- file not found", 2},
@@ -133,14 +134,16 @@ TEST_F(NamedFileTest, EachSpellingReachesTheFileItNames) {
       // A mistyped path says so.
       {{"/etc/hostz"}, "\\ETC\\HOSTZ- file not found", 2},
       {{"/srv/data/missing.txt"}, "\\SRV\\DATA\\MISSING.TXT- file not found", 2},
-      {{"longdirectoryname/inner.txt"}, "LONGDIRE\\INNER.TXT- file not found", 2},
+      {{"longdirectoryname/inner.txt"}, "LONGDIRE\\INNER.TXT   8 bytes", 0},  // the one path ignoring case
+      {{"longdirectoryname/inner.tx"}, "LONGDIRE\\INNER.TX- file not found", 2},
       {{"/x/y", "second.txt"}, "\\X\\Y- file not found", 2},
       // The end of the tail cuts the name; what is left still names the file.
       {manySwitches, "VERYLO   4 bytes", 0},
       // What worked before.
       {{"upper.txt"}, "UPPER.TXT   14 bytes", 0},
       {{"LongDirectoryName/inner.txt"}, "LONGDIRE\\INNER.TXT   8 bytes", 0},
-      {{"LONGDIRE\\INNER.TXT"}, "LONGDIRE\\INNER.TXT   8 bytes", 0},
+      {{"LONGDIRE\\INNER.TXT"}, "LONGDIRE\\INNER.TXT- file not found", 2},
+      {{"LONGDIRECTORYNAME\\INNER.TXT"}, "LONGDIRE\\INNER.TXT   8 bytes", 0},
       {{"link_to_first"}, "LINK_TO_   1 bytes", 0},
       {{"LongDirectoryName"}, "LONGDIRE- file not found", 2},
       {{"fifo"}, "FIFO- file not found", 2},

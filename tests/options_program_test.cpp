@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "tests/program_runner.h"
 
@@ -237,7 +240,6 @@ TEST_F(OptionsTest, CsvOfStandardInputCountsItToItsEnd) {
 
 TEST_F(OptionsTest, CsvFailuresGoToStandardErrorWithTheProgramsExitCodes) {
   mkdir((dir.path() + "/folder").c_str(), 0700);
-  ASSERT_EQ(mkfifo((dir.path() + "/pipe").c_str(), 0600), 0);
   ASSERT_EQ(symlink("nowhere", (dir.path() + "/dangling").c_str()), 0);
   struct Case {
     std::string argument;
@@ -245,9 +247,10 @@ TEST_F(OptionsTest, CsvFailuresGoToStandardErrorWithTheProgramsExitCodes) {
     std::string error;
   };
   const Case cases[] = {
-      {"missing.txt", 2, "tallox: missing.txt: no such file\n"},   {"dangling", 2, "tallox: dangling: no such file\n"},
-      {"folder", 2, "tallox: folder: not a regular file\n"},       {"pipe", 2, "tallox: pipe: not a regular file\n"},
-      {"/dev/null", 2, "tallox: /dev/null: not a regular file\n"},
+      {"missing.txt", 2, "tallox: missing.txt: no such file\n"},
+      {"dangling", 2, "tallox: dangling: no such file\n"},
+      {"folder", 2, "tallox: folder: not a regular file\n"},
+      {"missing/x", 2, "tallox: missing/x: no such file\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun result = run({"--csv", c.argument});
@@ -255,6 +258,135 @@ TEST_F(OptionsTest, CsvFailuresGoToStandardErrorWithTheProgramsExitCodes) {
     EXPECT_EQ(result.output, "") << c.argument;
     EXPECT_EQ(result.errors, c.error);
   }
+}
+
+// Nothing typed reaches the terminal raw: no C0 byte but the line end, no
+// DEL, no C1 control, no byte that is no UTF-8.
+TEST_F(OptionsTest, HostileNamesAndOptionsReachStandardErrorEscaped) {
+  const std::string hostile =
+      "\x1b[2J\x1b]2;pwned\x07\x9b"
+      "31m\xC2\x9B\x7f\t";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--csv", hostile}, "tallox: \\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011: no such file\n"},
+      {{"--" + hostile},
+       "tallox: unknown option --\\033[2J\\033]2;pwned\\007\\x9b31m\\x9b\\177\\011 "
+       "(tallox --help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.errors, c.error);
+    for (std::size_t at = 0; at < result.errors.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(result.errors[at]);
+      EXPECT_FALSE((byte < 32 && byte != '\n') || byte >= 127) << "byte " << int(byte) << " at " << at;
+    }
+  }
+}
+
+// The total of a CSV table's counts, and the count of one byte value.
+long long totalOf(const std::string& csv) {
+  long long total = 0;
+  for (const auto& [code, counted] : csvCounts(csv)) total += counted.count;
+  return total;
+}
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The table the program must write for `content`, from a file that says its size.
+std::string csvOfContent(const std::string& content) {
+  const testing_support::TemporaryDirectory scratch;
+  return runTallox({"--csv", scratch.file("expected.bin", content)}, "").output;
+}
+
+TEST_F(OptionsTest, CsvReadsStreamsAndFilesThatSayTheyAreEmptyToTheirEnd) {
+  const std::string content = everyByteValue() + std::string(200'000, 'z');
+  dir.file("content.bin", content);
+  const std::string expected = csvOfContent(content);
+  ASSERT_EQ(totalOf(expected), static_cast<long long>(content.size()));
+
+  // A file of /proc says 0 bytes and holds more.
+  const std::string version = contentOf("/proc/version");
+  ASSERT_FALSE(version.empty());
+  const ProgramRun proc = run({"--csv", "/proc/version"});
+  EXPECT_EQ(proc.exitCode, 0);
+  EXPECT_EQ(proc.output, csvOfContent(version));
+
+  RunOptions substituted = inScratch();  // bash hands a pipe over as /dev/fd/N
+  substituted.launcher = {"bash", "-c", "exec \"$0\" \"$@\" <(cat content.bin)"};
+  const ProgramRun pipe = runTallox({"--csv"}, "", substituted);
+  EXPECT_EQ(pipe.exitCode, 0);
+  EXPECT_EQ(pipe.errors, "");
+  EXPECT_EQ(pipe.output, expected);
+
+  const ProgramRun input = run({"--csv", "/dev/stdin"}, content);  // a pipe too
+  EXPECT_EQ(input.exitCode, 0);
+  EXPECT_EQ(input.output, expected);
+
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+  std::thread writer([this, &content] { std::ofstream(dir.path() + "/fifo", std::ios::binary) << content; });
+  const ProgramRun fifo = run({"--csv", "fifo"});
+  writer.join();
+  EXPECT_EQ(fifo.exitCode, 0);
+  EXPECT_EQ(fifo.output, expected);
+
+  const ProgramRun null = run({"--csv", "/dev/null"});  // a character device
+  EXPECT_EQ(null.exitCode, 0);
+  EXPECT_EQ(null.output, csvOfContent(""));
+}
+
+TEST_F(OptionsTest, CsvOfAClosedStandardInputSaysSoWith6) {
+  RunOptions closed = inScratch();
+  closed.launcher = {"sh", "-c", "exec \"$0\" \"$@\" <&-"};
+  const ProgramRun result = runTallox({"--csv", "-"}, "", closed);
+  EXPECT_EQ(result.exitCode, 6);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "tallox: standard input: not open\n");
+}
+
+// Root enters any directory, so the program runs without that privilege.
+TEST_F(OptionsTest, CsvOfAFileInADirectoryThatMayNotBeEnteredEndsWith3) {
+  dir.file("locked/inner.txt", "secret");
+  ASSERT_EQ(chmod((dir.path() + "/locked").c_str(), 0), 0);
+  RunOptions unprivileged = inScratch();
+  if (geteuid() == 0) {
+    unprivileged.launcher = {"setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                             "--inh-caps=-dac_override,-dac_read_search", "--"};
+  }
+  const ProgramRun result = runTallox({"--csv", "locked/inner.txt"}, "", unprivileged);
+  chmod((dir.path() + "/locked").c_str(), 0755);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "tallox: locked/inner.txt: cannot open: access denied\n");
+}
+
+// A bound on the resources the waits take, not on their speed: a read or
+// write retried at once would burn the whole time.
+TEST_F(OptionsTest, CsvWaitsOnNonBlockingInputAndOutput) {
+  const std::string expected = csvOfContent("abcdefg");
+  RunOptions slowInput = inScratch();
+  slowInput.nonBlockingKeys = true;
+  slowInput.callAfterMs = 1000;
+  slowInput.keysLater = "defg";
+  const ProgramRun input = runTallox({"--csv", "-"}, "abc", slowInput);
+  EXPECT_EQ(input.exitCode, 0);
+  EXPECT_EQ(input.errors, "");
+  EXPECT_EQ(input.output, expected);
+  EXPECT_LT(input.cpuSeconds, 0.25) << input.cpuSeconds;
+
+  dir.file("seven.txt", "abcdefg");
+  RunOptions slowOutput = inScratch();
+  slowOutput.slowNonBlockingOutput = true;
+  const ProgramRun output = runTallox({"--csv", "seven.txt"}, "", slowOutput);
+  EXPECT_EQ(output.exitCode, 0);
+  EXPECT_EQ(output.output, expected);
+  EXPECT_LT(output.cpuSeconds, testing_support::pausedSecondsOfASlowReader(expected.size()) / 4) << output.cpuSeconds;
 }
 
 TEST_F(OptionsTest, CsvOfAFileThatCannotBeOpenedEndsWith3) {

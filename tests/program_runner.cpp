@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -75,6 +76,14 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
   std::FILE* errors = std::tmpfile();
   if (errors == nullptr) throw std::runtime_error("tmpfile");
   if (options.nonBlockingKeys) fcntl(toChild[0], F_SETFL, fcntl(toChild[0], F_GETFL) | O_NONBLOCK);
+  if (options.slowNonBlockingOutput) {
+    if (fcntl(fromChild[1], F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("F_SETPIPE_SZ");
+    const std::string backlog(kSlowReaderBacklog, '.');
+    if (write(fromChild[1], backlog.data(), backlog.size()) != static_cast<ssize_t>(backlog.size())) {
+      throw std::runtime_error("backlog");
+    }
+    fcntl(fromChild[1], F_SETFL, fcntl(fromChild[1], F_GETFL) | O_NONBLOCK);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], 0);
@@ -97,7 +106,7 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
   signal(SIGPIPE, SIG_IGN);
   if (!keys.empty() && write(toChild[1], keys.data(), keys.size()) < 0) { /* the child may be gone */
   }
-  const bool keysHeld = options.whileRunning || options.closeOutputAfterFirstScreen;
+  const bool keysHeld = options.whileRunning || options.closeOutputAfterFirstScreen || !options.keysLater.empty();
   if (!keysHeld) close(toChild[1]);
 
   ProgramRun run;
@@ -116,14 +125,18 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
     const bool readingCall = !calledBack && options.callAfterBytesRead >= 0;
     if (readingCall && bytesReadBy(pid) >= options.callAfterBytesRead) {
       calledBack = true;
-      options.whileRunning(pid);
+      if (!options.keysLater.empty() && write(toChild[1], options.keysLater.data(), options.keysLater.size()) < 0) {
+        /* the child may be gone */
+      }
+      if (options.whileRunning) options.whileRunning(pid);
       if (!options.inputOpenToTheEnd) close(toChild[1]);
     }
     const int wait = readingCall ? 5 : static_cast<int>(left.count());
     pollfd watched{fromChild[0], POLLIN, 0};
     if (poll(&watched, 1, wait) <= 0) continue;
-    const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+    const ssize_t n = read(fromChild[0], buffer, options.slowNonBlockingOutput ? 512 : sizeof buffer);
     if (n <= 0) break;
+    if (options.slowNonBlockingOutput) std::this_thread::sleep_for(std::chrono::milliseconds(kSlowReadPauseMs));
     run.output.append(buffer, static_cast<std::size_t>(n));
     if (!calledBack && options.callAfterBytesRead < 0 && run.output.find("\f\n") != std::string::npos) {
       calledBack = true;
@@ -145,6 +158,7 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
   run.endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  if (options.slowNonBlockingOutput) run.output.erase(0, kSlowReaderBacklog);
   run.screens = splitScreens(run.output, run.afterScreens);
   run.errors = takeErrors(errors);
   // Shown with the test's own output, so a sanitizer's report is never lost.

@@ -23,6 +23,19 @@ struct ProgramRun {
   int endSignal = 0;                 // the signal that ended it, 0 when it exited
 };
 
+// A slow reader (RunOptions::slowNonBlockingOutput) pauses this long after
+// each read of 512 bytes from a pipe of 4096, which already holds a
+// backlog of earlier output when the program starts.
+constexpr int kSlowReadPauseMs = 200;
+constexpr std::size_t kSlowReaderBacklog = 3072;
+
+// How long a writer of `bytes` waits for such a reader, at least: the
+// pauses while the pipe is full.
+inline double pausedSecondsOfASlowReader(std::size_t bytes) {
+  const std::size_t beyond = bytes + kSlowReaderBacklog;
+  return beyond <= 4096 ? 0 : static_cast<double>((beyond - 4096) / 512 + 1) * kSlowReadPauseMs / 1000;
+}
+
 struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
   // A command that starts the program, given it and its arguments (for
@@ -40,6 +53,13 @@ struct RunOptions {
   int timeoutSeconds = 60;
   // The key input set O_NONBLOCK, as some parents leave a pipe.
   bool nonBlockingKeys = false;
+  // Written to the key input callAfterMs after the start (before
+  // whileRunning, if any), so that the program waits for it.
+  std::string keysLater;
+  // The output set O_NONBLOCK on a pipe of one page, read a little at a
+  // time with a pause between reads: a slow reader behind a full pipe
+  // (the backlog is taken off the output).
+  bool slowNonBlockingOutput = false;
   // Once the first screen has been read, nothing more is: the output is
   // closed (as by `| head -c 10`), then whileRunning is called, then the
   // key input is closed.

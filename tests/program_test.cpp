@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -283,14 +284,49 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
   }
 }
 
-TEST_F(PosixProgramTest, ControlCharactersInANameAreEchoedAsGlyphs) {
-  const std::string name = "\x1b[2J\x07x";
+// A control code would split the command tail, so the name shows "?" in
+// its place and still reaches its file.
+TEST_F(PosixProgramTest, ControlCharactersInANameBecomeQuestionMarksAndReachTheFile) {
+  const std::string name = "\x1b[2J\x07x\x09y";
   dir.file(name, "z");
   const ProgramRun result = run({name});
   EXPECT_EQ(result.exitCode, 0);
   ASSERT_FALSE(result.screens.empty());
-  EXPECT_EQ(screenRow(result.screens[0], 4), "←[2J•X   1 bytes");
+  EXPECT_EQ(screenRow(result.screens[0], 4), "?[2J?XY   1 bytes");
   EXPECT_EQ(screenRow(result.screens[0], 1), kBanner[0]);
+}
+
+// The file counted is the one named, or none: never a file that shares a
+// first word, a case-folded twin among several, or an 8.3 cut.
+TEST_F(PosixProgramTest, TheNamedFileOrNone) {
+  dir.file("my", "WRONG");
+  dir.file("upper.txt", "a");
+  dir.file("UPPER.TXT", "ccc");
+  dir.file("notes.txt", "nn");
+  dir.file("datafile_2025.csv", "dddd");
+  dir.file("Report Final.Txt", "rrrrr");
+  struct Case {
+    std::string argument;
+    int exitCode;
+    std::string row4;
+  };
+  const Case cases[] = {
+      {"my report.txt", 2, "MYREPORT.TXT- file not found"},
+      {"Upper.txt", 2, "UPPER.TXT- file not found"},
+      {"upper.txt", 0, "UPPER.TXT   1 bytes"},
+      {"UPPER.TXT", 0, "UPPER.TXT   3 bytes"},
+      {"./NOTES.TXT", 0, ".\\NOTES.TXT   2 bytes"},
+      {"NOTES.TXT", 0, "NOTES.TXT   2 bytes"},
+      {"datafile.csv", 2, "DATAFILE.CSV- file not found"},
+      {"DATAFILE.CSV", 2, "DATAFILE.CSV- file not found"},
+      {"report final.txt", 0, "REPORTFI.TXT   5 bytes"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run({c.argument});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.argument;
+    ASSERT_FALSE(result.screens.empty()) << c.argument;
+    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.argument;
+  }
 }
 
 TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
@@ -307,6 +343,48 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   EXPECT_EQ(screenRow(result.screens[1], 24), kMenuBar + "^C");
   EXPECT_EQ(screenRow(result.screens[1], 25), "");
   EXPECT_EQ(screenRow(result.screens[1], 4), "SOME.TXT   9 bytes");
+}
+
+// Reads of the file fail part-way (a preloaded shim): whatever the host's
+// reason, the screen program ends with read fault 154 and --csv says so.
+TEST_F(PosixProgramTest, AReadThatFailsIs154WhateverItsReason) {
+#ifndef TALLOX_READ_FAILURE_SHIM
+  GTEST_SKIP() << "the sanitizers' read interceptors come before any preloaded library";
+#else
+  dir.file("big.bin", std::string(1 << 20, 'b'));
+  for (const int error : {ENOMEM, EAGAIN, EIO}) {
+    RunOptions failing = inScratch();
+    failing.launcher = {"env", std::string("LD_PRELOAD=") + TALLOX_READ_FAILURE_SHIM,
+                        "TALLOX_FAIL_ERRNO=" + std::to_string(error), "TALLOX_FAIL_AFTER=65536"};
+    const ProgramRun screenRun = runTallox({"big.bin"}, "", failing);
+    EXPECT_EQ(screenRun.exitCode, 154) << error;
+    ASSERT_FALSE(screenRun.screens.empty()) << error;
+    EXPECT_EQ(screenRow(screenRun.screens[0], 4), "BIG.BIN   1048576 bytes");
+    EXPECT_TRUE(screenRun.afterScreens.starts_with("Runtime error 154 at ")) << screenRun.afterScreens;
+
+    const ProgramRun csvRun = runTallox({"--csv", "big.bin"}, "", failing);
+    EXPECT_EQ(csvRun.exitCode, 154) << error;
+    EXPECT_EQ(csvRun.output, "");
+    EXPECT_EQ(csvRun.errors, "tallox: big.bin: read error\n") << error;
+  }
+#endif
+}
+
+// A slow reader behind a non-blocking output is waited for: every screen
+// arrives, without the wait burning the processor.
+TEST_F(PosixProgramTest, ASlowNonBlockingOutputGetsAllOfIt) {
+  dir.file("hw.txt", "hello world");
+  const std::string keys = "AB\x1b";
+  const ProgramRun expected = runTallox({"hw.txt"}, keys, inScratch());
+  ASSERT_EQ(expected.exitCode, 0);
+  RunOptions slow = inScratch();
+  slow.slowNonBlockingOutput = true;
+  const ProgramRun result = runTallox({"hw.txt"}, keys, slow);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, expected.output);
+  const double paused = testing_support::pausedSecondsOfASlowReader(expected.output.size());
+  ASSERT_GT(paused, 0);
+  EXPECT_LT(result.cpuSeconds, paused / 4) << result.cpuSeconds;
 }
 
 TEST_F(ProgramTest, AFileThatDeliversLessThanItsSizeIsRuntimeError100) {
@@ -452,7 +530,8 @@ TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
       {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
       {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
       {{"docs/a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
-      {{"DOCS\\VERYLONG.TEX"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"DOCS\\VERYLONG.TEX"}, 2, "DOCS\\VERYLONG.TEX- file not found"},  // never by the 8.3 cut
+      {{"my report.txt"}, 2, "MYREPORT.TXT- file not found"},
       {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
       {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
       {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},

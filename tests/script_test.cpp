@@ -6,6 +6,7 @@
 
 #include "count/kernel.h"
 #include "script/csv.h"
+#include "script/messages.h"
 
 using script::CommandAction;
 using script::CommandRequest;
@@ -71,8 +72,8 @@ TEST(CommandOptions, TheVersionLineIsTheProductLineAndTheCountKernel) {
 TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
   const std::string help = script::helpText();
   EXPECT_TRUE(help.starts_with("Usage: tallox FILE\n"));
-  for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "\n  0 ", "\n  1 ",
-                            "\n  2 ", "\n  3 ", "\n  100 ", "\n  154 ", "\n  160 ", "\n  255 "}) {
+  for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "255 down", "\n  0 ",
+                            "\n  1 ", "\n  2 ", "\n  3 ", "\n  6 ", "\n  100 ", "\n  154 ", "\n  160 ", "\n  255 "}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
   EXPECT_TRUE(help.ends_with("\n"));
@@ -111,4 +112,21 @@ TEST(CsvExport, TheTableHasAHeaderAnd256RowsInCodeOrderWithExactCounts) {
   for (int code = 0; code < 256; ++code) {
     EXPECT_TRUE(lines[static_cast<std::size_t>(code) + 1].starts_with(std::to_string(code) + ",")) << code;
   }
+}
+
+TEST(Messages, TypedTextReachesATerminalWithItsControlCharactersEscaped) {
+  struct Case {
+    std::string typed, shown;
+  };
+  const Case cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // UTF-8 as typed
+      {"back\\slash", "back\\slash"},
+      {"\x1b[2J\x1b]2;pwned\x07", "\\033[2J\\033]2;pwned\\007"},
+      {std::string("a\0b\tc\nd\x7f", 8), "a\\000b\\011c\\012d\\177"},
+      {"\xC2\x9B[31m \xC2\x85", "\\x9b[31m \\x85"},             // C1 controls
+      {"\x9b[31m \xFF \xC3", "\\x9b[31m \\xff \\xc3"},          // no UTF-8 at all, or cut short
+      {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(script::shownAsTyped(c.typed), c.shown) << c.shown;
 }

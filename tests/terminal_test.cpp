@@ -158,12 +158,13 @@ TEST_F(TerminalTest, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
   }
 }
 
-TEST_F(TerminalTest, ANameWithAnEscapeSequenceIsEchoedAsGlyphs) {
+// The escape would split the command tail: "?" stands in its place.
+TEST_F(TerminalTest, ANameWithAnEscapeSequenceReachesTheTerminalAsAQuestionMark) {
   dir.file("\x1b[2J", "boom");
   TmuxPane pane(80, 25, run("\"$(printf '\\033[2J')\""));
   ASSERT_TRUE(pane.waitFor("display by"));
   const auto rows = pane.lines();
-  EXPECT_EQ(rows[3], "←[2J   4 bytes");
+  EXPECT_EQ(rows[3], "?[2J   4 bytes");
   EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX")) << rows[0];
 }
 

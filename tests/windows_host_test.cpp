@@ -95,9 +95,18 @@ TEST_F(WindowsHostTest, AFullPathIsPassedWholeOrShortenedToFit) {
   EXPECT_TRUE(reaches(passed, deep));
 }
 
-TEST_F(WindowsHostTest, OtherArgumentsPassAsTyped) {
-  EXPECT_EQ(commandTailFromArguments({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d"}),
-            " /X missing.txt docs\\missing.txt caf\x82 ?");
+TEST_F(WindowsHostTest, OtherArgumentsNameNothingAndPassAsTypedOrInDosForm) {
+  file("my", "wrong");
+  file("verylongfilename.text", "2");
+  EXPECT_EQ(commandTailFromArguments({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d",
+                                      L"my report.txt", L"a\x1b[2J\u25cb"}),
+            " /X missing.txt DOCS\\MISSING.TXT caf\x82 ? MYREPORT.TXT a?[2J?");
+  for (const char* name : {"MISSING.TXT", "DOCS\\MISSING.TXT", "MYREPORT.TXT"}) {
+    EXPECT_TRUE(reachesNothing(name)) << name;
+  }
+  forgetNamedArguments();
+  commandTailFromArguments({L"verylong.tex"});
+  EXPECT_TRUE(reachesNothing("VERYLONG.TEX"));  // never the long name by its 8.3 cut
 }
 
 TEST_F(WindowsHostTest, DosNamesNoArgumentMadeAreLookedUpComponentByComponent) {
@@ -108,10 +117,12 @@ TEST_F(WindowsHostTest, DosNamesNoArgumentMadeAreLookedUpComponentByComponent) {
   file("twins/verylongfilename.textile", "5");
   fs::create_directories("folder");
   EXPECT_TRUE(reaches("NOTES.TXT", "notes.txt"));
-  EXPECT_TRUE(reaches("VERYLONG.TEX", "verylongfilename.text"));
-  EXPECT_TRUE(reaches("LONGDIRE\\INNER.TXT", "longdirectoryname/inner.txt"));
+  EXPECT_TRUE(reaches("VERYLONGFILENAME.TEXT", "verylongfilename.text"));
+  EXPECT_TRUE(reaches("LONGDIRECTORYNAME\\INNER.TXT", "longdirectoryname/inner.txt"));
+  EXPECT_TRUE(reachesNothing("VERYLONG.TEX"));  // never by the 8.3 cut
+  EXPECT_TRUE(reachesNothing("LONGDIRE\\INNER.TXT"));
   EXPECT_TRUE(reaches(rootDosForm() + "\\NOTES.TXT", "notes.txt"));
-  EXPECT_TRUE(reachesNothing("TWINS\\VERYLONG.TEX"));  // two candidates: no guess
+  EXPECT_TRUE(reachesNothing("TWINS\\VERYLONG.TEX"));
   for (const char* name : {"FOLDER", "NUL", "NOTES.TX", "NOTES.TXT\\", ""}) EXPECT_TRUE(reachesNothing(name)) << name;
 }
 

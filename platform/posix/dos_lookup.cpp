@@ -1,4 +1,5 @@
-// DOS names looked up among host names, one component at a time.
+// DOS names and typed host paths looked up among host names, one
+// component at a time.
 #include "platform/posix/dos_lookup.h"
 
 #include <dirent.h>
@@ -76,32 +77,62 @@ std::optional<std::string> onlyFileOf(const std::vector<std::string>& candidates
   return candidates.front();
 }
 
-// The entry of `directory` a DOS component stands for. Its exact name is
-// tried first, so a directory that may be entered but not listed still
-// yields the names inside it.
-std::optional<std::string> entryFor(const std::string& directory, std::string_view component) {
-  const std::string exact = joined(directory, hostNameOf(component));
+std::string asTyped(std::string_view text) { return std::string(text); }
+std::string inCp437(std::string_view hostName) { return utf8ToCp437(hostName); }
+
+// How the components of a name are spelt: the host name a component
+// spells exactly, and how a directory entry's name is seen when it is
+// compared with a component.
+struct Spelling {
+  std::string (*exactHostName)(std::string_view component);
+  std::string (*seenAs)(std::string_view hostName);
+};
+constexpr Spelling kDosSpelling{hostNameOf, inCp437};
+constexpr Spelling kHostSpelling{asTyped, asTyped};
+
+// The entry of `directory` a component stands for: the entry of exactly
+// that host name, else the one entry whose spelling equals the component
+// ignoring the case of a-z. The exact name is tried first, so a directory
+// that may be entered but not listed still yields the names inside it.
+std::optional<std::string> entryFor(const std::string& directory, std::string_view component,
+                                    const Spelling& spelling) {
+  const std::string exact = joined(directory, spelling.exactHostName(component));
   if (isEntry(exact)) return exact;
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
   if (listing == nullptr) return std::nullopt;
   std::vector<std::string> sameName;
-  std::vector<std::string> sameShortForm;
   while (const dirent* entry = readdir(listing)) {
     const std::string_view hostName(entry->d_name);
     if (hostName == "." || hostName == "..") continue;
-    const std::string dosForm = utf8ToCp437(hostName);
-    if (equalIgnoringCase(dosForm, component)) {
-      sameName.push_back(joined(directory, hostName));
-    } else if (upcased(shortenComponent(dosForm)) == component) {
-      sameShortForm.push_back(joined(directory, hostName));
-    }
+    if (equalIgnoringCase(spelling.seenAs(hostName), component)) sameName.push_back(joined(directory, hostName));
   }
   closedir(listing);
-  return sameName.empty() ? onlyFileOf(sameShortForm) : onlyFileOf(sameName);
+  return onlyFileOf(sameName);
 }
 
 HostPath notFound(bool isLastComponent) {
   return HostPath{std::nullopt, isLastComponent ? kFileNotFound : kPathNotFound};
+}
+
+// Follows the components of `rest`, split at `separator`, from `path`.
+HostPath followComponents(std::string path, std::string_view rest, char separator, const Spelling& spelling) {
+  if (rest.empty()) return notFound(true);  // a drive or the root is no file
+  for (;;) {
+    const std::size_t end = std::min(rest.find(separator), rest.size());
+    const bool isLast = end == rest.size();
+    const std::string_view component = rest.substr(0, end);
+    if (component.empty()) return notFound(isLast);
+    if (component == "." || component == "..") {
+      path = joined(path, component);
+    } else {
+      const auto entry = entryFor(path, component, spelling);
+      if (!entry) return notFound(isLast);
+      path = *entry;
+    }
+    if (isLast) return HostPath{path, 0};
+    if (!isDirectory(path)) return notFound(false);
+    rest.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace
@@ -115,23 +146,24 @@ HostPath lookUpDosName(std::string_view dosName) {
     path = "/";
     rest.remove_prefix(1);
   }
-  if (rest.empty()) return notFound(true);  // a drive or the root is no file
-  for (;;) {
-    const std::size_t end = std::min(rest.find('\\'), rest.size());
-    const bool isLast = end == rest.size();
-    const std::string_view component = rest.substr(0, end);
-    if (component.empty()) return notFound(isLast);
-    if (component == "." || component == "..") {
-      path = joined(path, component);
-    } else {
-      const auto entry = entryFor(path, component);
-      if (!entry) return notFound(isLast);
-      path = *entry;
-    }
-    if (isLast) return HostPath{path, 0};
-    if (!isDirectory(path)) return notFound(false);
-    rest.remove_prefix(end + 1);
+  return followComponents(path, rest, '\\', kDosSpelling);
+}
+
+HostPath lookUpHostPath(std::string_view typed) {
+  if (typed.find('\0') != std::string_view::npos) return notFound(true);
+  struct stat status {};
+  const std::string spelt(typed);
+  if (stat(spelt.c_str(), &status) == 0) return HostPath{spelt, 0};
+  // A path typed with "\\" alone, as DOS spells it, has its components there.
+  const char separator =
+      typed.find('/') == std::string_view::npos && typed.find('\\') != std::string_view::npos ? '\\' : '/';
+  std::string path;
+  std::string_view rest = typed;
+  if (!rest.empty() && rest.front() == separator) {
+    path = "/";
+    while (!rest.empty() && rest.front() == separator) rest.remove_prefix(1);
   }
+  return followComponents(path, rest, separator, kHostSpelling);
 }
 
 }  // namespace platform::posix

@@ -1,5 +1,5 @@
-// DOS names looked up on a POSIX host, component by component, among
-// long, case-sensitive host names.
+// DOS names and typed host paths looked up on a POSIX host, component by
+// component, among long, case-sensitive host names.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,15 @@ struct HostPath {
 // "\" separates components; "X:" stands for the host root when a "\"
 // follows and for the current directory otherwise; "." and ".." pass
 // through. Each other component is the entry of exactly that name, else
-// the one entry equal to it ignoring the case of a-z, else the one entry
-// whose upper-cased 8.3 form equals it. Entries that are one file count
-// once; several candidates, or none, are not found.
+// the one entry whose CP437 form equals it ignoring the case of a-z;
+// never an entry by its 8.3 cut. Entries that are one file count once;
+// several candidates, or none, are not found.
 HostPath lookUpDosName(std::string_view dosName);
+
+// A host path as it was typed: the path of that spelling when there is
+// one (after links), else the one path whose components ("/" between
+// them, or "\\" in a path that has no "/") equal the typed ones ignoring
+// the case of a-z.
+HostPath lookUpHostPath(std::string_view typed);
 
 }  // namespace platform::posix

@@ -1,6 +1,7 @@
 // Files on a POSIX host: open, size, read and close, each failure turned
 // into its DOS error number here, at the host's edge.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/posix/descriptor_wait.h"
 #include "platform/posix/host_names.h"
 
 namespace platform {
@@ -25,15 +27,9 @@ std::uint16_t dosErrorOfOpen(int hostError) {
   }
 }
 
-std::uint16_t dosErrorOfRead(int hostError) {
-  switch (hostError) {
-    case EBADF: return kInvalidHandle;
-    case EIO: return kDeviceReadFault;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    default: return kShortRead;
-  }
-}
+// A read that fails is a read fault, whatever the host's reason; only a
+// descriptor that is not open is told apart.
+std::uint16_t dosErrorOfRead(int hostError) { return hostError == EBADF ? kInvalidHandle : kDeviceReadFault; }
 
 int descriptorOf(host::FileHandle handle) { return static_cast<int>(handle); }
 
@@ -52,6 +48,22 @@ std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::
   return 0;
 }
 
+bool isStream(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
+
+// A stream is opened as a reader of it would: a FIFO waits for its writer.
+std::uint16_t openStream(const std::string& hostPath, host::FileHandle& handle) {
+  handle = host::kNoFile;
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return dosErrorOfOpen(errno);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !isStream(status.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  handle = fd;
+  return 0;
+}
+
 }  // namespace
 
 std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
@@ -62,13 +74,17 @@ std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle
 }
 
 std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) {
-  return openRegularFile(std::string(hostPath), true, handle);
+  const std::string path(hostPath);
+  return pathKind(path) == PathKind::stream ? openStream(path, handle) : openRegularFile(path, true, handle);
 }
 
 host::PathKind host::pathKind(std::string_view hostPath) {
   struct stat status {};
-  if (stat(std::string(hostPath).c_str(), &status) != 0) return PathKind::missing;
-  return S_ISREG(status.st_mode) ? PathKind::regularFile : PathKind::other;
+  if (stat(std::string(hostPath).c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::missing : PathKind::unreachable;
+  }
+  if (S_ISREG(status.st_mode)) return PathKind::regularFile;
+  return isStream(status.st_mode) ? PathKind::stream : PathKind::other;
 }
 
 host::FileHandle host::standardInput() { return STDIN_FILENO; }
@@ -89,8 +105,8 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
       got += n;
     } else if (n == 0) {
       return kShortRead;
-    } else if (errno != EINTR) {
-      return dosErrorOfRead(errno);
+    } else if (const int error = errno; !posix::waitsAndRetries(descriptorOf(handle), error, POLLIN)) {
+      return dosErrorOfRead(error);
     }
   }
   return 0;
@@ -104,7 +120,8 @@ std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes
       got = n;
       return 0;
     }
-    if (errno != EINTR) return dosErrorOfRead(errno);
+    const int error = errno;
+    if (!posix::waitsAndRetries(descriptorOf(handle), error, POLLIN)) return dosErrorOfRead(error);
   }
 }
 

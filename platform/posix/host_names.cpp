@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -19,12 +19,11 @@ namespace {
 constexpr std::size_t kTailLength = 127;          // what DOS passes of a command line
 constexpr std::size_t kSpecificationLength = 79;  // what the program keeps of a file name
 
-// A name the program may open, produced by one argument: where that
-// argument leads (a host path, or the error of a name that is missing), or
-// none for a DOS name to look up as it is.
+// A name the program may open, produced by one argument, and where that
+// argument leads: a host path, or the error of a name that is missing.
 struct NamedForm {
   std::string openedName;
-  std::optional<HostPath> target;
+  HostPath target;
 };
 
 // In the order of the arguments: the first match wins.
@@ -39,20 +38,22 @@ std::string openedNameOf(std::string_view parameter) {
   return upcased(shortened).str();
 }
 
-// One stat per argument: a host path exists there (after links) or the
-// argument is spelt as one.
-bool isHostPath(const std::string& argument) {
-  struct stat status {};
-  return stat(argument.c_str(), &status) == 0 || argument.find('/', 1) != std::string::npos;
+// A host path names a host file (after links), is spelt as one, or holds
+// a blank, which would otherwise split it into parameters.
+bool isHostPath(const std::string& argument, const HostPath& named) {
+  return named.path.has_value() || argument.find('/', 1) != std::string::npos ||
+         argument.find_first_of(" \t") != std::string::npos;
 }
 
 // CP437, "\" for "/", blanks left out (they would split the tail), each
 // component cut to 8.3.
 std::string dosFormOf(std::string_view hostPath) {
-  std::string form;
-  for (char c : utf8ToCp437(hostPath)) {
-    if (!isBlank(c)) form.push_back(c == '/' ? '\\' : c);
+  std::string unsplit;
+  for (char c : hostPath) {
+    if (!isBlank(c)) unsplit.push_back(c);
   }
+  std::string form = utf8ToCp437(unsplit);
+  std::replace(form.begin(), form.end(), '/', '\\');
   return shortenPathComponents(form);
 }
 
@@ -86,41 +87,20 @@ std::string relativeToCurrentDirectory(std::string_view hostPath) {
 }
 
 // The form a host path is passed in: as it was typed when that fits the
-// file specification and the `room` left in the tail, else relative to
-// the current directory, else its last component alone (which the tail
+// file specification and the `room` left in the tail, else the path it
+// resolved to relative to the current directory, else its last component
+// alone (which the tail
 // may still cut: what is left of it is remembered).
-std::string passedFormOf(const std::string& hostPath, std::size_t room) {
+std::string passedFormOf(const std::string& argument, const std::string& hostPath, std::size_t room) {
   const std::size_t fits = std::min(room, kSpecificationLength);
   const auto fitting = [fits](const std::string& form) { return !form.empty() && form.size() <= fits; };
-  const std::string typed = dosFormOf(hostPath);
+  const std::string typed = dosFormOf(argument);
   if (fitting(typed)) return typed;
   const std::string relative = dosFormOf(relativeToCurrentDirectory(hostPath));
   if (fitting(relative)) return relative;
   const std::string alone = dosFormOf(lastComponentOf(hostPath));
   if (!alone.empty()) return alone;
   return typed.empty() ? "?" : typed;  // a name of blanks alone still needs a parameter
-}
-
-// The words of an argument that is no host path, each a DOS name the
-// program may open as it is; a word after "/" is a switch.
-void rememberDosNames(std::string_view seen) {
-  std::size_t at = 0;
-  while (at < seen.size()) {
-    while (at < seen.size() && isBlank(seen[at])) ++at;
-    const std::size_t start = at;
-    while (at < seen.size() && !isBlank(seen[at])) ++at;
-    const std::string_view word = seen.substr(start, at - start);
-    if (word.empty() || word.front() == '/') continue;
-    const std::string opened = openedNameOf(word);
-    const std::string typed = upcased(ShortString<255>(word)).str();
-    // A word the 8.3 cut shortened leads where its whole spelling does,
-    // never to a short twin that happens to share its 8.3 form.
-    if (opened == typed) {
-      namedForms.push_back({opened, std::nullopt});
-    } else {
-      namedForms.push_back({opened, lookUpDosName(typed)});
-    }
-  }
 }
 
 }  // namespace
@@ -132,25 +112,21 @@ std::string commandTailFromArguments(int argc, char** argv) {
     tail += ' ';
     const std::size_t room = kTailLength - tail.size();
     if (room == 0) break;
-    if (isHostPath(argument)) {
-      const std::string form = passedFormOf(argument, room);
-      const std::string_view seen = std::string_view(form).substr(0, room);
-      if (!seen.empty()) namedForms.push_back({openedNameOf(seen), HostPath{argument, 0}});
-      tail += form;
-    } else {
-      const std::string text = utf8ToCp437(argument);
-      rememberDosNames(std::string_view(text).substr(0, room));
-      tail += text;
-    }
+    const HostPath named = lookUpHostPath(argument);
+    const bool hostPath = isHostPath(argument, named);
+    const std::string form =
+        hostPath ? passedFormOf(argument, named.path.value_or(argument), room) : utf8ToCp437(argument);
+    const std::string_view seen = std::string_view(form).substr(0, room);
+    // A "/" leading an argument that names nothing makes it a switch.
+    if (!seen.empty() && (hostPath || argument.front() != '/')) namedForms.push_back({openedNameOf(seen), named});
+    tail += form;
   }
   return tail;
 }
 
 HostPath hostPathOf(std::string_view dosName) {
   for (const NamedForm& named : namedForms) {
-    if (named.openedName != dosName) continue;
-    if (named.target) return *named.target;
-    break;
+    if (named.openedName == dosName) return named.target;
   }
   return lookUpDosName(dosName);
 }

@@ -1,8 +1,7 @@
 // The screen on a POSIX host: what the screen policy asks of the
-// terminal, and the one write loop for the screen output.
+// terminal, and the screen output that headless screens are written to.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,16 +15,6 @@ namespace platform {
 int posix::screenOutputFd = 1;
 
 bool posix::writeScreenOutput(std::string_view text) { return writeAll(screenOutputFd, text); }
-
-bool posix::writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 bool host::screenOutputIsTerminal() { return isatty(posix::screenOutputFd) != 0; }
 

@@ -1,11 +1,27 @@
 // The POSIX process's arguments and standard streams as the script-facing
-// options use them, apart from the screen and the keyboard.
+// options use them, apart from the screen and the keyboard, and the one
+// write loop that every output goes through.
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/host.h"
+#include "platform/posix/descriptor_wait.h"
 #include "platform/posix/screen_output.h"
 
 namespace platform {
+
+// A slow reader behind a non-blocking output is waited for, not lost.
+bool posix::writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && waitsAndRetries(fd, errno, POLLOUT)) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 std::vector<std::string> host::arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);

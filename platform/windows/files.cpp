@@ -27,18 +27,10 @@ std::uint16_t dosErrorOfOpen(DWORD hostError) {
   }
 }
 
+// A read that fails is a read fault, whatever the host's reason; only a
+// handle that is not open is told apart.
 std::uint16_t dosErrorOfRead(DWORD hostError) {
-  switch (hostError) {
-    case ERROR_INVALID_HANDLE: return kInvalidHandle;
-    case ERROR_CRC:
-    case ERROR_READ_FAULT:
-    case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE: return kDeviceReadFault;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_LOCK_VIOLATION: return kAccessDenied;
-    default: return kShortRead;
-  }
+  return hostError == ERROR_INVALID_HANDLE ? kInvalidHandle : kDeviceReadFault;
 }
 
 HANDLE handleOf(host::FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }

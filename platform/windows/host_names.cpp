@@ -14,10 +14,11 @@ namespace {
 
 constexpr std::size_t kLongestDosName = 79;
 
-// A file the user named, under the DOS form the program will see for it.
+// An argument under the DOS form the program will see for it, and the
+// file it named, or none.
 struct NamedFile {
   std::string dosName;
-  std::wstring path;
+  std::optional<std::wstring> path;
 };
 std::vector<NamedFile> namedFiles;
 
@@ -86,48 +87,12 @@ std::wstring joined(const std::wstring& directory, std::wstring_view entry) {
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-struct Identity {
-  DWORD volume, indexHigh, indexLow;
-  bool operator==(const Identity&) const = default;
-};
-
-std::optional<Identity> identityOf(const std::wstring& path) {
-  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  if (!known) return std::nullopt;
-  return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-// One candidate is the answer; several only when they are one file.
-std::optional<std::wstring> pick(const std::vector<std::wstring>& candidates) {
-  if (candidates.empty()) return std::nullopt;
-  const auto first = identityOf(candidates.front());
-  for (const std::wstring& other : candidates) {
-    if (!first || identityOf(other) != first) return std::nullopt;
-  }
-  return candidates.front();
-}
-
 // The entry of `directory` that a DOS component stands for: its own name
-// (Windows ignores case), else the one entry whose 8.3 form it is.
+// (Windows ignores case), never another by its 8.3 cut.
 std::optional<std::wstring> entryFor(const std::wstring& directory, std::string_view component) {
   const std::wstring exact = joined(directory, wideFromCp437(component));
   if (exists(exact)) return exact;
-  WIN32_FIND_DATAW found{};
-  const HANDLE listing = FindFirstFileW(joined(directory, L"*").c_str(), &found);
-  if (listing == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<std::wstring> sameShortForm;
-  do {
-    const std::wstring_view name(found.cFileName);
-    if (name == L"." || name == L"..") continue;
-    if (upcased(shortenComponent(cp437FromWide(name))) == component) sameShortForm.push_back(joined(directory, name));
-  } while (FindNextFileW(listing, &found));
-  FindClose(listing);
-  return pick(sameShortForm);
+  return std::nullopt;
 }
 
 std::optional<std::wstring> lookedUp(std::string_view dosName) {
@@ -168,9 +133,17 @@ std::string commandTailFromArguments(const std::vector<std::wstring>& arguments)
       const std::wstring fullPath = fullPathOf(argument);
       passed = fittingDosFormOf(argument, fullPath);
       namedFiles.push_back(NamedFile{passed, fullPath});
+    } else if (argument.find_first_of(L"/\\", 1) != std::wstring::npos ||
+               argument.find_first_of(L" \t") != std::wstring::npos) {
+      // A path, or a name with a blank: one parameter, naming nothing.
+      passed = dosFormOf(argument);
+      namedFiles.push_back(NamedFile{passed.substr(0, kLongestDosName), std::nullopt});
     } else {
       passed = cp437FromWide(argument);
-      if (passed.find('/', 1) != std::string::npos) std::replace(passed.begin(), passed.end(), '/', '\\');
+      // A "/" leading a name that names nothing makes it a switch.
+      if (!passed.empty() && passed.front() != '/') {
+        namedFiles.push_back(NamedFile{normalisedDosName(passed.substr(0, kLongestDosName)), std::nullopt});
+      }
     }
     tail += ' ';
     tail += passed;

@@ -13,13 +13,15 @@ namespace platform::windows {
 // spaces, in CP437. An argument naming an existing host path is passed in
 // DOS form (components cut to 8.3, "/" as "\", spaces and tabs left out,
 // shortened to fit 79 characters) and remembered with its full path, so
-// that the DOS name the program opens for it reaches that very file. An
-// argument with "/" after its first character is passed with "\".
+// that the DOS name the program opens for it reaches that very file. Any
+// other argument names nothing: one with a blank, or "/" or "\" after its
+// first character, is passed in DOS form too, the rest as typed; control
+// codes become "?".
 std::string commandTailFromArguments(const std::vector<std::wstring>& arguments);
 
 // The host path a DOS name stands for: the file an argument named under
-// that DOS form, else the path found component by component; nothing
-// when no entry, or more than one, fits.
+// that DOS form (nothing when it named none), else the path of exactly
+// that name, component by component; never a file by its 8.3 cut.
 std::optional<std::wstring> hostPathOf(std::string_view dosName);
 
 // A regular file on a disk, after links; directories and devices (NUL,
