@@ -372,7 +372,7 @@ TEST_F(OptionsTest, CsvWaitsOnNonBlockingInputAndOutput) {
   const std::string expected = csvOfContent("abcdefg");
   RunOptions slowInput = inScratch();
   slowInput.nonBlockingKeys = true;
-  slowInput.callAfterMs = 1000;
+  slowInput.callAfterBytesRead = 3;  // the first keys are read: the next read finds none
   slowInput.keysLater = "defg";
   const ProgramRun input = runTallox({"--csv", "-"}, "abc", slowInput);
   EXPECT_EQ(input.exitCode, 0);

@@ -171,11 +171,13 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   ProgramRun run = runOnce(arguments, keys, options);
   // The launcher (wine) now and then ends on a signal of its own; a run
-  // that can be repeated, with no call in the middle, is run once more.
+  // that can be repeated, with no call in the middle or one that changes
+  // nothing, is run once more.
   // The program itself never ends on a signal there: a crash of tallox.exe
   // is an exit code.
   const bool launched = programCommand().size() > 1;
-  if (launched && run.endSignal != 0 && run.endSignal != SIGKILL && !options.whileRunning) {
+  const bool repeatable = !options.whileRunning || options.callRepeatable;
+  if (launched && run.endSignal != 0 && run.endSignal != SIGKILL && repeatable) {
     std::fprintf(stderr, "[the launcher ended on signal %d: run again]\n", run.endSignal);
     run = runOnce(arguments, keys, options);
   }

@@ -47,14 +47,17 @@ struct RunOptions {
   // stays open until it returns (for signals sent and files changed mid-run).
   std::function<void(int pid)> whileRunning;
   std::int64_t callAfterBytesRead = -1;
+  // whileRunning changes nothing, so a run the launcher ended on a signal
+  // of its own may be run again with it.
+  bool callRepeatable = false;
   // The key input stays open after whileRunning returns, until the
   // program has ended: it must end by what the call did, not by Escape.
   bool inputOpenToTheEnd = false;
   int timeoutSeconds = 60;
   // The key input set O_NONBLOCK, as some parents leave a pipe.
   bool nonBlockingKeys = false;
-  // Written to the key input callAfterMs after the start (before
-  // whileRunning, if any), so that the program waits for it.
+  // Written to the key input once the program has read callAfterBytesRead
+  // bytes (before whileRunning, if any), so that it waits for them.
   std::string keysLater;
   // The output set O_NONBLOCK on a pipe of one page, read a little at a
   // time with a pause between reads: a slow reader behind a full pipe

@@ -351,6 +351,9 @@ TEST_F(PosixProgramTest, AReadThatFailsIs154WhateverItsReason) {
 #ifndef TALLOX_READ_FAILURE_SHIM
   GTEST_SKIP() << "the sanitizers' read interceptors come before any preloaded library";
 #else
+  if (testing_support::programCommand().size() > 1) {
+    GTEST_SKIP() << "a launcher (qemu) makes the program's reads itself, past a preloaded library";
+  }
   dir.file("big.bin", std::string(1 << 20, 'b'));
   for (const int error : {ENOMEM, EAGAIN, EIO}) {
     RunOptions failing = inScratch();
@@ -507,6 +510,7 @@ TEST_F(ProgramTest, ANonBlockingKeyInputWaitsWithoutSpinning) {
   options.nonBlockingKeys = true;
   static constexpr double kWaitSeconds = 2;
   options.whileRunning = [](int) { std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds)); };
+  options.callRepeatable = true;
   const ProgramRun result = runTallox({"hw.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 0);
   ASSERT_EQ(result.screens.size(), 2u);  // the menu, then the last screen after the input ended
