@@ -30,8 +30,8 @@ constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 // What one thread owns: its read buffer (on a page boundary, where the
 // copy out of the page cache runs fastest) and its tables.
 struct alignas(4096) ThreadSpace {
-  unsigned char buffer[kReadBytes];
-  CountTables tables;
+  unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
+  CountTables tables{};
 };
 
 struct alignas(64) Slot {
@@ -205,7 +205,7 @@ int workersFor(int usableProcessors, std::int64_t size) {
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]) {
-  const auto spaces = std::make_unique<ThreadSpace[]>(static_cast<std::size_t>(workers) + 1);
+  const std::unique_ptr<ThreadSpace[]> spaces(new ThreadSpace[static_cast<std::size_t>(workers) + 1]);
   auto pass = std::make_unique<Pass>(read, size);
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(workers));
