@@ -19,11 +19,12 @@ extern std::int64_t bytesLeft;          // set to the file's size by the driver
 // `table` (in code order). Marks (code 254) go to the console's cursor: a
 // block of n bytes gives n div progressInterval of them, each before the
 // byte whose position in the block is a multiple of the interval. Every
-// read and every mark is followed by the I/O check. This thread reads and
-// marks every block in file order; `workers` threads count them (none:
-// this thread counts each block after its marks). Nothing is left running
-// when it returns, and a run-time error or Ctrl-C that ends the program
-// meanwhile leaves the workers to the process's end.
+// mark is followed by the I/O check, and a read that fell short ends the
+// pass at its first unfilled block, after the marks of the blocks before
+// it. This thread and `workers` more read and count the file at their own
+// offsets; this thread writes every block's marks in file order. Nothing
+// is left running when it returns, and a run-time error or Ctrl-C that
+// ends the program meanwhile leaves the workers to the process's end.
 void countFileBytes(platform::File& inputFile, CharTable& table, int workers);
 
 // The same with as many workers as the engine finds worth it for the

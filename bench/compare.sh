@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process comparison on 1 GiB files in the page cache, for four kinds
-# of data: the read limit (cat), the plain loop, and tallox headless on all
-# usable cores and on one (taskset -c 0). Each figure is the median of
-# ROUNDS runs, taken in turns so that a change in the machine's load hits
-# every command alike. Then tallox's peak resident size for a 1 MiB and a
-# 1 GiB file, and its time to the first screen of a small file beside cat's.
+# of data: the read limit (cat), the plain loop, and tallox headless on 1,
+# 2, 4 and 8 cores (taskset -c 0-K) and on all usable ones. Each figure is
+# the median of ROUNDS runs, taken in turns so that a change in the
+# machine's load hits every command alike. Then, as root, cat and tallox
+# reading the file from the disk (the page cache dropped before each run);
+# tallox's peak resident size for a 1 MiB and a 1 GiB file; and its time to
+# the first screen of a small file beside cat's.
 set -euo pipefail
 build=${1:-build}
 tallox=$(realpath "$build/tallox")
@@ -50,17 +52,21 @@ seconds_of() {
 median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 ratio() { echo "$1 / $2" | bc -l; }
 
-names=(cat plain tallox tallox-1core)
+usable=$(nproc)
+names=(cat plain)
+for cores in 1 2 4 8; do [ "$cores" -lt "$usable" ] && names+=("tallox-${cores}core"); done
+names+=(tallox-all)
 run_named() {
   case $1 in
     cat) seconds_of cat "$2" ;;
     plain) seconds_of "$plain" "$2" ;;
-    tallox) seconds_of "$tallox" "$2" ;;
-    tallox-1core) seconds_of taskset -c 0 "$tallox" "$2" ;;
+    tallox-all) seconds_of "$tallox" "$2" ;;
+    tallox-*core) local cores=${1#tallox-}; seconds_of taskset -c "0-$((${cores%core} - 1))" "$tallox" "$2" ;;
   esac
 }
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc --all) cores, $(nproc) usable"
+echo "Load: $(uptime | sed 's/.*load/load/')"
 echo "1 GiB files in the page cache, whole process, median of $rounds runs taken in turns"
 for kind in random text skewed zeros; do
   data="$work/$kind"
@@ -73,11 +79,12 @@ for kind in random text skewed zeros; do
   declare -A median_of=()
   for name in "${names[@]}"; do median_of[$name]=$(echo "${runs[$name]}" | median); done
   echo
-  printf '%-8s %-13s %8s %8s %8s %8s\n' "$kind" "" seconds GB/s "×cat" "×plain"
+  one_core=${median_of[tallox-1core]:-${median_of[tallox-all]}}
+  printf '%-8s %-13s %8s %8s %8s %8s %8s\n' "$kind" "" seconds GB/s "×cat" "×plain" "×1core"
   for name in "${names[@]}"; do
     s=${median_of[$name]}
-    printf '%-8s %-13s %8.3f %8.2f %8.2f %8.2f\n' "" "$name" "$s" "$(echo "$size / $s / 1000000000" | bc -l)" \
-      "$(ratio "$s" "${median_of[cat]}")" "$(ratio "$s" "${median_of[plain]}")"
+    printf '%-8s %-13s %8.3f %8.2f %8.2f %8.2f %8.2f\n' "" "$name" "$s" "$(echo "$size / $s / 1000000000" | bc -l)" \
+      "$(ratio "$s" "${median_of[cat]}")" "$(ratio "$s" "${median_of[plain]}")" "$(ratio "$s" "$one_core")"
   done
   unset runs median_of
   if [ $kind = random ]; then
@@ -87,6 +94,23 @@ for kind in random text skewed zeros; do
     rm "$data"
   fi
 done
+
+# From the disk: the page cache dropped before every run (root only).
+if [ -w /proc/sys/vm/drop_caches ]; then
+  cold_runs() {
+    for _ in $(seq 3); do
+      sync
+      echo 1 >/proc/sys/vm/drop_caches
+      seconds_of "$@"
+    done | tr '\n' ' ' | median
+  }
+  cold_cat=$(cold_runs cat "$work/large-1GiB")
+  cold_tallox=$(cold_runs "$tallox" "$work/large-1GiB")
+  echo
+  printf 'random, 1 GiB from the disk (median of 3): cat %.3f s, tallox %.3f s = %.2f × cat\n' \
+    "$cold_cat" "$cold_tallox" "$(ratio "$cold_tallox" "$cold_cat")"
+  cat "$work/large-1GiB" >/dev/null
+fi
 
 echo
 for file in small-1MiB large-1GiB; do

@@ -1,84 +1,233 @@
-// The counting engine: this thread reads every run into a ring, so the
-// reader sees its runs in order as with one thread; counting, which nothing
-// observes until the end, is left to workers with a table each.
+// The counting engine: every thread, this one among them, takes the next
+// run from one counter, reads it at its offset into its own buffer and
+// counts it into its own tables, so no bytes pass between threads. Only
+// "run k is done" does, through a ring of run slots that this thread
+// follows in file order between its own runs. Nobody spins: a thread that
+// must wait sleeps on a condition variable, and is woken only when someone
+// waits for what was just done.
 #include "count/engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "count/block_ring.h"
 #include "count/kernel.h"
 
 namespace count {
 namespace {
 
-using Ring = BlockRing<kRingRuns>;
+// How far the threads may read ahead of the run this thread follows.
+constexpr std::int64_t kSlots = 64;
+// A wake-up lost on some host's runtime costs no more than this.
+constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
-alignas(64) unsigned char ringRuns[kRingRuns][kRunBytes];
+// What one thread owns: its read buffer (on a page boundary, where the
+// copy out of the page cache runs fastest) and its tables.
+struct alignas(4096) ThreadSpace {
+  unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
+  CountTables tables{};
+};
 
-void countInline(const RunReader& readRun, CountTables& tables) {
-  while (const std::size_t length = readRun(ringRuns[0])) addByteCounts(tables, ringRuns[0], length);
-}
+struct alignas(64) Slot {
+  std::atomic<std::int64_t> run{-1};  // the run whose result is here
+  std::size_t got = 0;
+  std::uint16_t error = 0;
+};
 
-// A worker: counts runs until it takes a stop. It touches nothing but
-// the ring, the runs it takes and its own tables.
-void countTakenRuns(Ring& ring, CountTables& tables) {
-  for (;;) {
-    std::size_t length = 0;
-    const int slot = ring.takeRun(length);
-    if (length > 0) addByteCounts(tables, ringRuns[slot], length);
-    ring.release(slot);
-    if (length == 0) return;
-  }
-}
+struct RunResult {
+  std::size_t got;
+  std::uint16_t error;
+};
 
-// Fills the ring run by run in order until the reader has no more.
-void readIntoRing(const RunReader& readRun, Ring& ring) {
-  for (;;) {
-    const int slot = ring.nextFreeSlot();
-    const std::size_t length = readRun(ringRuns[slot]);
-    if (length == 0) return;
-    ring.publish(slot, length);
-  }
-}
+class Pass {
+ public:
+  Pass(const PositionalReader& read, std::int64_t size)
+      : read_(read),
+        size_(size),
+        runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
+        firstFailed_(runCount_) {}
 
-// Starts up to `count` workers, as many as the host grants.
-std::vector<std::thread> startWorkers(int count, Ring& ring, CountTables* tables) {
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<std::size_t>(count));
-  for (int w = 0; w < count; ++w) {
-    try {
-      workers.emplace_back(countTakenRuns, std::ref(ring), std::ref(tables[w]));
-    } catch (const std::system_error&) {
-      break;  // fewer threads only makes the pass slower
+  // A worker's life: runs until none is left to take.
+  void work(ThreadSpace& space) {
+    for (std::int64_t run = claim(); run >= 0; run = claim()) {
+      const RunResult result = readAndCount(run, space);
+      if (!waitForRoom(run)) return;
+      publish(run, result);
     }
   }
-  return workers;
-}
+
+  // This thread's: its share of the runs, and every run in order to
+  // onRun. The first failure heard of, or 0.
+  std::uint16_t lead(ThreadSpace& space, const RunSink& onRun) {
+    for (std::int64_t run = claim(); run >= 0; run = claim()) {
+      const RunResult result = readAndCount(run, space);
+      while (run >= frontier_.load(std::memory_order_relaxed) + kSlots) {
+        awaitFrontierRun();
+        if (!follow(onRun)) return failure_;
+      }
+      publish(run, result);
+      if (!follow(onRun)) return failure_;
+    }
+    while (frontier_.load(std::memory_order_relaxed) < runCount_) {
+      awaitFrontierRun();
+      if (!follow(onRun)) return failure_;
+    }
+    return 0;
+  }
+
+ private:
+  // The next run nobody has taken, or -1 when all are taken or one before
+  // it has failed.
+  std::int64_t claim() {
+    const std::int64_t run = next_.fetch_add(1, std::memory_order_relaxed);
+    return run < std::min(runCount_, firstFailed_.load(std::memory_order_acquire)) ? run : -1;
+  }
+
+  // Each piece is counted while it is still in this core's cache. A run
+  // that falls short is not counted further: its pass ends in an error.
+  RunResult readAndCount(std::int64_t run, ThreadSpace& space) {
+    const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
+    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes));
+    RunResult result{0, 0};
+    while (result.got < length) {
+      const std::size_t piece = std::min(kReadBytes, length - result.got);
+      std::size_t got = 0;
+      result.error = read_(offset + static_cast<std::int64_t>(result.got), space.buffer, piece, got);
+      result.got += got;
+      if (result.error != 0) {
+        lowerFirstFailed(run);
+        break;
+      }
+      addByteCounts(space.tables, space.buffer, piece);
+    }
+    return result;
+  }
+
+  void lowerFirstFailed(std::int64_t run) {
+    std::int64_t first = firstFailed_.load(std::memory_order_relaxed);
+    while (run < first && !firstFailed_.compare_exchange_weak(first, run, std::memory_order_acq_rel)) {
+    }
+  }
+
+  // Until the slot of `run` is free: false when the run is past a failed
+  // one and nobody will hear of it.
+  bool waitForRoom(std::int64_t run) {
+    const auto hasRoom = [&] { return run < frontier_.load(std::memory_order_seq_cst) + kSlots; };
+    const auto unwanted = [&] { return run > firstFailed_.load(std::memory_order_acquire); };
+    if (hasRoom()) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    roomWaiters_.fetch_add(1, std::memory_order_seq_cst);
+    while (!hasRoom() && !unwanted()) frontierMoved_.wait_for(lock, kWaitGuard);
+    roomWaiters_.fetch_sub(1, std::memory_order_relaxed);
+    return hasRoom() && !unwanted();
+  }
+
+  void publish(std::int64_t run, const RunResult& result) {
+    Slot& slot = slots_[run % kSlots];
+    slot.got = result.got;
+    slot.error = result.error;
+    slot.run.store(run, std::memory_order_seq_cst);
+    // Either this sees the leader waiting for the run, or the leader sees it done.
+    if (awaited_.load(std::memory_order_seq_cst) == run) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      runDone_.notify_one();
+    }
+  }
+
+  // Until the run at the frontier is done.
+  void awaitFrontierRun() {
+    const std::int64_t run = frontier_.load(std::memory_order_relaxed);
+    Slot& slot = slots_[run % kSlots];
+    const auto done = [&] { return slot.run.load(std::memory_order_seq_cst) == run; };
+    if (done()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    awaited_.store(run, std::memory_order_seq_cst);
+    while (!done()) runDone_.wait_for(lock, kWaitGuard);
+    awaited_.store(-1, std::memory_order_relaxed);
+  }
+
+  // Tells onRun of every done run at the frontier, in order: false after
+  // one that fell short.
+  bool follow(const RunSink& onRun) {
+    for (std::int64_t run = frontier_.load(std::memory_order_relaxed); run < runCount_; ++run) {
+      const Slot& slot = slots_[run % kSlots];
+      if (slot.run.load(std::memory_order_acquire) != run) return true;
+      const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
+      const FinishedRun finished{offset, static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes)),
+                                 slot.got, slot.error};
+      onRun(finished);
+      moveFrontier(run + 1);
+      if (finished.error != 0) {
+        failure_ = finished.error;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void moveFrontier(std::int64_t run) {
+    frontier_.store(run, std::memory_order_seq_cst);
+    // Either this sees a worker waiting for room, or the worker sees the room.
+    if (roomWaiters_.load(std::memory_order_seq_cst) > 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      frontierMoved_.notify_all();
+    }
+  }
+
+  const PositionalReader& read_;
+  const std::int64_t size_;
+  const std::int64_t runCount_;
+  alignas(64) std::atomic<std::int64_t> next_{0};
+  alignas(64) std::atomic<std::int64_t> firstFailed_;
+  alignas(64) std::atomic<std::int64_t> frontier_{0};  // the first run onRun has not heard of
+  std::atomic<std::int64_t> awaited_{-1};              // the run the leader sleeps for
+  std::atomic<int> roomWaiters_{0};
+  std::uint16_t failure_ = 0;
+  std::mutex mutex_;
+  std::condition_variable runDone_;
+  std::condition_variable frontierMoved_;
+  Slot slots_[kSlots];
+};
 
 }  // namespace
 
 int workersFor(int usableProcessors, std::int64_t size) {
-  if (usableProcessors <= 1 || size <= static_cast<std::int64_t>(kRingBytes)) return 0;
-  return std::min(usableProcessors, kMaxWorkers);
+  const std::int64_t perSize = (size + kBytesPerThread - 1) / kBytesPerThread;
+  const std::int64_t threads = std::min<std::int64_t>({usableProcessors, kMaxThreads, perSize});
+  return static_cast<int>(std::max<std::int64_t>(threads, 1) - 1);
 }
 
-void countRuns(const RunReader& readRun, int workers, std::int64_t counts[256]) {
-  const int tableCount = std::max(workers, 1);
-  const auto tables = std::make_unique<CountTables[]>(static_cast<std::size_t>(tableCount));
-  Ring ring;
-  std::vector<std::thread> threads = startWorkers(workers, ring, tables.get());
-  if (threads.empty()) {
-    countInline(readRun, tables[0]);
-  } else {
-    readIntoRing(readRun, ring);
-    for (std::size_t stop = 0; stop < threads.size(); ++stop) ring.publish(ring.nextFreeSlot(), 0);
-    for (std::thread& thread : threads) thread.join();
+std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                             std::int64_t counts[256]) {
+  const std::unique_ptr<ThreadSpace[]> spaces(new ThreadSpace[static_cast<std::size_t>(workers) + 1]);
+  auto pass = std::make_unique<Pass>(read, size);
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers));
+  for (int w = 1; w <= workers; ++w) {
+    try {
+      threads.emplace_back([&pass, &spaces, w] { pass->work(spaces[static_cast<std::size_t>(w)]); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads only makes the pass slower
+    }
   }
-  for (int t = 0; t < tableCount; ++t) takeByteCounts(tables[t], counts);
+  const std::uint16_t failure = pass->lead(spaces[0], onRun);
+  for (std::thread& thread : threads) thread.join();
+  if (failure != 0) return failure;
+  for (int s = 0; s <= workers; ++s) takeByteCounts(spaces[static_cast<std::size_t>(s)].tables, counts);
+  return 0;
+}
+
+void countRuns(const RunReader& readRun, std::int64_t counts[256]) {
+  const auto run = std::make_unique<unsigned char[]>(kRunBytes);
+  const auto tables = std::make_unique<CountTables>();
+  while (const std::size_t length = readRun(run.get())) addByteCounts(*tables, run.get(), length);
+  takeByteCounts(*tables, counts);
 }
 
 }  // namespace count

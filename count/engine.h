@@ -1,6 +1,7 @@
-// The counting engine: the runs a reader delivers, in order, counted on
-// worker threads with a table each and added up once at the end. It knows
-// nothing of files or screens; its reader brings the bytes.
+// The counting engine: the bytes of an input, counted on several threads
+// that each read their own runs of it at their offsets and count them into
+// their own tables, while the calling thread hears of every run in order.
+// It knows nothing of files or screens; its reader brings the bytes.
 #pragma once
 
 #include <cstddef>
@@ -10,27 +11,48 @@
 namespace count {
 
 constexpr std::size_t kBlockBytes = 16384;
-constexpr int kBlocksPerRun = 8;  // one read, and what a worker counts at a time
-constexpr std::size_t kRunBytes = kBlocksPerRun * kBlockBytes;
-constexpr int kRingRuns = 16;
-constexpr std::size_t kRingBytes = kRingRuns * kRunBytes;  // 2 MiB in all
-constexpr int kMaxWorkers = 8;
+constexpr std::size_t kRunBytes = 32 * kBlockBytes;  // what a thread takes at a time: 512 KiB
+constexpr std::size_t kReadBytes = 128 * 1024;       // one positional read of a run
+constexpr int kMaxThreads = 8;                       // more stop paying
+constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays for starting one
 
-// Workers for an input of `size` bytes on a host with this many usable
-// processors: one each, at most kMaxWorkers; none on a single processor,
-// and none for an input that fits in the ring, which is counted sooner
-// than the workers start.
+// Threads besides the caller's for an input of `size` bytes on a host with
+// this many usable processors: one thread in all per processor and per
+// started 4 MiB, at most kMaxThreads, so none on a single processor.
 int workersFor(int usableProcessors, std::int64_t size);
+
+// Reads `length` bytes at `offset` into `buffer`: 0, or a non-zero code
+// when fewer arrived (the end came early or the read failed); `got` says
+// how many did. Called on several threads at once.
+using PositionalReader =
+    std::function<std::uint16_t(std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got)>;
+
+// One run as the caller hears of it: `length` bytes from `offset` were
+// wanted, `got` arrived, and `error` is the reader's code (0: all arrived).
+struct FinishedRun {
+  std::int64_t offset;
+  std::size_t length;
+  std::size_t got;
+  std::uint16_t error;
+};
+using RunSink = std::function<void(const FinishedRun&)>;
+
+// Counts bytes [0, size) of the reader's input, runs of kRunBytes taken in
+// turn by this thread and `workers` more (fewer when the host grants
+// fewer). `onRun` hears of each run on this thread, in file order, after
+// it was read; the first run that fell short is the last it hears of, and
+// its error is returned without a count. Otherwise every byte is added to
+// counts[value] and 0 is returned. Nothing is left running when it
+// returns; an onRun that ends the process leaves the workers to its end.
+std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                             std::int64_t counts[256]);
 
 // Fills `run` (kRunBytes) with the next bytes in order and gives their
 // number; 0 when there are no more.
 using RunReader = std::function<std::size_t(unsigned char* run)>;
 
-// Adds every byte of the runs `readRun` delivers to counts[value], counted
-// on `workers` threads (none: on this one, each run right after its read).
-// readRun is called on this thread only. Nothing is left running when it
-// returns; a reader that ends the process meanwhile leaves the workers to
-// the process's end.
-void countRuns(const RunReader& readRun, int workers, std::int64_t counts[256]);
+// For input that has no offsets, such as a pipe: adds every byte of the
+// runs `readRun` delivers to counts[value], on this thread.
+void countRuns(const RunReader& readRun, std::int64_t counts[256]);
 
 }  // namespace count

@@ -77,6 +77,9 @@ std::uint16_t fileSize(FileHandle handle, std::int64_t& bytes);
 // Exactly `bytes` bytes; fewer before the end is kShortRead. `got` says
 // how many arrived, also when the read stopped short or failed.
 std::uint16_t readFile(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got);
+// The same from `offset`, on any thread, several at once on one handle;
+// where the next readFile starts afterwards is unknown.
+std::uint16_t readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes, std::int64_t& got);
 std::uint16_t closeFile(FileHandle handle);
 // A regular file (after links) exists under the DOS name; directories,
 // devices, FIFOs and sockets do not exist for the program.

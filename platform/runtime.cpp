@@ -106,6 +106,22 @@ std::int64_t readAvailable(File& file, void* buffer, std::int64_t count) {
   return got / file.recordSize;
 }
 
+std::uint16_t readAt(File& file, std::int64_t position, void* buffer, std::int64_t count, std::int64_t& got) {
+  got = 0;
+  if (file.handle == host::kNoFile) return kFileNotOpen;
+  const std::uint16_t error =
+      host::readFileAt(file.handle, position * file.recordSize, buffer, count * file.recordSize, got);
+  got /= file.recordSize;
+  return error;
+}
+
+bool readsAtPositions(File& file) {
+  if (file.handle == host::kNoFile) return false;
+  unsigned char first = 0;
+  std::int64_t got = 0;
+  return host::readFileAt(file.handle, 0, &first, 1, got) == 0;
+}
+
 void closeFile(File& file, CallSite place) {
   noteResult(file.handle == host::kNoFile ? kFileNotOpen : host::closeFile(file.handle));
   file.handle = host::kNoFile;

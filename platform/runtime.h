@@ -56,6 +56,13 @@ void readBlock(File& file, void* buffer, std::int64_t count, CallSite place = Ca
 // is missing.
 std::int64_t readAvailable(File& file, void* buffer, std::int64_t count);
 void closeFile(File& file, CallSite place = CallSite::here());
+// `count` records from record `position`, on any thread, several at once:
+// 0 or the DOS error number, and how many records arrived in `got`.
+// Nothing is left pending: the caller passes the code on with setIoResult.
+std::uint16_t readAt(File& file, std::int64_t position, void* buffer, std::int64_t count, std::int64_t& got);
+// Whether the file can be read at any position (not so a pipe or device),
+// and has a first byte to read.
+bool readsAtPositions(File& file);
 
 // A non-zero pending I/O code ends the program with it as run-time error.
 void ioCheck(CallSite place = CallSite::here());

@@ -1,8 +1,6 @@
 // Counting a host file for scripts, and the CSV table of its counts.
 #include "script/csv.h"
 
-#include <algorithm>
-#include <limits>
 
 #include "count/engine.h"
 #include "platform/dos_errors.h"
@@ -25,18 +23,17 @@ int reportReadError(std::string_view name, std::uint16_t error) {
 // A regular file holds the bytes its size promises, as the screen run reads
 // it: fewer before the end is a short read.
 std::uint16_t countSizedFile(FileHandle file, std::int64_t counts[256]) {
-  std::int64_t bytesLeft = 0;
-  if (const std::uint16_t error = platform::host::fileSize(file, bytesLeft)) return error;
-  std::uint16_t error = 0;
-  const count::RunReader readRun = [&](unsigned char* run) -> std::size_t {
-    const std::int64_t length = std::min(bytesLeft, kRunSize);
-    std::int64_t got = 0;
-    if (length == 0 || (error = platform::host::readFile(file, run, length, got)) != 0) return 0;
-    bytesLeft -= length;
-    return static_cast<std::size_t>(length);
+  std::int64_t size = 0;
+  if (const std::uint16_t error = platform::host::fileSize(file, size)) return error;
+  const auto readAt = [file](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+    std::int64_t arrived = 0;
+    const std::uint16_t error =
+        platform::host::readFileAt(file, offset, buffer, static_cast<std::int64_t>(length), arrived);
+    got = static_cast<std::size_t>(arrived);
+    return error;
   };
-  count::countRuns(readRun, count::workersFor(platform::host::usableProcessorCount(), bytesLeft), counts);
-  return error;
+  const int workers = count::workersFor(platform::host::usableProcessorCount(), size);
+  return count::countAtOffsets(readAt, size, workers, [](const count::FinishedRun&) {}, counts);
 }
 
 // Input of no known size, such as a pipe, read until it ends.
@@ -52,8 +49,7 @@ std::uint16_t countToEnd(FileHandle input, std::int64_t counts[256]) {
     }
     return error == 0 ? static_cast<std::size_t>(filled) : 0;
   };
-  const std::int64_t unknownSize = std::numeric_limits<std::int64_t>::max();
-  count::countRuns(readRun, count::workersFor(platform::host::usableProcessorCount(), unknownSize), counts);
+  count::countRuns(readRun, counts);
   return error;
 }
 

@@ -1,18 +1,25 @@
-// The counting engine driven from memory: every byte a reader delivers is
-// counted once, on any number of workers, and the worker rule.
+// The counting engine driven from memory: every byte is counted once on
+// any number of workers, the caller hears of every run in order, a read
+// that falls short ends the pass at its run, and the thread rule.
 #include "count/engine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "count/kernel.h"
 
 namespace {
+
+constexpr std::int64_t kRun = static_cast<std::int64_t>(count::kRunBytes);
+constexpr std::uint16_t kFailure = 154;
 
 std::vector<unsigned char> randomBytes(std::size_t size) {
   std::vector<unsigned char> bytes(size);
@@ -21,49 +28,145 @@ std::vector<unsigned char> randomBytes(std::size_t size) {
   return bytes;
 }
 
-// Runs of `runLength` bytes (the last one shorter) out of `bytes`.
-count::RunReader memoryReader(const std::vector<unsigned char>& bytes, std::size_t runLength, std::size_t& offset) {
-  return [&bytes, runLength, &offset](unsigned char* run) {
-    const std::size_t length = std::min(runLength, bytes.size() - offset);
-    if (length > 0) std::memcpy(run, bytes.data() + offset, length);
-    offset += length;
-    return length;
-  };
-}
+// Reads out of `bytes`; a read that reaches `failAt` stops there with
+// kFailure, and when `waitForLaterRead` is set, only once some read has
+// started a run past the failing one, so that the pass has read beyond the
+// failure when it hears of it.
+struct MemoryInput {
+  const std::vector<unsigned char>& bytes;
+  std::int64_t failAt = -1;
+  bool waitForLaterRead = false;
+  std::atomic<std::int64_t> furthestRead{0};
 
-TEST(CountEngine, CountsEveryDeliveredByteOnceWithAnyNumberOfWorkers) {
-  const std::size_t sizes[] = {0, 1, count::kRunBytes - 1, count::kRunBytes, count::kRingBytes + 1,
-                               3 * count::kRingBytes + count::kRunBytes / 2 + 17};
+  std::uint16_t read(std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+    std::int64_t furthest = furthestRead.load();
+    while (offset > furthest && !furthestRead.compare_exchange_weak(furthest, offset)) {
+    }
+    const auto end = offset + static_cast<std::int64_t>(length);
+    if (failAt >= 0 && offset <= failAt && failAt < end) {
+      // Long enough for a loaded machine, and still no deadlock should no worker start.
+      for (int wait = 0; waitForLaterRead && furthestRead.load() < failAt + kRun && wait < 20000; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      got = static_cast<std::size_t>(failAt - offset);
+      std::memcpy(buffer, bytes.data() + offset, got);
+      return kFailure;
+    }
+    got = length;
+    std::memcpy(buffer, bytes.data() + offset, length);
+    return 0;
+  }
+  count::PositionalReader reader() {
+    return [this](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+      return read(offset, buffer, length, got);
+    };
+  }
+};
+
+// The runs the caller heard of, and on which thread.
+struct HeardRuns {
+  std::vector<count::FinishedRun> runs;
+  bool allOnCaller = true;
+  count::RunSink sink() {
+    const std::thread::id caller = std::this_thread::get_id();
+    return [this, caller](const count::FinishedRun& run) {
+      runs.push_back(run);
+      allOnCaller = allOnCaller && std::this_thread::get_id() == caller;
+    };
+  }
+};
+
+TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWorkers) {
+  const std::size_t run = count::kRunBytes;
+  const std::size_t read = count::kReadBytes;
+  const std::size_t sizes[] = {0,   1,           count::kBlockBytes, read - 1,    read + 1, run - 1, run,
+                               run + 1, 3 * run, 70 * run + read + 17};
   for (const std::size_t size : sizes) {
     const std::vector<unsigned char> bytes = randomBytes(size);
     std::int64_t plain[256] = {};
     count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
-    for (const std::size_t runLength : {count::kRunBytes, std::size_t{4097}}) {
-      for (const int workers : {0, 1, 2, 8}) {
-        std::size_t offset = 0;
-        std::int64_t counts[256] = {};
-        counts[7] = 3;  // the engine adds to what is there
-        count::countRuns(memoryReader(bytes, runLength, offset), workers, counts);
-        counts[7] -= 3;
-        EXPECT_TRUE(std::equal(counts, counts + 256, plain))
-            << "size " << size << " runs of " << runLength << " workers " << workers;
-        EXPECT_EQ(offset, size);
+    for (const int workers : {0, 1, 2, 8}) {
+      const std::string where = "size " + std::to_string(size) + " workers " + std::to_string(workers);
+      MemoryInput input{bytes};
+      HeardRuns heard;
+      std::int64_t counts[256] = {};
+      counts[7] = 3;  // the engine adds to what is there
+      ASSERT_EQ(count::countAtOffsets(input.reader(), static_cast<std::int64_t>(size), workers, heard.sink(), counts),
+                0)
+          << where;
+      counts[7] -= 3;
+      EXPECT_TRUE(std::equal(counts, counts + 256, plain)) << where;
+      ASSERT_EQ(heard.runs.size(), (size + run - 1) / run) << where;
+      for (std::size_t k = 0; k < heard.runs.size(); ++k) {
+        const count::FinishedRun& r = heard.runs[k];
+        EXPECT_EQ(r.offset, static_cast<std::int64_t>(k * run)) << where;
+        EXPECT_EQ(r.length, std::min(run, size - k * run)) << where;
+        EXPECT_EQ(r.got, r.length) << where;
+        EXPECT_EQ(r.error, 0) << where;
+      }
+      EXPECT_TRUE(heard.allOnCaller) << where;
+    }
+  }
+}
+
+// The pass ends at the run that fell short, after every run before it,
+// however far the other threads had read; the counts are left alone.
+TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
+  const std::int64_t size = 40 * kRun + 1000;
+  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  for (const std::int64_t failAt : {std::int64_t{0}, 5 * kRun, 5 * kRun + 3 * 16384 + 100, 40 * kRun + 999}) {
+    for (const int workers : {0, 1, 2, 8}) {
+      const std::string where = "fail at " + std::to_string(failAt) + " workers " + std::to_string(workers);
+      MemoryInput input{bytes, failAt, workers > 0 && failAt < 40 * kRun};
+      HeardRuns heard;
+      std::int64_t counts[256] = {};
+      EXPECT_EQ(count::countAtOffsets(input.reader(), size, workers, heard.sink(), counts), kFailure) << where;
+      EXPECT_TRUE(std::all_of(counts, counts + 256, [](std::int64_t c) { return c == 0; })) << where;
+      const std::int64_t failedRun = failAt / kRun;
+      ASSERT_EQ(heard.runs.size(), static_cast<std::size_t>(failedRun + 1)) << where;
+      for (std::int64_t k = 0; k < failedRun; ++k) {
+        EXPECT_EQ(heard.runs[static_cast<std::size_t>(k)].offset, k * kRun) << where;
+        EXPECT_EQ(heard.runs[static_cast<std::size_t>(k)].error, 0) << where;
+      }
+      const count::FinishedRun& last = heard.runs.back();
+      EXPECT_EQ(last.offset, failedRun * kRun) << where;
+      EXPECT_EQ(last.got, static_cast<std::size_t>(failAt - failedRun * kRun)) << where;
+      EXPECT_EQ(last.error, kFailure) << where;
+      if (input.waitForLaterRead) {
+        EXPECT_GE(input.furthestRead.load(), failAt + kRun) << where;
       }
     }
   }
 }
 
-TEST(CountingWorkers, OneForEachUsableProcessorUpToEightNoneOnOneAndNoneForAnInputTheRingHolds) {
+TEST(CountEngine, CountsRunsInOrderFromAReaderWithoutOffsets) {
+  const std::vector<unsigned char> bytes = randomBytes(3 * count::kRunBytes + 4097);
+  std::int64_t plain[256] = {};
+  count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
+  std::size_t offset = 0;
+  std::int64_t counts[256] = {};
+  count::countRuns(
+      [&](unsigned char* run) {
+        const std::size_t length = std::min<std::size_t>(4097, bytes.size() - offset);
+        std::memcpy(run, bytes.data() + offset, length);
+        offset += length;
+        return length;
+      },
+      counts);
+  EXPECT_TRUE(std::equal(counts, counts + 256, plain));
+}
+
+TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToEight) {
   struct Case {
     int processors;
     std::int64_t size;
     int workers;
   };
   const std::int64_t big = std::int64_t{1} << 40;
-  const std::int64_t ring = static_cast<std::int64_t>(count::kRingBytes);
-  for (const Case c :
-       {Case{1, big, 0}, Case{2, big, 2}, Case{3, big, 3}, Case{8, big, 8}, Case{9, big, 8}, Case{256, big, 8},
-        Case{15, 0, 0}, Case{15, ring, 0}, Case{15, ring + 1, 8}, Case{1, ring + 1, 0}}) {
+  const std::int64_t share = count::kBytesPerThread;
+  for (const Case c : {Case{1, big, 0}, Case{2, big, 1}, Case{3, big, 2}, Case{8, big, 7}, Case{9, big, 7},
+                       Case{256, big, 7}, Case{15, 0, 0}, Case{15, 1, 0}, Case{15, share, 0}, Case{15, share + 1, 1},
+                       Case{15, 5 * share, 4}, Case{15, 5 * share + 1, 5}, Case{1, 5 * share + 1, 0}}) {
     EXPECT_EQ(count::workersFor(c.processors, c.size), c.workers) << c.processors << " " << c.size;
   }
 }

@@ -18,7 +18,7 @@ using namespace app;
 namespace {
 
 constexpr std::size_t kBlock = readBufferSize;
-constexpr std::size_t kRing = count::kRingBytes;
+constexpr std::size_t kFourRuns = 4 * count::kRunBytes;
 constexpr std::size_t kRun = count::kRunBytes;
 
 enum class Kind { random, constant, ramp };
@@ -88,7 +88,7 @@ class ThreadedCountingPassTest : public ConsoleTest {
 
 TEST_F(ThreadedCountingPassTest, GivesThePlainLoopsCountsAndTheSameMarksWithAnyNumberOfWorkers) {
   const std::size_t sizes[] = {
-      0, 1, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, kRun + 1, kRing, kRing + 1, 3 * kRing + kRun + kBlock + 4097};
+      0, 1, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, kRun - 1, kRun, kRun + 1, kFourRuns, kFourRuns + 1, 3 * kFourRuns + kRun + kBlock + 4097};
   for (const std::size_t size : sizes) {
     for (const Kind kind : {Kind::random, Kind::constant, Kind::ramp}) {
       const std::string content = fileOf(size, kind);
@@ -112,9 +112,9 @@ TEST_F(ThreadedCountingPassTest, GivesThePlainLoopsCountsAndTheSameMarksWithAnyN
 TEST_F(ThreadedCountingPassTest, AddsToTheCountsAlreadyInTheTable) {
   buildCharTable(table);
   table.row(1).count = 5;
-  count(fileOf(kRing + 1, Kind::ramp), 2);
-  EXPECT_EQ(table.row(1).count, 5 + static_cast<std::int64_t>(kRing / 256 + 1));
-  EXPECT_EQ(table.row(2).count, static_cast<std::int64_t>(kRing / 256));
+  count(fileOf(kFourRuns + 1, Kind::ramp), 2);
+  EXPECT_EQ(table.row(1).count, 5 + static_cast<std::int64_t>(kFourRuns / 256 + 1));
+  EXPECT_EQ(table.row(2).count, static_cast<std::int64_t>(kFourRuns / 256));
 }
 
 using ThreadedCountingPassDeathTest = ThreadedCountingPassTest;
@@ -129,7 +129,7 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
     int marks;
   };
   for (const Case c : {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
-                       Case{kRun + kBlock + 5000, 3 * kRun, 4 * (count::kBlocksPerRun + 1)}, Case{0, kBlock, 0}}) {
+                       Case{kRun + kBlock + 5000, 3 * kRun, 4 * static_cast<int>(kRun / kBlock + 1)}, Case{0, kBlock, 0}}) {
     // One name per case: where a death test's child runs the test again
     // from its start (Windows), it writes the same file, and this removes it.
     const std::string path = "/tmp/tallox-short-read-" + std::to_string(c.arrives);
@@ -138,7 +138,7 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
     const std::string content = fileOf(c.arrives, Kind::ramp);
     ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
     std::fclose(file);
-    for (const int workers : {0, 2}) {
+    for (const int workers : {0, 2, 8}) {
       EXPECT_EXIT(
           {
             platform::exitProcedure = [] { std::fprintf(stderr, "[marks %d]", leadingMarks()); };

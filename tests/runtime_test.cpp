@@ -107,6 +107,44 @@ TEST(Runtime, ReadsWholeBlocksAndReportsTheSize) {
   unlink(path.c_str());
 }
 
+TEST(Runtime, ReadsAtPositionsAndSaysHowMuchArrivedWithNothingPending) {
+  std::string content(300, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i);
+  const std::string path = fileWith(content);
+  File file;
+  openFile(file, dosName(path), 1);
+  EXPECT_TRUE(readsAtPositions(file));
+  char buffer[300] = {};
+  std::int64_t got = 0;
+  EXPECT_EQ(readAt(file, 200, buffer, 50, got), 0);
+  EXPECT_EQ(got, 50);
+  EXPECT_EQ(std::string(buffer, 50), content.substr(200, 50));
+  EXPECT_EQ(readAt(file, 10, buffer, 20, got), 0);
+  EXPECT_EQ(std::string(buffer, 20), content.substr(10, 20));
+  EXPECT_EQ(readAt(file, 280, buffer, 50, got), 100);  // the end comes first: a short read
+  EXPECT_EQ(got, 20);
+  EXPECT_EQ(std::string(buffer, 20), content.substr(280, 20));
+  EXPECT_EQ(takeIoResult(), 0);
+  closeFile(file);
+  unlink(path.c_str());
+}
+
+TEST(Runtime, NeitherAPipeNorAnEmptyFileIsReadAtPositions) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "xyz", 3), 3);
+  File pipeEnd{ends[0], 1};
+  EXPECT_FALSE(readsAtPositions(pipeEnd));
+  close(ends[0]);
+  close(ends[1]);
+  const std::string path = fileWith("");
+  File empty;
+  openFile(empty, dosName(path), 1);
+  EXPECT_FALSE(readsAtPositions(empty));
+  closeFile(empty);
+  unlink(path.c_str());
+}
+
 TEST(Runtime, ParameterCountSplitsAtCodes32AndBelow) {
   struct Case {
     const char* tail;

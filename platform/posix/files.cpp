@@ -112,6 +112,23 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
   return 0;
 }
 
+std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes,
+                                std::int64_t& got) {
+  auto* into = static_cast<unsigned char*>(buffer);
+  got = 0;
+  while (got < bytes) {
+    const ssize_t n = pread(descriptorOf(handle), into + got, static_cast<std::size_t>(bytes - got), offset + got);
+    if (n > 0) {
+      got += n;
+    } else if (n == 0) {
+      return kShortRead;
+    } else if (errno != EINTR) {
+      return dosErrorOfRead(errno);
+    }
+  }
+  return 0;
+}
+
 std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   got = 0;
   for (;;) {

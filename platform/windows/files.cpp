@@ -103,6 +103,28 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
   return 0;
 }
 
+std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes,
+                                std::int64_t& got) {
+  auto* into = static_cast<unsigned char*>(buffer);
+  got = 0;
+  while (got < bytes) {
+    constexpr std::int64_t kLargestRead = 1 << 30;
+    const auto asked = static_cast<DWORD>(bytes - got < kLargestRead ? bytes - got : kLargestRead);
+    OVERLAPPED at{};
+    const auto from = static_cast<std::uint64_t>(offset + got);
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD n = 0;
+    if (!ReadFile(handleOf(handle), into + got, asked, &n, &at)) {
+      const DWORD error = GetLastError();
+      return error == ERROR_HANDLE_EOF ? kShortRead : dosErrorOfRead(error);
+    }
+    if (n == 0) return kShortRead;
+    got += n;
+  }
+  return 0;
+}
+
 std::uint16_t host::closeFile(FileHandle handle) { return CloseHandle(handleOf(handle)) ? 0 : kInvalidHandle; }
 
 bool host::fileExists(std::string_view dosName) {
