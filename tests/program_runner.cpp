@@ -120,6 +120,7 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       kill(pid, SIGKILL);
+      run.timedOut = true;
       break;
     }
     const bool readingCall = !calledBack && options.callAfterBytesRead >= 0;
@@ -170,14 +171,14 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
 
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   ProgramRun run = runOnce(arguments, keys, options);
-  // The launcher (wine) now and then ends on a signal of its own; a run
-  // that can be repeated, with no call in the middle or one that changes
-  // nothing, is run once more.
+  // The launcher (wine) now and then ends on a signal of its own, SIGKILL
+  // from its server too; a run that can be repeated, with no call in the
+  // middle or one that changes nothing, is run once more.
   // The program itself never ends on a signal there: a crash of tallox.exe
   // is an exit code.
   const bool launched = programCommand().size() > 1;
   const bool repeatable = !options.whileRunning || options.callRepeatable;
-  if (launched && run.endSignal != 0 && run.endSignal != SIGKILL && repeatable) {
+  if (launched && run.endSignal != 0 && !run.timedOut && repeatable) {
     std::fprintf(stderr, "[the launcher ended on signal %d: run again]\n", run.endSignal);
     run = runOnce(arguments, keys, options);
   }

@@ -21,6 +21,7 @@ struct ProgramRun {
   std::string errors;                // everything written to standard error
   double cpuSeconds = 0;             // the child's user and system time
   int endSignal = 0;                 // the signal that ended it, 0 when it exited
+  bool timedOut = false;             // ended by the runner at its deadline
 };
 
 // A slow reader (RunOptions::slowNonBlockingOutput) pauses this long after

@@ -460,11 +460,13 @@ TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
   ASSERT_EQ(result.screens.size(), 1u);
   EXPECT_EQ(screenRow(result.screens[0], 4), "HUGE   68719476736 bytes");
   // The marks run on to the break mark, which ends its line; marks that
-  // filled their row leave it at the start of the next.
+  // filled their row leave it at the start of the next, and a mark in the
+  // row's last but one column leaves the caret the last one.
   const std::string screen = result.screens[0];
   const bool behindTheMarks = screen.find("■^C\n") != std::string::npos;
   const bool belowAFullRow = screen.find(repeat("■", 80) + "\n^C\n") != std::string::npos;
-  EXPECT_TRUE(behindTheMarks || belowAFullRow) << screen;
+  const bool acrossTheRowEnd = screen.find(repeat("■", 79) + "^\nC\n") != std::string::npos;
+  EXPECT_TRUE(behindTheMarks || belowAFullRow || acrossTheRowEnd) << screen;
   EXPECT_EQ(result.afterScreens, "");
 }
 
