@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/host.h"
 #include "platform/windows/process.h"
@@ -82,6 +81,17 @@ void readStream(HANDLE input, std::shared_ptr<StreamBuffer> buffer) {
   }
 }
 
+struct ReaderStart {
+  HANDLE input;
+  std::shared_ptr<StreamBuffer> buffer;
+};
+
+DWORD WINAPI readStreamThread(void* parameter) {
+  const std::unique_ptr<ReaderStart> start(static_cast<ReaderStart*>(parameter));
+  readStream(start->input, start->buffer);
+  return 0;
+}
+
 class KeyInput {
  public:
   int next(int timeoutMs) {
@@ -101,6 +111,7 @@ class KeyInput {
     input_ = input;
     kind_ = Kind::unknown;
     stream_.reset();
+    forgetReader();
     bytes_.clear();
     at_ = 0;
     ended_ = false;
@@ -150,23 +161,50 @@ class KeyInput {
     return !(resized && bytes_.empty());
   }
 
+  // A reading thread says "finished" before it ends; one that ended
+  // without a word was lost as it started (wine on a loaded machine does
+  // that), and one more takes its place.
   bool waitForStreamBytes() {
     if (!stream_) {
       stream_ = std::make_shared<StreamBuffer>();
-      std::thread(readStream, input_, stream_).detach();
+      startReader();
     }
-    const HANDLE waited[] = {stream_->arrived, windows::breakEvent()};
-    if (WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
+    const HANDLE waited[] = {stream_->arrived, windows::breakEvent(), reader_};
+    const DWORD woke = WaitForMultipleObjects(reader_ != nullptr ? 3 : 2, waited, FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 2) return false;
     const std::lock_guard guard(stream_->lock);
+    if (woke == WAIT_OBJECT_0 + 2 && stream_->bytes.empty() && !stream_->finished) {
+      startReader();
+      return true;
+    }
     bytes_.swap(stream_->bytes);
     ended_ = bytes_.empty() && stream_->finished;
     if (!stream_->finished) ResetEvent(stream_->arrived);
     return true;
   }
 
+  // Reads the stream into stream_ on a thread of its own. Without one no
+  // key can come: the input has ended (no other thread has this buffer).
+  void startReader() {
+    forgetReader();
+    auto* start = new ReaderStart{input_, stream_};
+    reader_ = CreateThread(nullptr, 0, readStreamThread, start, 0, nullptr);
+    if (reader_ != nullptr) return;
+    delete start;
+    stream_->finished = true;
+    SetEvent(stream_->arrived);
+  }
+
+  // The thread reads on, or ends, by itself.
+  void forgetReader() {
+    if (reader_ != nullptr) CloseHandle(reader_);
+    reader_ = nullptr;
+  }
+
   HANDLE input_ = GetStdHandle(STD_INPUT_HANDLE);
   Kind kind_ = Kind::unknown;
   std::shared_ptr<StreamBuffer> stream_;  // the reading thread's, once it runs
+  HANDLE reader_ = nullptr;               // that thread
   std::string bytes_;
   std::size_t at_ = 0;
   bool ended_ = false;
