@@ -58,7 +58,8 @@ const Utf8Table& utf8Table() {
   return table;
 }
 
-// Decodes one UTF-8 character at `at`; returns its length, 0 when invalid.
+}  // namespace
+
 std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& character) {
   const auto lead = static_cast<unsigned char>(text[at]);
   std::size_t length = 0;
@@ -90,8 +91,6 @@ std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& characte
   character = value;
   return length;
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t code) { return kGlyphs[code]; }
 

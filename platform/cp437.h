@@ -1,6 +1,7 @@
 // Code page 437, the PC screen's character set, to and from Unicode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ std::string_view cp437ToUtf8(std::uint8_t code);
 // The CP437 code of a Unicode character, if the code page has it. Printable
 // ASCII maps to itself; control characters have no code here.
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
+
+// The UTF-8 character at text[at]: its length, and its code point in
+// `character`; 0 when the bytes there are no well-formed UTF-8 (overlong
+// forms, surrogates and code points past U+10FFFF included).
+std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& character);
 
 // UTF-8 text turned into CP437 bytes; a character CP437 lacks or has only
 // as a control code (below 32, 127), and every byte that is not valid

@@ -4,33 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
 
 namespace script {
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text`
-// and its code point, or 0 when it is none.
-std::size_t utf8SequenceAt(std::string_view text, char32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                           : 0;
-  if (length == 0 || length > text.size()) return 0;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  codePoint = value;
-  return length;
-}
 
 std::string escapeOf(const char* format, unsigned value) {
   char escape[8];
@@ -44,7 +23,7 @@ std::string shownAsTyped(std::string_view text) {
   std::string shown;
   while (!text.empty()) {
     char32_t codePoint = 0;
-    const std::size_t length = utf8SequenceAt(text, codePoint);
+    const std::size_t length = platform::decodeUtf8(text, 0, codePoint);
     if (length == 0) {
       shown += escapeOf("\\x%02x", static_cast<unsigned char>(text[0]));
       text.remove_prefix(1);

@@ -37,3 +37,31 @@ TEST(Cp437, Utf8TextBecomesCp437WithQuestionMarksForTheRest) {
   EXPECT_EQ(utf8ToCp437("a\tb\x1b[2J\x7f"), "a?b?[2J?");     // control codes never pass
   EXPECT_EQ(utf8ToCp437("\xE2\x97\x8B\xE2\x99\xAA"), "??");  // nor glyphs CP437 shows for them
 }
+
+TEST(Cp437, DecodesOneWellFormedUtf8CharacterOrNone) {
+  struct Case {
+    std::string text;
+    std::size_t at, length;
+    char32_t character;
+  };
+  const Case cases[] = {
+      {"a", 0, 1, U'a'},
+      {"x\xC3\xA9", 1, 2, U'é'},
+      {"\xE2\x82\xAC", 0, 3, U'€'},
+      {"\xF0\x9F\x98\x80", 0, 4, U'\U0001F600'},
+      {"\xC3", 0, 0, 0},              // cut off
+      {"\xC0\xAF", 0, 0, 0},          // overlong
+      {"\xE0\x80\xAF", 0, 0, 0},      // overlong, three bytes
+      {"\xED\xA0\x80", 0, 0, 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0, 0, 0},  // past U+10FFFF
+      {"\xC3(", 0, 0, 0},             // no continuation byte
+      {"\x80", 0, 0, 0},              // a continuation byte alone
+  };
+  for (const Case& c : cases) {
+    char32_t character = 0;
+    EXPECT_EQ(platform::decodeUtf8(c.text, c.at, character), c.length) << c.text;
+    if (c.length > 0) {
+      EXPECT_EQ(character, c.character) << c.text;
+    }
+  }
+}
