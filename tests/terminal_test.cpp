@@ -254,7 +254,8 @@ TEST_F(TerminalTest, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
 
 TEST_F(TerminalTest, KeysTypedAheadOfCtrlZStayTheProgramsInTheirOrder) {
   const std::string path = dir.file("zeros", "");
-  ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);        // a count that takes a while
+  // A count that takes a while even on all cores: the keys come while it runs.
+  ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
   const auto screens = headlessScreens({"zeros"}, "ab");  // the menu, the code view, the combined view
   ASSERT_GE(screens.size(), 3u);
   TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
@@ -264,7 +265,8 @@ TEST_F(TerminalTest, KeysTypedAheadOfCtrlZStayTheProgramsInTheirOrder) {
   pane.keys("a b C-z");                                 // typed while the count runs, unread yet
   ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
   pane.typeLine("fg");  // a shell that had taken the keys would read "abfg"
-  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; })) << pane.capture();
+  // The rest of the count comes first, long on a small or busy machine.
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; }, 300)) << pane.capture();
 }
 
 TEST_F(TerminalTest, ADumbTerminalGetsTheScreensAsTextAndStillGivesKeysAtOnce) {

@@ -49,10 +49,10 @@ class TmuxPane {
   std::string format(const std::string& text);
   // Sends a signal to the program the pane's shell runs.
   void signalProgram(const std::string& name);
-  // Waits until `condition` holds; false after 20 seconds.
+  // Waits until `condition` holds; false after `seconds`.
   template <typename Condition>
-  bool waitUntil(Condition condition) {
-    for (int i = 0; i < 400; ++i) {
+  bool waitUntil(Condition condition, int seconds = 20) {
+    for (int i = 0; i < 20 * seconds; ++i) {
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
