@@ -1,7 +1,7 @@
 // The Linux answers of the POSIX back end: the calls only Linux has.
 #include <sched.h>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/affinity.h"
 
 namespace platform::posix {
 

@@ -1,6 +1,6 @@
 // The answers of the POSIX back end on systems other than Linux, where
 // POSIX alone is assumed.
-#include "platform/posix/system_specific.h"
+#include "platform/posix/affinity.h"
 
 namespace platform::posix {
 

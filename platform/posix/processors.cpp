@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/host.h"
-#include "platform/posix/system_specific.h"
+#include "platform/posix/affinity.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
-// What the POSIX back end asks of the system beneath it beyond POSIX:
-// linux.cpp answers on Linux, posix_only.cpp on every other system.
+// The processors this process may run on, as the system beneath POSIX
+// tells it: linux.cpp answers on Linux, posix_only.cpp on every other system.
 #pragma once
 
 namespace platform::posix {
