@@ -1,7 +1,6 @@
 // Counting a host file for scripts, and the CSV table of its counts.
 #include "script/csv.h"
 
-
 #include "count/engine.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
@@ -20,11 +19,9 @@ int reportReadError(std::string_view name, std::uint16_t error) {
   return report(name, reason, error);
 }
 
-// A regular file holds the bytes its size promises, as the screen run reads
-// it: fewer before the end is a short read.
-std::uint16_t countSizedFile(FileHandle file, std::int64_t counts[256]) {
-  std::int64_t size = 0;
-  if (const std::uint16_t error = platform::host::fileSize(file, size)) return error;
+// A regular file of `size` bytes holds what its size promises, as the
+// screen run reads it: fewer before the end is a short read.
+std::uint16_t countSizedFile(FileHandle file, std::int64_t size, std::int64_t counts[256]) {
   const auto readAt = [file](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
     std::int64_t arrived = 0;
     const std::uint16_t error =
@@ -69,13 +66,6 @@ int countStandardInput(const ProgramFacts& facts) {
   return writeTable(counts, facts);
 }
 
-// A regular file whose size says 0 may hold more than it says (/proc,
-// /sys): it is read to its end, as a stream is.
-bool saysItIsEmpty(FileHandle file) {
-  std::int64_t bytes = 0;
-  return platform::host::fileSize(file, bytes) == 0 && bytes == 0;
-}
-
 int countHostFile(const std::string& hostPath, const ProgramFacts& facts) {
   const platform::host::PathKind kind = platform::host::pathKind(hostPath);
   switch (kind) {
@@ -90,8 +80,12 @@ int countHostFile(const std::string& hostPath, const ProgramFacts& facts) {
     return report(hostPath, "cannot open: " + std::string(errorText(error)), 3);
   }
   std::int64_t counts[256] = {};
-  const bool toItsEnd = kind == platform::host::PathKind::stream || saysItIsEmpty(file);
-  const std::uint16_t error = toItsEnd ? countToEnd(file, counts) : countSizedFile(file, counts);
+  std::uint16_t error = 0;
+  std::int64_t size = 0;
+  if (kind != platform::host::PathKind::stream) error = platform::host::fileSize(file, size);
+  // A regular file whose size says 0 may hold more than it says (/proc,
+  // /sys): it is read to its end, as a stream is.
+  if (error == 0) error = size == 0 ? countToEnd(file, counts) : countSizedFile(file, size, counts);
   platform::host::closeFile(file);
   if (error != 0) return reportReadError(hostPath, error);
   return writeTable(counts, facts);
