@@ -23,11 +23,7 @@ using testing_support::TemporaryDirectory;
 
 namespace {
 
-std::string tailFor(std::vector<std::string> arguments) {
-  std::vector<char*> argv{const_cast<char*>("tallox")};
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  return commandTailFromArguments(static_cast<int>(argv.size()), argv.data());
-}
+std::string tailFor(const std::vector<std::string>& arguments) { return commandTailFromArguments(arguments); }
 
 // The name the program opens for a command tail, taken as its driver
 // takes it: the first ordinary parameter, cut to 79, normalised, cut to 79.
@@ -168,6 +164,7 @@ TEST_F(HostFilesTest, EntriesThatAreOneFileAreOneCandidate) {
   EXPECT_TRUE(isNotes(reached("NOTES.tXT")));
   EXPECT_TRUE(isNotes(reachedFrom({"nOtes.txt"})));
   tree.file("noTES.TXT", "o");
+  forgetNamedArguments();  // the argument's own name leads to what it named then
   EXPECT_EQ(reached("NOTES.tXT"), "");
   EXPECT_EQ(reachedFrom({"nOtes.txt"}), "");
 }
