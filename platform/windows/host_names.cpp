@@ -76,22 +76,29 @@ std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(const std::string& path) {
   return info;
 }
 
-// The names Windows lists for `pattern` (a folder and "*", or one name).
-std::optional<std::vector<std::string>> listed(const std::string& pattern) {
+// An entry as Windows lists it: its name, and its short name when it has one.
+struct Listed {
+  std::string name;
+  std::string shortName;
+  bool isNamed(std::string_view wanted) const { return name == wanted || shortName == wanted; }
+};
+
+// What Windows lists for `pattern` (a folder and "*", or one name).
+std::optional<std::vector<Listed>> listed(const std::string& pattern) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(wideFromUtf8(pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<std::string> names;
+  std::vector<Listed> entries;
   do {
     const std::wstring_view name(found.cFileName);
-    if (name != L"." && name != L"..") names.push_back(utf8FromWide(name));
+    if (name != L"." && name != L"..") entries.push_back({utf8FromWide(name), utf8FromWide(found.cAlternateFileName)});
   } while (FindNextFileW(search, &found) != 0);
   FindClose(search);
-  return names;
+  return entries;
 }
 
 // Windows finds a name in any case; the exact entry is the one it lists
-// under that very spelling. What it does not list (a device such as NUL,
+// under that very spelling (its long name or its short one). What it does not list (a device such as NUL,
 // a name in a folder that may not be listed) is there when Windows says so.
 HostDirectories directoriesFor(const Spelling& spelling) {
   HostDirectories host;
@@ -100,8 +107,9 @@ HostDirectories directoriesFor(const Spelling& spelling) {
     const std::string hostName = spelling.exactHostName(name);
     std::string path = joined(directory, hostName);
     if (hostName.find_first_of("*?") != std::string::npos) return std::nullopt;
-    if (const auto names = listed(path)) {
-      if (std::find(names->begin(), names->end(), hostName) != names->end()) return path;
+    if (const auto entries = listed(path)) {
+      const auto named = [&hostName](const Listed& entry) { return entry.isNamed(hostName); };
+      if (std::any_of(entries->begin(), entries->end(), named)) return path;
       return std::nullopt;
     }
     if (GetFileAttributesW(wideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return path;  // NUL, CON, ...
@@ -109,8 +117,8 @@ HostDirectories directoriesFor(const Spelling& spelling) {
   };
   host.entriesIgnoringCase = [&spelling](const std::string& directory, std::string_view name) {
     std::vector<std::string> sameName;
-    for (const std::string& entry : listed(joined(directory, "*")).value_or(std::vector<std::string>{})) {
-      if (equalIgnoringCase(spelling.seenAs(entry), name)) sameName.push_back(joined(directory, entry));
+    for (const Listed& entry : listed(joined(directory, "*")).value_or(std::vector<Listed>{})) {
+      if (equalIgnoringCase(spelling.seenAs(entry.name), name)) sameName.push_back(joined(directory, entry.name));
     }
     return sameName;
   };
