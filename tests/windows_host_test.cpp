@@ -104,8 +104,8 @@ TEST_F(WindowsHostTest, AFullPathIsPassedWholeOrShortenedToFit) {
 TEST_F(WindowsHostTest, OtherArgumentsNameNothingAndPassAsTypedOrInDosForm) {
   file("my", "wrong");
   file("verylongfilename.text", "2");
-  EXPECT_EQ(tailFor({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d",
-                                      L"my report.txt", L"a\x1b[2J\u25cb"}),
+  EXPECT_EQ(tailFor({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d", L"my report.txt",
+                     L"a\x1b[2J\u25cb"}),
             " /X missing.txt docs\\missing.txt caf\x82 ? myreport.txt a?[2J?");
   for (const char* name : {"MISSING.TXT", "DOCS\\MISSING.TXT", "MYREPORT.TXT"}) {
     EXPECT_TRUE(reachesNothing(name)) << name;
