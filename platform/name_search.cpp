@@ -43,6 +43,17 @@ std::vector<std::string> entriesFor(const std::string& directory, std::string_vi
 
 }  // namespace
 
+std::vector<std::string_view> componentsOf(std::string_view name, std::string_view separators) {
+  std::vector<std::string_view> components;
+  if (name.empty()) return components;
+  for (;;) {
+    const std::size_t end = std::min(name.find_first_of(separators), name.size());
+    components.push_back(name.substr(0, end));
+    if (end == name.size()) return components;
+    name.remove_prefix(end + 1);
+  }
+}
+
 NameSearch searchName(const std::string& start, const std::vector<std::string_view>& components,
                       const HostDirectories& host) {
   if (components.empty()) return NameSearch{std::nullopt, true};  // a drive or a root is no file

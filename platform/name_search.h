@@ -35,6 +35,9 @@ struct NameSearch {
   bool directoryFound = false;      // some path led as far as the last component's directory
 };
 
+// The components of a name, split at any of `separators`; none for "".
+std::vector<std::string_view> componentsOf(std::string_view name, std::string_view separators);
+
 // Follows `components` from `start` ("" for the current directory, or a
 // root); "." and ".." pass through as they are. An empty component
 // stands for no entry, and no components at all for no file.

@@ -176,16 +176,6 @@ class MemoryTree {
   std::set<std::string> unlisted_;
 };
 
-std::vector<std::string_view> split(std::string_view name) {
-  std::vector<std::string_view> components;
-  for (;;) {
-    const std::size_t slash = std::min(name.find('/'), name.size());
-    components.push_back(name.substr(0, slash));
-    if (slash == name.size()) return components;
-    name.remove_prefix(slash + 1);
-  }
-}
-
 }  // namespace
 
 TEST(NameSearch, TheExactSpellingElseTheOneWholePathEqualIgnoringCase) {
@@ -219,9 +209,11 @@ TEST(NameSearch, TheExactSpellingElseTheOneWholePathEqualIgnoringCase) {
       {"Sub//f.txt", "", false},
   };
   for (const Case& c : cases) {
-    const NameSearch found = searchName("", split(c.name), tree.directories());
+    const NameSearch found = searchName("", componentsOf(c.name, "/"), tree.directories());
     EXPECT_EQ(found.path.value_or(""), c.path) << c.name;
     EXPECT_EQ(found.directoryFound, c.directoryFound) << c.name;
   }
   EXPECT_FALSE(searchName("", {}, tree.directories()).path.has_value());  // a root is no file
+  EXPECT_EQ(componentsOf("", "/").size(), 0u);
+  EXPECT_EQ(componentsOf("a\\b/c", "\\/"), (std::vector<std::string_view>{"a", "b", "c"}));
 }

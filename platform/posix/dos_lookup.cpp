@@ -108,25 +108,15 @@ HostDirectories directoriesFor(const Spelling& spelling) {
   return host;
 }
 
-std::vector<std::string_view> componentsOf(std::string_view rest, char separator) {
-  std::vector<std::string_view> components;
-  if (rest.empty()) return components;
-  for (;;) {
-    const std::size_t end = std::min(rest.find(separator), rest.size());
-    components.push_back(rest.substr(0, end));
-    if (end == rest.size()) return components;
-    rest.remove_prefix(end + 1);
-  }
-}
-
-// kPathNotFound when no directory on the way was there.
+// kPathNotFound when the directory of the last component is missing.
 HostPath notFound(bool directoryFound) {
   return HostPath{std::nullopt, directoryFound ? kFileNotFound : kPathNotFound};
 }
 
 // Follows the components of `rest`, split at `separator`, from `path`.
 HostPath followComponents(const std::string& path, std::string_view rest, char separator, const Spelling& spelling) {
-  const NameSearch found = searchName(path, componentsOf(rest, separator), directoriesFor(spelling));
+  const NameSearch found =
+      searchName(path, componentsOf(rest, std::string_view(&separator, 1)), directoriesFor(spelling));
   if (found.path) return HostPath{found.path, 0};
   return notFound(found.directoryFound);
 }

@@ -135,19 +135,8 @@ HostDirectories directoriesFor(const Spelling& spelling) {
   return host;
 }
 
-std::vector<std::string_view> componentsOf(std::string_view rest) {
-  std::vector<std::string_view> components;
-  if (rest.empty()) return components;
-  for (;;) {
-    const std::size_t end = std::min(rest.find_first_of("\\/"), rest.size());
-    components.push_back(rest.substr(0, end));
-    if (end == rest.size()) return components;
-    rest.remove_prefix(end + 1);
-  }
-}
-
 std::optional<std::wstring> searched(const std::string& start, std::string_view rest, const Spelling& spelling) {
-  const NameSearch found = searchName(start, componentsOf(rest), directoriesFor(spelling));
+  const NameSearch found = searchName(start, componentsOf(rest, "\\/"), directoriesFor(spelling));
   if (!found.path) return std::nullopt;
   return wideFromUtf8(*found.path);
 }
