@@ -98,15 +98,16 @@ std::optional<std::vector<Listed>> listed(const std::string& pattern) {
 }
 
 // Windows finds a name in any case; the exact entry is the one it lists
-// under that very spelling (its long name or its short one). What it does not list (a device such as NUL,
-// a name in a folder that may not be listed) is there when Windows says so.
+// under that very spelling (its long name or its short one). What it does
+// not list (a device such as NUL, a name in a folder that may not be
+// listed) is there when Windows says so.
 HostDirectories directoriesFor(const Spelling& spelling) {
   HostDirectories host;
   host.joined = joined;
   host.exactEntry = [&spelling](const std::string& directory, std::string_view name) -> std::optional<std::string> {
     const std::string hostName = spelling.exactHostName(name);
+    if (hostName.find_first_of("*?") != std::string::npos) return std::nullopt;  // no wildcards in a name
     std::string path = joined(directory, hostName);
-    if (hostName.find_first_of("*?") != std::string::npos) return std::nullopt;
     if (const auto entries = listed(path)) {
       const auto named = [&hostName](const Listed& entry) { return entry.isNamed(hostName); };
       if (std::any_of(entries->begin(), entries->end(), named)) return path;
