@@ -18,26 +18,27 @@ void splitAttribute(std::uint8_t& foreground, std::uint8_t& background) {
 }
 
 // A background above 15 does not fit the byte; its high bits are lost.
-void composeAttribute(std::uint8_t background, std::uint8_t foreground) {
+void composeAttribute(std::uint8_t foreground, std::uint8_t background) {
   platform::textAttribute = static_cast<std::uint8_t>(background * 16 | foreground);
 }
 
 void flipBlink() { platform::textAttribute ^= 0x80; }
 
-// Intensity and blink are 0 afterwards.
+// The colours change places; intensity and blink are 0 afterwards.
 void reverseVideo() {
   savedAttribute = platform::textAttribute;
   std::uint8_t foreground = 0;
   std::uint8_t background = 0;
   splitAttribute(foreground, background);
-  composeAttribute(foreground, background);
+  composeAttribute(background, foreground);
 }
 
 void restoreAttribute() { platform::textAttribute = savedAttribute; }
 
-void detectVideoSegment() {
-  videoSegment = colourVideoSegment;
-  if (platform::queryVideoMode() == kMonochromeTextMode) videoSegment = monochromeVideoSegment;
+void detectVideoSegment() { videoSegment = videoSegmentFor(platform::queryVideoMode()); }
+
+std::uint16_t videoSegmentFor(std::uint8_t videoMode) {
+  return videoMode == kMonochromeTextMode ? monochromeVideoSegment : colourVideoSegment;
 }
 
 }  // namespace console

@@ -14,16 +14,21 @@ constexpr std::uint16_t monochromeVideoSegment = 0xB000;
 extern std::uint8_t savedAttribute;
 extern std::uint16_t videoSegment;
 
+// Both colour helpers take the foreground first, the background second.
 // foreground := bits 0-2, background := bits 4-6; the attribute stays.
 void splitAttribute(std::uint8_t& foreground, std::uint8_t& background);
 // attribute := background * 16 | foreground.
-void composeAttribute(std::uint8_t background, std::uint8_t foreground);
+void composeAttribute(std::uint8_t foreground, std::uint8_t background);
 // Bit 7 inverted.
 void flipBlink();
 // Saves the attribute, then foreground and background change places.
 void reverseVideo();
 // Back to savedAttribute.
 void restoreAttribute();
+// videoSegment := the segment of the video mode queryVideoMode reports.
 void detectVideoSegment();
+// The text-mode video buffer's segment in a video mode: monochrome for
+// mode 7, colour for every other.
+std::uint16_t videoSegmentFor(std::uint8_t videoMode);
 
 }  // namespace console
