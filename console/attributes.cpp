@@ -18,19 +18,20 @@ void splitAttribute(std::uint8_t& foreground, std::uint8_t& background) {
 }
 
 // A background above 15 does not fit the byte; its high bits are lost.
-void composeAttribute(std::uint8_t foreground, std::uint8_t background) {
+void composeAttribute(std::uint8_t background, std::uint8_t foreground) {
   platform::textAttribute = static_cast<std::uint8_t>(background * 16 | foreground);
 }
 
 void flipBlink() { platform::textAttribute ^= 0x80; }
 
-// The colours change places; intensity and blink are 0 afterwards.
+// The colours change places, since split's foreground goes in as compose's
+// background; intensity and blink are 0 afterwards.
 void reverseVideo() {
   savedAttribute = platform::textAttribute;
   std::uint8_t foreground = 0;
   std::uint8_t background = 0;
   splitAttribute(foreground, background);
-  composeAttribute(background, foreground);
+  composeAttribute(foreground, background);
 }
 
 void restoreAttribute() { platform::textAttribute = savedAttribute; }

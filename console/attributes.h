@@ -14,11 +14,13 @@ constexpr std::uint16_t monochromeVideoSegment = 0xB000;
 extern std::uint8_t savedAttribute;
 extern std::uint16_t videoSegment;
 
-// Both colour helpers take the foreground first, the background second.
+// splitAttribute gives the foreground first and composeAttribute takes the
+// background first: the DOS toolkit's own orders, which reverseVideo uses to
+// swap the colours by passing what it was given straight on.
 // foreground := bits 0-2, background := bits 4-6; the attribute stays.
 void splitAttribute(std::uint8_t& foreground, std::uint8_t& background);
 // attribute := background * 16 | foreground.
-void composeAttribute(std::uint8_t foreground, std::uint8_t background);
+void composeAttribute(std::uint8_t background, std::uint8_t foreground);
 // Bit 7 inverted.
 void flipBlink();
 // Saves the attribute, then foreground and background change places.

@@ -29,9 +29,9 @@ TEST(Attributes, SplitReportsColoursOnlyAndComposeBuildsTheByte) {
   EXPECT_EQ(foreground, 2);
   EXPECT_EQ(background, 5);
   EXPECT_EQ(textAttribute, 0xDA);
-  composeAttribute(6, 3);  // foreground first, as splitAttribute gives it
+  composeAttribute(3, 6);  // background first
   EXPECT_EQ(textAttribute, 0x36);
-  composeAttribute(foreground, background);
+  composeAttribute(background, foreground);
   EXPECT_EQ(textAttribute, 0x52);  // the colours of 0xDA back, intensity and blink gone
 }
 
