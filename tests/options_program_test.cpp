@@ -115,10 +115,9 @@ TEST_F(OptionsTest, HelpAndVersionWriteToStandardOutputAndEndWith0) {
 
   const ProgramRun version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  const std::set<std::string> versionLines = {"TALLOX 1.0 (20.12.26), count kernel: avx512\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: neon\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
+  const std::set<std::string> versionLines = {
+      "TALLOX 1.0 (20.12.26), count kernel: avx512\n", "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
+      "TALLOX 1.0 (20.12.26), count kernel: neon\n", "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
   EXPECT_EQ(versionLines.count(version.output), 1u) << version.output;
   EXPECT_EQ(version.errors, "");
 }
@@ -364,8 +363,8 @@ TEST_F(OptionsTest, CsvReadsStreamsAndFilesThatSayTheyAreEmptyToTheirEnd) {
 // sysfs gives its attributes a size of a page and makes a few bytes at
 // each read: the file system tells them, and they are read as cat reads them.
 TEST_F(OptionsTest, CsvReadsTheFilesOfSysfsToTheirEndWhateverSizeTheyGive) {
-  for (const char* path : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled",
-                           "/sys/kernel/profiling"}) {
+  for (const char* path :
+       {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/profiling"}) {
     struct stat status {};
     if (stat(path, &status) != 0 || access(path, R_OK) != 0) continue;
     const std::string bytes = testing_support::shellOutput(std::string("cat ") + path);
@@ -476,8 +475,8 @@ class MemoryLimitTest : public testing_support::ScratchDirectoryTest {
   // above it must succeed too.
   template <typename Counts>
   std::int64_t leastLimit(Counts counts) const {
-    std::int64_t failing = 1024;         // not even the loader gets its libraries
-    std::int64_t succeeding = 1 << 20;   // 1 GiB: room for every thread's stack and space
+    std::int64_t failing = 1024;        // not even the loader gets its libraries
+    std::int64_t succeeding = 1 << 20;  // 1 GiB: room for every thread's stack and space
     EXPECT_TRUE(counts(succeeding));
     while (succeeding - failing > 16) {
       const std::int64_t middle = (failing + succeeding) / 2;
@@ -512,7 +511,10 @@ TEST_F(MemoryLimitTest, CsvCountsOnTheThreadsThereIsMemoryForAndSaysSoWhenThereI
 
 TEST_F(MemoryLimitTest, TheScreenProgramCountsOnTheThreadsThereIsMemoryForAndReportsError203WhenThereIsNone) {
   // Past the frequency view to the menu, then every page of the code view.
-  const std::string keys = "\x1b" "A" + std::string(15, ' ');
+  const std::string keys =
+      "\x1b"
+      "A" +
+      std::string(15, ' ');
   const auto screen = [&](std::int64_t kib) { return runTallox({"random.bin"}, keys, limitedTo(kib)); };
   const std::int64_t least = leastLimit([&](std::int64_t kib) { return screen(kib).exitCode == 0; });
   for (const std::int64_t above : kAboveKib) {
