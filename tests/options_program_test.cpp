@@ -471,14 +471,14 @@ class MemoryLimitTest : public testing_support::ScratchDirectoryTest {
     options.launcher = {"bash", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\""};
     return options;
   }
-  // The least limit, to 16 KiB, under which `counts` succeeds; every run
-  // above it must succeed too.
+  // The least limit, to 16 KiB, under which `counts` succeeds (16 KiB less
+  // fails); every run above it must succeed too.
   template <typename Counts>
   std::int64_t leastLimit(Counts counts) const {
-    std::int64_t failing = 1024;        // not even the loader gets its libraries
+    std::int64_t failing = 0;           // nothing runs in no memory
     std::int64_t succeeding = 1 << 20;  // 1 GiB: room for every thread's stack and space
     EXPECT_TRUE(counts(succeeding));
-    while (succeeding - failing > 16) {
+    while (succeeding - failing > 16) {  // a power of two halved: it ends at 16
       const std::int64_t middle = (failing + succeeding) / 2;
       (counts(middle) ? succeeding : failing) = middle;
     }
@@ -503,10 +503,14 @@ TEST_F(MemoryLimitTest, CsvCountsOnTheThreadsThereIsMemoryForAndSaysSoWhenThereI
     EXPECT_EQ(counted.errors, "") << least << " + " << above;
     EXPECT_EQ(countsOnly(csvCounts(counted.output)), expected) << least << " + " << above;
   }
-  const ProgramRun none = csv(least - kHalfASpaceKib);
-  EXPECT_EQ(none.exitCode, 203) << least;
-  EXPECT_EQ(none.output, "");
-  EXPECT_EQ(none.errors, "tallox: out of memory\n");
+  // Just below the least limit, whatever was asked for last; well below
+  // it, the thread's space.
+  for (const std::int64_t below : {std::int64_t{16}, kHalfASpaceKib}) {
+    const ProgramRun none = csv(least - below);
+    EXPECT_EQ(none.exitCode, 203) << least << " - " << below;
+    EXPECT_EQ(none.output, "") << least << " - " << below;
+    EXPECT_EQ(none.errors, "tallox: out of memory\n") << least << " - " << below;
+  }
 }
 
 TEST_F(MemoryLimitTest, TheScreenProgramCountsOnTheThreadsThereIsMemoryForAndReportsError203WhenThereIsNone) {
@@ -523,7 +527,11 @@ TEST_F(MemoryLimitTest, TheScreenProgramCountsOnTheThreadsThereIsMemoryForAndRep
     EXPECT_EQ(counted.errors, "") << least << " + " << above;
     EXPECT_EQ(countsOnly(screenCounts(counted)), expected) << least << " + " << above;
   }
-  const ProgramRun none = screen(least - kHalfASpaceKib);
+  const ProgramRun last = screen(least - 16);  // whatever was asked for last
+  EXPECT_EQ(last.exitCode, 203) << least;
+  EXPECT_EQ(last.errors, "");
+  EXPECT_TRUE(last.afterScreens.starts_with("Runtime error 203 at ")) << last.afterScreens;
+  const ProgramRun none = screen(least - kHalfASpaceKib);  // the thread's space, as the count starts
   EXPECT_EQ(none.exitCode, 203) << least;
   EXPECT_EQ(none.errors, "");
   ASSERT_FALSE(none.screens.empty());
