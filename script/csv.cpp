@@ -30,8 +30,7 @@ std::uint16_t countSizedFile(FileHandle file, std::int64_t size, std::int64_t co
     return error;
   };
   const int workers = count::workersFor(platform::host::usableProcessorCount(), size);
-  return count::countAtOffsets(
-      readAt, size, workers, [](const count::FinishedRun&) {}, counts);
+  return count::countAtOffsets(readAt, size, workers, [](const count::FinishedRun&) {}, counts);
 }
 
 // Input of no known size, such as a pipe, read until it ends.

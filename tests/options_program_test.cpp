@@ -115,9 +115,10 @@ TEST_F(OptionsTest, HelpAndVersionWriteToStandardOutputAndEndWith0) {
 
   const ProgramRun version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  const std::set<std::string> versionLines = {
-      "TALLOX 1.0 (20.12.26), count kernel: avx512\n", "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
-      "TALLOX 1.0 (20.12.26), count kernel: neon\n", "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
+  const std::set<std::string> versionLines = {"TALLOX 1.0 (20.12.26), count kernel: avx512\n",
+                                              "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
+                                              "TALLOX 1.0 (20.12.26), count kernel: neon\n",
+                                              "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
   EXPECT_EQ(versionLines.count(version.output), 1u) << version.output;
   EXPECT_EQ(version.errors, "");
 }

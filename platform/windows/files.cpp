@@ -146,7 +146,7 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
 }
 
 std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes,
-                               std::int64_t& got) {
+                                std::int64_t& got) {
   auto* into = static_cast<unsigned char*>(buffer);
   got = 0;
   while (got < bytes) {
