@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 
 #include "tests/program_runner.h"
 #include "tests/tmux_pane.h"
@@ -289,6 +291,53 @@ TEST_F(TerminalTest, ADumbTerminalGetsTheScreensAsTextAndStillGivesKeysAtOnce) {
     }
     EXPECT_EQ(text.find("\x1b"), std::string::npos);
     expectHandedBack(pane, setting);
+  }
+}
+
+// The shell writes its lines below the last text screen while the program
+// is stopped; fg writes the screen again, with no key pressed.
+TEST_F(TerminalTest, ADumbTerminalGetsTheCurrentScreenAgainAfterFg) {
+  const auto screens = headlessScreens({"page.txt"}, "");
+  ASSERT_FALSE(screens.empty());
+  const std::string firstScreen = joined(screens[0]);
+  const auto copiesShown = [](TmuxPane& pane, const std::string& text) {
+    const std::string shown = pane.capture(false, true);
+    int copies = 0;
+    for (std::size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + text.size())) ++copies;
+    return copies;
+  };
+  TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
+  ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
+  pane.typeLine("export TERM=dumb");
+  pane.typeLine(run("page.txt"));
+  ASSERT_TRUE(pane.waitUntil([&] { return copiesShown(pane, firstScreen) == 1; })) << pane.capture(false, true);
+  pane.keys("C-z");
+  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
+  pane.typeLine("fg");
+  EXPECT_TRUE(pane.waitUntil([&] { return copiesShown(pane, firstScreen) == 2; })) << pane.capture(false, true);
+  pane.keys("Space");  // raw again: the key pages without an Enter
+  EXPECT_TRUE(pane.waitFor("display by")) << pane.capture();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.waitFor(TmuxPane::kPrompt)) << pane.capture();
+}
+
+// A terminal gives 0 for a Ctrl-D and would go on reading after it: the
+// first end is the end, so one Ctrl-D after a line ends the count.
+TEST_F(TerminalTest, OneCtrlDEndsTheCsvOfATerminal) {
+  TmuxPane pane(80, 25, run("--csv - > counts.csv"));
+  pane.keys("a b c Enter C-d");
+  ASSERT_TRUE(pane.waitFor("EXIT=0")) << pane.capture();
+  std::ifstream csv(dir.path() + "/counts.csv");
+  std::map<int, long long> counts;
+  std::string row;
+  std::getline(csv, row);
+  EXPECT_EQ(row, "code,name,count");
+  while (std::getline(csv, row)) {
+    counts[std::stoi(row.substr(0, row.find(',')))] = std::stoll(row.substr(row.rfind(',') + 1));
+  }
+  ASSERT_EQ(counts.size(), 256u);
+  for (const auto& [code, count] : counts) {
+    EXPECT_EQ(count, code == 'a' || code == 'b' || code == 'c' || code == '\n' ? 1 : 0) << code;
   }
 }
 
