@@ -217,8 +217,14 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
 TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   dir.file("some.txt", "some text");
   RunOptions options = inScratch();
-  // The key input stays open: the program ends by the break alone.
-  options.whileRunning = [](testing_support::RunningProgram& program) { kill(program.pid(), SIGINT); };
+  options.whileRunning = [](testing_support::RunningProgram& program) {
+    kill(program.pid(), SIGINT);
+    // A break noted just before the POSIX key wait blocks is acted on at
+    // its next wake-up, here the end of input (Escape, which must not win).
+    // wine hands the break over on a thread of its own, so an end of input
+    // could overtake it; the Windows key wait wakes on the break itself.
+    if (!testing_support::testingWindowsBuild()) program.endInput();
+  };
   const ProgramRun result = runTallox({"some.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 2u);
