@@ -44,6 +44,13 @@ class PreloadedProgramTest : public ScratchDirectoryTest {
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 
+// Built with the read-hold shim, or not at all (the fixture then skips).
+#ifdef TALLOX_READ_FAILURE_SHIM
+constexpr const char* kReadFailureShim = TALLOX_READ_FAILURE_SHIM;
+#else
+constexpr const char* kReadFailureShim = "";
+#endif
+
 // The counting screen with `marks` progress marks written after the
 // "Reading/Analyzing " of window row 1, scrolled as the window scrolls,
 // and `after` behind the last mark.
@@ -75,7 +82,7 @@ TEST_F(PreloadedProgramTest, AReadThatFailsIs154WhateverItsReason) {
   constexpr int kFailAt = 128 * 1024;  // where a read starts
   for (const int error : {ENOMEM, EAGAIN, EIO}) {
     RunOptions failing = inScratch();
-    failing.launcher = {"env", std::string("LD_PRELOAD=") + TALLOX_READ_FAILURE_SHIM,
+    failing.launcher = {"env", std::string("LD_PRELOAD=") + kReadFailureShim,
                         "TALLOX_FAIL_ERRNO=" + std::to_string(error), "TALLOX_FAIL_AFTER=" + std::to_string(kFailAt)};
     const ProgramRun screenRun = runTallox({"big.bin"}, "", failing);
     EXPECT_EQ(screenRun.exitCode, 154) << error;

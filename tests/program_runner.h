@@ -47,7 +47,6 @@ class RunningProgram {
   void endInput();                     // the key input reaches its end
   void closeOutput();                  // nothing more is read, as by `| head -c 10`
   bool outputClosed() const { return output_ < 0; }
-  int keyInput() const { return keyInput_; }
   int output() const { return output_; }
 
  private:
