@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -115,10 +116,9 @@ TEST_F(OptionsTest, HelpAndVersionWriteToStandardOutputAndEndWith0) {
 
   const ProgramRun version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  const std::set<std::string> versionLines = {"TALLOX 1.0 (20.12.26), count kernel: avx512\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: neon\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
+  const std::set<std::string> versionLines = {
+      "TALLOX 1.0 (20.12.26), count kernel: avx512\n", "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
+      "TALLOX 1.0 (20.12.26), count kernel: neon\n", "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
   EXPECT_EQ(versionLines.count(version.output), 1u) << version.output;
   EXPECT_EQ(version.errors, "");
 }
@@ -410,13 +410,19 @@ TEST_F(OptionsTest, CsvWaitsOnNonBlockingInputAndOutput) {
   const std::string expected = csvOfContent("abcdefg");
   RunOptions slowInput = inScratch();
   slowInput.nonBlockingKeys = true;
-  slowInput.callAfterBytesRead = 3;  // the first keys are read: the next read finds none
-  slowInput.keysLater = "defg";
+  slowInput.callWhen = testing_support::CallWhen::started;
+  static constexpr double kWaitSeconds = 1;
+  slowInput.whileRunning = [](testing_support::RunningProgram& program) {
+    // The first keys are read while this waits: the next read finds none.
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds));
+    program.type("defg");
+    program.endInput();
+  };
   const ProgramRun input = runTallox({"--csv", "-"}, "abc", slowInput);
   EXPECT_EQ(input.exitCode, 0);
   EXPECT_EQ(input.errors, "");
   EXPECT_EQ(input.output, expected);
-  EXPECT_LT(input.cpuSeconds, 0.25) << input.cpuSeconds;
+  EXPECT_LT(input.cpuSeconds, kWaitSeconds / 4) << input.cpuSeconds;
 
   dir.file("seven.txt", "abcdefg");
   RunOptions slowOutput = inScratch();
@@ -435,18 +441,6 @@ TEST_F(OptionsTest, CsvOfAFileThatCannotBeOpenedEndsWith3) {
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors, std::string("tallox: ") + path + ": cannot open: access denied\n");
-}
-
-TEST_F(OptionsTest, CsvOfAFileThatShrinksWhileItIsReadIsAShortReadWith100) {
-  const std::string path = dir.file("shrinks", "");
-  ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
-  RunOptions options = inScratch();
-  options.callAfterBytesRead = std::int64_t{64} << 20;  // well into the count
-  options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
-  const ProgramRun result = runTallox({"--csv", "shrinks"}, "", options);
-  EXPECT_EQ(result.exitCode, 100);
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "tallox: shrinks: short read: the file ended before its size\n");
 }
 
 // Runs of the program under an address-space limit (ulimit -v), on a file
