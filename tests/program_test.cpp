@@ -254,12 +254,9 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   dir.file("some.txt", "some text");
   RunOptions options = inScratch();
   options.whileRunning = [](testing_support::RunningProgram& program) {
+    // The input stays open: the key wait must wake for the break itself,
+    // also for one that comes just before the wait begins.
     kill(program.pid(), SIGINT);
-    // A break noted just before the POSIX key wait blocks is acted on at
-    // its next wake-up, here the end of input (Escape, which must not win).
-    // wine hands the break over on a thread of its own, so an end of input
-    // could overtake it; the Windows key wait wakes on the break itself.
-    if (!testing_support::testingWindowsBuild()) program.endInput();
   };
   const ProgramRun result = runTallox({"some.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
