@@ -50,6 +50,7 @@ class Pass {
   Pass(const PositionalReader& read, std::int64_t size, RunWork* work)
       : read_(read),
         work_(work),
+        workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
         firstFailed_(runCount_) {}
@@ -107,7 +108,7 @@ class Pass {
         lowerFirstFailed(run);
         break;
       }
-      addByteCounts(space.tables, space.buffer, piece);
+      if (!workCounts_) addByteCounts(space.tables, space.buffer, piece);
       if (work_ != nullptr)
         work_->piece(thread, offset + static_cast<std::int64_t>(result.got - got), space.buffer, piece);
     }
@@ -192,6 +193,7 @@ class Pass {
 
   const PositionalReader& read_;
   RunWork* const work_;
+  const bool workCounts_;
   const std::int64_t size_;
   const std::int64_t runCount_;
   alignas(64) std::atomic<std::int64_t> next_{0};

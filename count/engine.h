@@ -51,6 +51,8 @@ class RunWork {
   virtual void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) = 0;
   // The run this thread just read waits in `slot` until onRun hears of it.
   virtual void keep(int thread, std::int64_t slot) = 0;
+  // The work counts every byte itself, so the engine's counts stay empty.
+  virtual bool countsEveryByte() const { return false; }
 };
 
 // Counts bytes [0, size) of the reader's input, runs of kRunBytes taken in
@@ -62,7 +64,8 @@ class RunWork {
 // returns; an onRun that ends the process leaves the workers to its end.
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]);
-// The same, with `work` done on every run that is read whole.
+// The same, with `work` done on every run that is read whole; when the
+// work counts every byte, `counts` is left as it was.
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256], RunWork& work);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "count/figures.h"
+#include "count/tally_paths.h"
 
 namespace count {
 
@@ -35,6 +36,7 @@ struct StretchTally {
   std::int64_t blockLeadLength = 0;
   std::int64_t blockLeadNeeded = 0;
   std::vector<BlockFigures> whole;
+  std::int64_t wholeCounts[256] = {};  // of the blocks in `whole`
   std::int64_t block[256] = {};  // the block the stretch ends inside
   std::int64_t blockOffset = 0;
   std::int64_t blockLength = 0;
@@ -106,6 +108,7 @@ void tallyBlocks(StretchTally& t, std::int64_t blockBytes, const unsigned char* 
     length -= taken;
     if (t.blockLength == blockBytes) {
       t.whole.push_back({t.blockOffset, blockBytes, entropyBits(t.block, blockBytes), chiSquare(t.block, blockBytes)});
+      for (int v = 0; v < 256; ++v) t.wholeCounts[v] += t.block[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockOffset += blockBytes;
       t.blockLength = 0;
@@ -116,28 +119,12 @@ void tallyBlocks(StretchTally& t, std::int64_t blockBytes, const unsigned char* 
 }  // namespace
 
 std::uint64_t neighbourProducts(const unsigned char* bytes, std::size_t length) {
-  std::uint64_t sum = 0;
-  // 32-bit partial sums vectorise; 32768 products of at most 255 * 255 fit.
-  constexpr std::size_t kChunk = 32768;
-  for (std::size_t start = 0; start + 1 < length; start += kChunk) {
-    const std::size_t end = std::min(start + kChunk, length - 1);
-    std::uint32_t part = 0;
-    for (std::size_t i = start; i < end; ++i) part += std::uint32_t{bytes[i]} * bytes[i + 1];
-    sum += part;
-  }
-  return sum;
+  return chosenTallyPath().neighbourProducts(bytes, length);
 }
 
 void monteCarloGroups(const unsigned char* bytes, std::size_t groups, MonteCarloSums& sums) {
-  std::int64_t hits = 0;
-  for (std::size_t g = 0; g < groups; ++g) {
-    const unsigned char* p = bytes + g * kGroupBytes;
-    const std::uint64_t x = std::uint64_t{p[0]} << 16 | std::uint64_t{p[1]} << 8 | p[2];
-    const std::uint64_t y = std::uint64_t{p[3]} << 16 | std::uint64_t{p[4]} << 8 | p[5];
-    hits += x * x + y * y <= kCircle ? 1 : 0;
-  }
   sums.groups += static_cast<std::int64_t>(groups);
-  sums.hits += hits;
+  sums.hits += chosenTallyPath().monteCarloHits(bytes, groups);
 }
 
 RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock)
@@ -228,11 +215,9 @@ void RunTallies::takeRun(std::int64_t slot) {
     for (int v = 0; v < 256; ++v) open.block[v] += s.blockLead[v];
     open.blockLength += s.blockLeadLength;
     if (s.blockLeadLength == s.blockLeadNeeded) {
-      if (open.blockLength == request_.blockBytes) {
-        onBlock_({open.blockOffset, open.blockLength, entropyBits(open.block, open.blockLength),
-                  chiSquare(open.block, open.blockLength)});
-      }
+      if (open.blockLength == request_.blockBytes) tellOpenBlock();
       for (const BlockFigures& block : s.whole) onBlock_(block);
+      for (int v = 0; v < 256; ++v) counts_[v] += s.wholeCounts[v];
       std::memcpy(open.block, s.block, sizeof open.block);
       open.blockOffset = s.blockOffset;
       open.blockLength = s.blockLength;
@@ -243,11 +228,18 @@ void RunTallies::takeRun(std::int64_t slot) {
 
 void RunTallies::finish() {
   if (request_.serial && serial_.bytes > 0) serial_.products += WideSum{last_} * first_;
+  if (request_.blockBytes > 0 && open_->blockLength > 0) tellOpenBlock();
+}
+
+void RunTallies::tellOpenBlock() {
   const StretchTally& open = *open_;
-  if (request_.blockBytes > 0 && open.blockLength > 0) {
-    onBlock_({open.blockOffset, open.blockLength, entropyBits(open.block, open.blockLength),
-              chiSquare(open.block, open.blockLength)});
-  }
+  onBlock_({open.blockOffset, open.blockLength, entropyBits(open.block, open.blockLength),
+            chiSquare(open.block, open.blockLength)});
+  for (int v = 0; v < 256; ++v) counts_[v] += open.block[v];
+}
+
+void RunTallies::addBlockCounts(std::int64_t counts[256]) const {
+  for (int v = 0; v < 256; ++v) counts[v] += counts_[v];
 }
 
 }  // namespace count

@@ -65,6 +65,8 @@ class RunTallies : public RunWork {
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;
   void keep(int thread, std::int64_t slot) override;
+  // Blocks count every byte: the counts of the whole input are theirs.
+  bool countsEveryByte() const override { return request_.blockBytes > 0; }
 
   // Adds the run kept in `slot` to what came before it; the runs must come
   // in file order, each starting where the last ended.
@@ -78,8 +80,13 @@ class RunTallies : public RunWork {
 
   const SerialSums& serial() const { return serial_; }
   const MonteCarloSums& monteCarlo() const { return monteCarlo_; }
+  // With blocks, after finish: adds every byte of the input to counts[value].
+  void addBlockCounts(std::int64_t counts[256]) const;
 
  private:
+  // The block the input so far ends in, told as one.
+  void tellOpenBlock();
+
   const TallyRequest request_;
   const BlockSink onBlock_;
   std::vector<std::unique_ptr<StretchTally>> reading_;  // one per thread
@@ -87,6 +94,7 @@ class RunTallies : public RunWork {
   std::unique_ptr<StretchTally> open_;                  // the group and block the input so far ends inside
   SerialSums serial_;
   MonteCarloSums monteCarlo_;
+  std::int64_t counts_[256] = {};  // of the blocks told
   unsigned char first_ = 0;
   unsigned char last_ = 0;
 };

@@ -69,6 +69,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   const std::uint16_t error = count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies);
   if (error != 0) return error;
   tallies.finish();
+  if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
   return 0;
