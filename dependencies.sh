@@ -23,6 +23,7 @@ test_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
+  "ent ent"
   "groff groff-base"
   "lintian lintian"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"

@@ -125,6 +125,10 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
   std::string text = error.what();
   const std::size_t override = text.find(" was given a disallowed flag override");
   if (override != std::string::npos) return "--" + text.substr(0, override) + " takes no value";
+  const std::size_t colon = text.find(": ");
+  if (text.starts_with("--") && colon != std::string::npos && text.ends_with(" missing")) {
+    return text.substr(0, colon) + " needs a value";
+  }
   return text;
 }
 
@@ -141,6 +145,12 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   given.offsetOption = app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   given.lengthOption = app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("FILE", given.files);
+  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out.
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  if (std::find(arguments.begin(), end, "--blocks=") != end) {
+    problem = "--blocks takes a byte count such as 4096 or 4K, not \"\"";
+    return false;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
