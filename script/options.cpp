@@ -32,8 +32,8 @@ Keys:
                 (F7 is A, F8 is B)
   Ctrl-C        end at once
 
-Options, when the first argument is one; then in any order, as --opt=V or
---opt V. No screen and no keys: the result on standard output, FILE "-"
+Options, when the first argument is one; then in any order, as --NAME=V
+or --NAME V. No screen and no keys: the result on standard output, FILE "-"
 is standard input:
   --csv FILE    write "code,name,count" and one row per byte value
                   tallox --csv notes.txt
@@ -66,7 +66,8 @@ is standard input:
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
-N and SIZE are bytes, with K, M or G for 1024, 1024^2, 1024^3 times.
+RANGE is --offset N, --length N or both; N and SIZE are bytes, with K, M
+or G for 1024, 1024^2, 1024^3 times.
 
 When standard output is not a terminal, every screen is written as 25 lines
 of text and a line holding a form feed; keys are then read from standard
