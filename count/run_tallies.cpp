@@ -36,7 +36,7 @@ struct StretchTally {
   std::int64_t blockLeadNeeded = 0;
   std::vector<BlockFigures> whole;
   std::int64_t wholeCounts[256] = {};  // of the blocks in `whole`
-  std::int64_t block[256] = {};  // the block the stretch ends inside
+  std::int64_t block[256] = {};        // the block the stretch ends inside
   std::int64_t blockOffset = 0;
   std::int64_t blockLength = 0;
 

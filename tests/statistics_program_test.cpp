@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "tests/program_runner.h"
@@ -103,18 +103,24 @@ EntFigures entOf(const std::string& path) {
     output.append(buffer, got);
   }
   if (pipe != nullptr) pclose(pipe);
-  const auto find = [&](const char* pattern, int group = 1) {
-    std::smatch match;
-    return std::regex_search(output, match, std::regex(pattern)) ? match[group].str() : "(missing)";
+  // The word after `before`, up to a blank or a comma.
+  const auto after = [&](const std::string& before) {
+    std::size_t at = output.find(before);
+    if (at == std::string::npos) return std::string("(missing)");
+    at += before.size();
+    for (const char* hedge : {"less than ", "more than "}) {
+      if (output.compare(at, std::strlen(hedge), hedge) == 0) at += std::strlen(hedge);
+    }
+    return output.substr(at, output.find_first_of(" ,", at) - at);
   };
   EntFigures e;
-  e.entropy = find(R"(Entropy = (\S+) bits)");
-  e.chiSquare = find(R"(samples is (\S+), and)");
-  e.probability = find(R"(exceed this value (less than |more than )?(\S+) percent)", 2);
-  e.mean = find(R"(data bytes is (\S+) )");
-  e.pi = find(R"(Pi is (\S+) )");
-  e.piError = find(R"(\(error (\S+) percent)");
-  e.correlation = find(R"(coefficient is (\S+) )");
+  e.entropy = after("Entropy = ");
+  e.chiSquare = after("samples is ");
+  e.probability = after("exceed this value ");
+  e.mean = after("data bytes is ");
+  e.pi = after("Pi is ");
+  e.piError = after("(error ");
+  e.correlation = after("coefficient is ");
   return e;
 }
 

@@ -12,10 +12,12 @@ add_executable(unit_tests
   char_table_test.cpp
   script_test.cpp
   script_facts_test.cpp
+  script_outputs_test.cpp
   count_kernel_checks.cpp
   count_kernel_test.cpp
   counting_pass_test.cpp
   count_engine_test.cpp
+  count_tallies_test.cpp
   cp437_test.cpp
   pc_console_test.cpp
   key_decoder_test.cpp
