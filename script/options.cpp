@@ -105,9 +105,9 @@ struct Given {
   std::string offset;
   std::string length;
   std::vector<std::string> files;
-  CLI::Option* blocksOption = nullptr;
-  CLI::Option* offsetOption = nullptr;
-  CLI::Option* lengthOption = nullptr;
+  bool blocksGiven = false;
+  bool offsetGiven = false;
+  bool lengthGiven = false;
 };
 
 // CLI11's words for a refusal, in ours where we have them.
@@ -142,9 +142,11 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--fraction", given.fraction)->disable_flag_override();
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
-  given.blocksOption = app.add_flag("--blocks{auto}", given.blocks);
-  given.offsetOption = app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  given.lengthOption = app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
+  const CLI::Option* offset =
+      app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* length =
+      app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("FILE", given.files);
   // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out.
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
@@ -159,6 +161,9 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = problemOf(error, arguments);
     return false;
   }
+  given.blocksGiven = blocks->count() > 0;
+  given.offsetGiven = offset->count() > 0;
+  given.lengthGiven = length->count() > 0;
   return true;
 }
 
@@ -172,7 +177,7 @@ bool sizeOf(const char* option, const std::string& text, std::optional<std::int6
 // The output the options ask for, and what it may be combined with.
 CommandRequest judge(const Given& given) {
   CommandRequest request;
-  const bool blocks = given.blocksOption->count() > 0;
+  const bool blocks = given.blocksGiven;
   if (given.help || given.version) {
     request.action = given.help ? CommandAction::showHelp : CommandAction::showVersion;
     return request;
@@ -191,9 +196,9 @@ CommandRequest judge(const Given& given) {
   if (given.files.size() != 1) return refusal(std::string(output) + " takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
-  if (given.offsetOption->count() > 0 && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
+  if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
   request.offset = offset.value_or(0);
-  if (given.lengthOption->count() > 0 && !sizeOf("--length", given.length, request.length, problem)) {
+  if (given.lengthGiven && !sizeOf("--length", given.length, request.length, problem)) {
     return refusal(problem);
   }
   if (blocks && given.blocks != "auto") {
