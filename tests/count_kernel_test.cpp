@@ -69,8 +69,8 @@ TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
     takeByteCounts(*tables, counted);
     std::int64_t expected[256] = {};
     addByteCountsPlain(bytes.data(), bytes.size(), expected);
-    // Each value is the first byte of 256 pairs and the second of 256, and has 4 byte counters.
-    for (std::int64_t& count : expected) count += (256 + 256 + 4) * std::int64_t{kTop};
+    // Each value is the first byte of 256 pairs and the second of 256, and has 8 byte counters.
+    for (std::int64_t& count : expected) count += (256 + 256 + 8) * std::int64_t{kTop};
     EXPECT_TRUE(std::equal(counted, counted + 256, expected)) << count_kernel_checks::nameOf(kind);
   }
 }
