@@ -1,25 +1,24 @@
-// The vector packing paths built on SIMDe's portable intrinsics, so that
-// their logic is tested on CPUs without AVX2 or AVX-512 as well.
+// The x86 vector packing paths built on SIMDe's portable intrinsics, so
+// that their logic is tested on CPUs without AVX2 or AVX-512 as well: each
+// path's own file, compiled here on the stand-ins under a name of its own.
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <gtest/gtest.h>
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512.h>
 
 #include "tests/simde_reference.h"
-// These two after the intrinsics they name.
-#include "count/pack_others_avx2.h"
-#include "count/pack_others_avx512.h"
+#define packOthersAvx2 portableAvx2
+#define packOthersAvx512 portableAvx512
+#include "count/kernel_avx2.cpp"
+#include "count/kernel_avx512.cpp"
+#undef packOthersAvx2
+#undef packOthersAvx512
 #include "tests/count_kernel_checks.h"
 
 namespace {
 
-std::size_t portableAvx2(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return count::packOthersAvx2Loop(bytes, length, value, out);
-}
-
-std::size_t portableAvx512(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return count::packOthersAvx512Loop(bytes, length, value, out);
-}
+using count::portableAvx2;
+using count::portableAvx512;
 
 TEST(PortableCountPaths, ReferenceCompressKeepsTheMarkedBytesInOrder) {
   unsigned char bytes[64];
