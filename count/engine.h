@@ -10,10 +10,9 @@
 
 namespace count {
 
-constexpr std::size_t kBlockBytes = 16384;
-constexpr std::size_t kRunBytes = 32 * kBlockBytes;  // what a thread takes at a time: 512 KiB
-constexpr std::size_t kReadBytes = 128 * 1024;       // one positional read of a run
-constexpr int kMaxThreads = 8;                       // more stop paying
+constexpr std::size_t kRunBytes = 512 * 1024;                    // what a thread takes at a time
+constexpr std::size_t kReadBytes = 128 * 1024;                   // one positional read of a run
+constexpr int kMaxThreads = 8;                                   // more stop paying
 constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays for starting one
 
 // Threads besides the caller's for an input of `size` bytes on a host with

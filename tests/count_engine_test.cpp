@@ -1,8 +1,6 @@
 // The counting engine driven from memory: every byte is counted once on
 // any number of workers, the caller hears of every run in order, a read
 // that falls short ends the pass at its run, and the thread rule.
-#include "count/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "count/engine.h"
 #include "count/kernel.h"
 
 namespace {
@@ -79,7 +78,7 @@ struct HeardRuns {
 TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWorkers) {
   const std::size_t run = count::kRunBytes;
   const std::size_t read = count::kReadBytes;
-  const std::size_t sizes[] = {0,   1,           count::kBlockBytes, read - 1,    read + 1, run - 1, run,
+  const std::size_t sizes[] = {0,       1,       count::kKernelBlockBytes, read - 1, read + 1, run - 1, run,
                                run + 1, 3 * run, 70 * run + read + 17};
   for (const std::size_t size : sizes) {
     const std::vector<unsigned char> bytes = randomBytes(size);
