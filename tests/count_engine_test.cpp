@@ -14,16 +14,30 @@
 
 #include "count/engine.h"
 #include "count/kernel.h"
+#include "platform/host.h"
 
 namespace {
 
 constexpr std::int64_t kRun = static_cast<std::int64_t>(count::kRunBytes);
 constexpr std::uint16_t kFailure = 154;
 
-std::vector<unsigned char> randomBytes(std::size_t size) {
+// Workers besides the caller: 1, 2 and 8 threads in all, and one per usable processor.
+std::vector<int> workerCounts() { return {0, 1, 7, platform::host::usableProcessorCount() - 1}; }
+
+// Stretches of 20000 bytes in turn random, one in seven an 'e' and nine in
+// ten an 'e', so that any thread counts blocks of every kind.
+std::vector<unsigned char> mixedBytes(std::size_t size) {
   std::vector<unsigned char> bytes(size);
   std::mt19937 random(static_cast<unsigned>(size));
-  for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random() % 7 == 0 ? 'e' : random());
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(random());
+    const unsigned dice = random() % 70;
+    switch (i / 20000 % 3) {
+      case 0: bytes[i] = byte; break;
+      case 1: bytes[i] = dice < 10 ? 'e' : byte; break;
+      default: bytes[i] = dice < 63 ? 'e' : byte; break;
+    }
+  }
   return bytes;
 }
 
@@ -81,10 +95,10 @@ TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWor
   const std::size_t sizes[] = {0,       1,       count::kKernelBlockBytes, read - 1, read + 1, run - 1, run,
                                run + 1, 3 * run, 70 * run + read + 17};
   for (const std::size_t size : sizes) {
-    const std::vector<unsigned char> bytes = randomBytes(size);
+    const std::vector<unsigned char> bytes = mixedBytes(size);
     std::int64_t plain[256] = {};
     count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
-    for (const int workers : {0, 1, 2, 8}) {
+    for (const int workers : workerCounts()) {
       const std::string where = "size " + std::to_string(size) + " workers " + std::to_string(workers);
       MemoryInput input{bytes};
       HeardRuns heard;
@@ -112,9 +126,9 @@ TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWor
 // however far the other threads had read; the counts are left alone.
 TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
   const std::int64_t size = 40 * kRun + 1000;
-  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  const std::vector<unsigned char> bytes = mixedBytes(static_cast<std::size_t>(size));
   for (const std::int64_t failAt : {std::int64_t{0}, 5 * kRun, 5 * kRun + 3 * 16384 + 100, 40 * kRun + 999}) {
-    for (const int workers : {0, 1, 2, 8}) {
+    for (const int workers : workerCounts()) {
       const std::string where = "fail at " + std::to_string(failAt) + " workers " + std::to_string(workers);
       MemoryInput input{bytes, failAt, workers > 0 && failAt < 40 * kRun};
       HeardRuns heard;
@@ -139,7 +153,7 @@ TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
 }
 
 TEST(CountEngine, CountsRunsInOrderFromAReaderWithoutOffsets) {
-  const std::vector<unsigned char> bytes = randomBytes(3 * count::kRunBytes + 4097);
+  const std::vector<unsigned char> bytes = mixedBytes(3 * count::kRunBytes + 4097);
   std::int64_t plain[256] = {};
   count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
   std::size_t offset = 0;
