@@ -3,13 +3,13 @@
 // a table of the 65536 byte pairs, which halves the stores of counting byte
 // by byte, and their hot pairs stay in the first-level cache. Random data
 // would spread its pairs over the whole 256 KiB table and wait on the
-// second-level cache, so it is counted byte by byte into eight small byte
-// tables, one per position of a 64-bit word. A block that one value fills
-// to a quarter or more would make the increments wait on each other, so
-// that value is only counted (64 bytes at a time by the vector paths) and
-// the other bytes, packed together, are counted as random data. The
-// tables are folded into byte counts when taken, or before a counter
-// could pass the range of its 32 bits.
+// second-level cache, so it is counted byte by byte into eight small
+// tables, one per byte position of a 64-bit word. A block that one value
+// fills to a quarter or more has that value only counted: a vector path
+// packs the other bytes together, which are then counted as random data;
+// the plain path counts them where they are and passes over runs of 64
+// bytes of the value alone. The tables are folded into byte counts when
+// taken, or before a counter could pass the range of its 32 bits.
 #include "count/kernel.h"
 
 #include <algorithm>
@@ -113,10 +113,40 @@ void countPackedBlock(PackOthers packOthers, CountTables& t, const unsigned char
   countByBytes(t, t.staging, packed);
 }
 
+bool onlyValue(const unsigned char* bytes64, std::uint64_t repeated) {
+  std::uint64_t differ = 0;
+  for (int i = 0; i < 64; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes64 + i, sizeof word);
+    differ |= word ^ repeated;
+  }
+  return differ == 0;
+}
+
+// Without a vector path to pack them, the other bytes are counted where
+// they are; 64 bytes of the value alone cost eight word compares.
+void countDominatedInPlace(CountTables& t, const unsigned char* block, std::size_t length, unsigned char dominant) {
+  const std::uint64_t repeated = dominant * std::uint64_t{0x0101010101010101};
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64) {
+    if (onlyValue(block + i, repeated)) {
+      t.foldedCounts[dominant] += 64;
+    } else {
+      countByBytes(t, block + i, 64);
+    }
+  }
+  countByBytes(t, block + i, length - i);
+}
+
 void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length) {
   const BlockGuess guess = guessBlock(block, length);
   if (guess.dominant >= 0) {
-    countPackedBlock(packOthers, t, block, length, static_cast<unsigned char>(guess.dominant));
+    const auto dominant = static_cast<unsigned char>(guess.dominant);
+    if (packOthers != nullptr) {
+      countPackedBlock(packOthers, t, block, length, dominant);
+    } else {
+      countDominatedInPlace(t, block, length, dominant);
+    }
   } else if (guess.fewValues) {
     countByPairs(t, block, length);
   } else {

@@ -1,7 +1,5 @@
 // The count kernel: its counts, its folds, how it judges a block, and each
 // packing path that this CPU runs.
-#include "count/kernel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "count/kernel.h"
 #include "count/pack_paths.h"
 #include "tests/count_kernel_checks.h"
 
@@ -134,9 +133,14 @@ class CountPathTest : public testing::TestWithParam<int> {
   const CountPath& path() const { return countPaths()[static_cast<std::size_t>(GetParam())]; }
 };
 
-TEST_P(CountPathTest, PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(path().packOthers); }
+TEST_P(CountPathTest, PacksTheOtherBytes) {
+  if (path().packOthers == nullptr) GTEST_SKIP() << "the " << path().name << " path packs nothing";
+  count_kernel_checks::expectPacksTheOtherBytes(path().packOthers);
+}
 
 TEST_P(CountPathTest, CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(path().packOthers); }
 
 INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, static_cast<int>(countPaths().size())),
-                         [](const testing::TestParamInfo<int>& info) { return countPaths()[static_cast<std::size_t>(info.param)].name; });
+                         [](const testing::TestParamInfo<int>& info) {
+                           return countPaths()[static_cast<std::size_t>(info.param)].name;
+                         });
