@@ -12,7 +12,7 @@ namespace count {
 
 constexpr std::size_t kRunBytes = 512 * 1024;                    // what a thread takes at a time
 constexpr std::size_t kReadBytes = 128 * 1024;                   // one positional read of a run
-constexpr int kMaxThreads = 8;                                   // more stop paying
+constexpr int kMaxThreads = 32;                                  // about 440 KiB each: the process stays within 16 MiB
 constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays for starting one
 
 // Threads besides the caller's for an input of `size` bytes on a host with

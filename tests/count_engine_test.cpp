@@ -169,7 +169,7 @@ TEST(CountEngine, CountsRunsInOrderFromAReaderWithoutOffsets) {
   EXPECT_TRUE(std::equal(counts, counts + 256, plain));
 }
 
-TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToEight) {
+TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToTheCap) {
   struct Case {
     int processors;
     std::int64_t size;
@@ -177,8 +177,10 @@ TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToEight
   };
   const std::int64_t big = std::int64_t{1} << 40;
   const std::int64_t share = count::kBytesPerThread;
-  for (const Case c : {Case{1, big, 0}, Case{2, big, 1}, Case{3, big, 2}, Case{8, big, 7}, Case{9, big, 7},
-                       Case{256, big, 7}, Case{15, 0, 0}, Case{15, 1, 0}, Case{15, share, 0}, Case{15, share + 1, 1},
+  const int cap = count::kMaxThreads;
+  for (const Case c : {Case{1, big, 0}, Case{2, big, 1}, Case{3, big, 2}, Case{8, big, 7}, Case{9, big, 8},
+                       Case{15, big, 14}, Case{cap, big, cap - 1}, Case{cap + 1, big, cap - 1}, Case{256, big, cap - 1},
+                       Case{15, 0, 0}, Case{15, 1, 0}, Case{15, share, 0}, Case{15, share + 1, 1},
                        Case{15, 5 * share, 4}, Case{15, 5 * share + 1, 5}, Case{1, 5 * share + 1, 0}}) {
     EXPECT_EQ(count::workersFor(c.processors, c.size), c.workers) << c.processors << " " << c.size;
   }
