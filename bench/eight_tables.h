@@ -1,8 +1,8 @@
-// The eight-table byte histogram, the fastest published way to count
-// random bytes on one core, written plainly as the reference the count
-// kernel is measured against: one 64-bit load per eight bytes, each byte
-// counted in the table of its position, so that equal neighbours never
-// wait on each other's stores.
+// The eight-table byte histogram, the way the fastest published one-thread
+// histograms count random bytes, written plainly as the reference the
+// count kernel is measured against: one 64-bit load per eight bytes, each
+// byte counted in the table of its position, so that equal neighbours
+// never wait on each other's stores.
 #pragma once
 
 #include <cstddef>

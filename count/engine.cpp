@@ -22,10 +22,8 @@
 namespace count {
 namespace {
 
-// How far the threads may read ahead of the run this thread follows: far
-// enough (512 MiB) that this thread, preempted on a busy host or slowed by
-// its own runs, seldom holds the others up.
-constexpr std::int64_t kSlots = 1024;
+// How far the threads may read ahead of the run this thread follows.
+constexpr std::int64_t kSlots = 64;
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
