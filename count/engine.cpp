@@ -22,8 +22,11 @@
 namespace count {
 namespace {
 
-// How far the threads may read ahead of the run this thread follows.
-constexpr std::int64_t kSlots = 64;
+// How far the threads may read ahead of the run this thread follows: far
+// enough (512 MiB) that this thread, preempted on a busy host or held by
+// its own run, seldom holds up the others; with 64 slots, 15 threads on a
+// busy host were slower than 8.
+constexpr std::int64_t kSlots = 1024;
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 

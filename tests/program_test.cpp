@@ -92,9 +92,10 @@ using WindowsProgramTest = ProgramTest;
 
 // When a signal or a file change mid-run comes: once the program has read
 // this much, well into the count of a file of several GiB (its marks past
-// the first row) and far beyond what any launcher, wine or qemu, reads
-// before the program opens its file.
-constexpr std::int64_t kIntoTheCount = std::int64_t{64} << 20;
+// the first row, as the counting threads read at most 512 MiB ahead of
+// them) and far beyond what any launcher, wine or qemu, reads before the
+// program opens its file.
+constexpr std::int64_t kIntoTheCount = std::int64_t{1} << 30;
 
 }  // namespace
 
