@@ -69,7 +69,8 @@ bench:
 	./dependencies.sh
 	cmake --preset release >/dev/null
 	cmake --build --preset release
-	$(BUILD)/bench/count_kernel_bench --benchmark_min_time=0.5
+	@echo "Load: $$(uptime | sed 's/.*load/load/')"
+	$(BUILD)/bench/count_kernel_bench 9
 	bench/compare.sh $(BUILD)
 	bench/statistics_compare.sh $(BUILD)
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr char kProgressMark = static_cast<char>(254);
 
-static_assert(count::kBlockBytes == readBufferSize, "the engine's runs are whole blocks");
 static_assert(count::kRunBytes % readBufferSize == 0, "the engine's runs are whole blocks");
 
 // The marks of the next block (chunkSize bytes), each just before the

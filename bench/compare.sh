@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process comparison on 1 GiB files in the page cache, for four kinds
 # of data: the read limit (cat), the plain loop, and tallox headless on 1,
-# 2, 4 and 8 cores (taskset -c 0-K) and on all usable ones. Each figure is
-# the median of ROUNDS runs, taken in turns so that a change in the
-# machine's load hits every command alike. Then, as root, cat and tallox
+# 2, 4 and 8 cores (taskset -c 0-K) and on all usable ones, each beside
+# the copy limit on those cores: a reader that only preads the file as the
+# engine does, with the engine's threads. Each figure is the median of
+# ROUNDS runs, taken in turns so that a change in the machine's load hits
+# every command alike. Then, as root, cat and tallox
 # reading the file from the disk (the page cache dropped before each run);
 # tallox's peak resident size for a 1 MiB and a 1 GiB file; and its time to
 # the first screen of a small file beside cat's.
@@ -11,6 +13,7 @@ set -euo pipefail
 build=${1:-build}
 tallox=$(realpath "$build/tallox")
 plain=$(realpath "$build/bench/plain_count")
+pread_only=$(realpath "$build/bench/pread_only")
 rounds=${ROUNDS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,24 +57,32 @@ ratio() { echo "$1 / $2" | bc -l; }
 
 usable=$(nproc)
 names=(cat plain)
-for cores in 1 2 4 8; do [ "$cores" -lt "$usable" ] && names+=("tallox-${cores}core"); done
-names+=(tallox-all)
+for cores in 1 2 4 8; do [ "$cores" -lt "$usable" ] && names+=("pread-${cores}core" "tallox-${cores}core"); done
+names+=(pread-all tallox-all)
+# A command of $1's name on $2, on the cores the name says.
 run_named() {
+  local program
   case $1 in
-    cat) seconds_of cat "$2" ;;
-    plain) seconds_of "$plain" "$2" ;;
-    tallox-all) seconds_of "$tallox" "$2" ;;
-    tallox-*core) local cores=${1#tallox-}; seconds_of taskset -c "0-$((${cores%core} - 1))" "$tallox" "$2" ;;
+    cat) seconds_of cat "$2"; return ;;
+    plain) seconds_of "$plain" "$2"; return ;;
+    pread-*) program=$pread_only ;;
+    tallox-*) program=$tallox ;;
+  esac
+  case $1 in
+    *-all) seconds_of "$program" "$2" ;;
+    *core) local cores=${1#*-}; seconds_of taskset -c "0-$((${cores%core} - 1))" "$program" "$2" ;;
   esac
 }
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc --all) cores, $(nproc) usable"
 echo "Load: $(uptime | sed 's/.*load/load/')"
-echo "1 GiB files in the page cache, whole process, median of $rounds runs taken in turns"
+echo "1 GiB files in the page cache, whole process, median of $rounds runs taken in turns;"
+echo "×pread: to the pread-only reader on the same cores, with the engine's threads"
 for kind in random text skewed zeros; do
   data="$work/$kind"
   make_data "$data" $kind
   cat "$data" >/dev/null
+  [ $kind = random ] && echo "The engine's threads for 1 GiB on all cores: $("$pread_only" "$data")"
   declare -A runs=()
   for _ in $(seq "$rounds"); do
     for name in "${names[@]}"; do runs[$name]+="$(run_named "$name" "$data") "; done
@@ -80,11 +91,13 @@ for kind in random text skewed zeros; do
   for name in "${names[@]}"; do median_of[$name]=$(echo "${runs[$name]}" | median); done
   echo
   one_core=${median_of[tallox-1core]:-${median_of[tallox-all]}}
-  printf '%-8s %-13s %8s %8s %8s %8s %8s\n' "$kind" "" seconds GB/s "×cat" "×plain" "×1core"
+  printf '%-8s %-13s %8s %8s %8s %8s %8s %8s\n' "$kind" "" seconds GB/s "×cat" "×plain" "×1core" "×pread"
   for name in "${names[@]}"; do
     s=${median_of[$name]}
-    printf '%-8s %-13s %8.3f %8.2f %8.2f %8.2f %8.2f\n' "" "$name" "$s" "$(echo "$size / $s / 1000000000" | bc -l)" \
-      "$(ratio "$s" "${median_of[cat]}")" "$(ratio "$s" "${median_of[plain]}")" "$(ratio "$s" "$one_core")"
+    copy_limit=""
+    [[ $name == tallox-* ]] && copy_limit=$(printf '%8.2f' "$(ratio "$s" "${median_of[pread-${name#tallox-}]}")")
+    printf '%-8s %-13s %8.3f %8.2f %8.2f %8.2f %8.2f %8s\n' "" "$name" "$s" "$(echo "$size / $s / 1000000000" | bc -l)" \
+      "$(ratio "$s" "${median_of[cat]}")" "$(ratio "$s" "${median_of[plain]}")" "$(ratio "$s" "$one_core")" "$copy_limit"
   done
   unset runs median_of
   if [ $kind = random ]; then
@@ -136,3 +149,4 @@ for _ in $(seq "$rounds"); do
 done
 printf 'first screen of a small file: tallox %.2f ms, cat %.2f ms (median of %d batches of %d runs)\n' \
   "$(echo "$tallox_ms" | median)" "$(echo "$cat_ms" | median)" "$rounds" $batch
+echo "Load at the end: $(uptime | sed 's/.*load/load/')"

@@ -1,82 +1,123 @@
-// Bytes per second of each packing path of the counting kernel that this
-// CPU runs, and of the plain loop, on blocks of the counting pass's size:
-// random, text, 95 % one value and all zeros, side by side in one run.
-#include <benchmark/benchmark.h>
-
+// The counting kernel in memory on one thread, beside the eight-table
+// reference loop and the plain loop: 256 MiB of each kind of data
+// (random, text, 95 % one value, all zeros), each contender counting the
+// whole of it in turn, round after round, so that a change in the
+// machine's load hits all of them alike. Each figure is a median over the
+// rounds: of GB/s, and of each round's ratio to the reference.
+// Usage: count_kernel_bench [rounds]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/eight_tables.h"
 #include "count/kernel.h"
 #include "count/pack_paths.h"
 
 namespace {
 
-using Block = std::vector<unsigned char>;
+constexpr std::size_t kBytes = std::size_t{256} << 20;
 
-Block randomBlock() {
-  Block block(16384);
-  std::mt19937 random(42);
-  for (unsigned char& byte : block) byte = static_cast<unsigned char>(random());
-  return block;
-}
+using Buffer = std::vector<unsigned char>;
+using Counter = std::function<void(const Buffer&)>;
 
-Block textBlock() {
-  const std::string text = "It was the best of times, it was the worst of times, it was the age of wisdom.\n";
-  Block block(16384);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(text[i % text.size()]);
-  return block;
-}
+struct Kind {
+  const char* name;
+  Buffer bytes;
+};
 
-Block skewedBlock() {
-  Block block(16384, ' ');
-  std::mt19937 random(42);
-  for (unsigned char& byte : block) {
-    if (random() % 100 < 5) byte = static_cast<unsigned char>(random());
+Buffer bytesOf(const std::string& kind) {
+  Buffer bytes(kBytes);
+  std::mt19937_64 random(42);
+  if (kind == "random") {
+    for (std::size_t i = 0; i < kBytes; i += 8) {
+      const std::uint64_t word = random();
+      std::memcpy(&bytes[i], &word, sizeof word);
+    }
+  } else if (kind == "text") {
+    const std::string text = "It was the best of times, it was the worst of times, it was the age of wisdom.\n";
+    for (std::size_t i = 0; i < kBytes; ++i) bytes[i] = static_cast<unsigned char>(text[i % text.size()]);
+  } else if (kind == "skewed") {
+    for (unsigned char& byte : bytes) byte = random() % 100 < 5 ? static_cast<unsigned char>(random()) : 'e';
   }
-  return block;
+  return bytes;
 }
 
-Block zeroBlock() { return Block(16384, 0); }
+struct Contender {
+  std::string name;
+  Counter count;
+};
 
-void kernel(benchmark::State& state, count::PackOthers packOthers, const Block& block) {
-  std::int64_t counts[256] = {};
-  const auto tables = std::make_unique<count::CountTables>();
-  for (auto _ : state) count::addByteCountsWith(packOthers, *tables, block.data(), block.size());
-  count::takeByteCounts(*tables, counts);
-  benchmark::DoNotOptimize(counts);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
-}
-
-void plain(benchmark::State& state, const Block& block) {
-  std::int64_t counts[256] = {};
-  for (auto _ : state) {
-    count::addByteCountsPlain(block.data(), block.size(), counts);
-    benchmark::ClobberMemory();
+// The reference first.
+std::vector<Contender> contenders() {
+  std::vector<Contender> all;
+  all.push_back({"reference", [](const Buffer& bytes) {
+                   std::int64_t counts[256] = {};
+                   bench::countWithEightTables(bytes.data(), bytes.size(), counts);
+                   if (counts[0] < 0) std::abort();  // keeps the counts alive
+                 }});
+  for (const count::CountPath& path : count::countPaths()) {
+    if (!path.runsHere) continue;
+    all.push_back({std::string("kernel-") + path.name, [packOthers = path.packOthers](const Buffer& bytes) {
+                     static const auto tables = std::make_unique<count::CountTables>();
+                     std::int64_t counts[256] = {};
+                     count::addByteCountsWith(packOthers, *tables, bytes.data(), bytes.size());
+                     count::takeByteCounts(*tables, counts);
+                     if (counts[0] < 0) std::abort();
+                   }});
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
+  all.push_back({"plain", [](const Buffer& bytes) {
+                   std::int64_t counts[256] = {};
+                   count::addByteCountsPlain(bytes.data(), bytes.size(), counts);
+                   if (counts[0] < 0) std::abort();
+                 }});
+  return all;
+}
+
+// Processor seconds, so that time the thread spent preempted does not count.
+double secondsOf(const Counter& count, const Buffer& bytes) {
+  const std::clock_t start = std::clock();
+  count(bytes);
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const struct {
-    const char* name;
-    Block block;
-  } kinds[] = {{"random", randomBlock()}, {"text", textBlock()}, {"skewed", skewedBlock()}, {"zeros", zeroBlock()}};
-  for (const auto& kind : kinds) {
-    for (const count::CountPath& path : count::countPaths()) {
-      if (!path.runsHere) continue;
-      benchmark::RegisterBenchmark((std::string("kernel/") + kind.name + "/" + path.name).c_str(), kernel,
-                                   path.packOthers, kind.block);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const std::vector<Contender> all = contenders();
+  std::printf("In memory, one thread, 256 MiB of each kind; count kernel: %s; median of %d rounds\n",
+              count::countKernelName(), rounds);
+  std::printf("%-8s", "");
+  for (const Contender& c : all) std::printf(" %22s", (c.name + " GB/s  x ref").c_str());
+  std::printf("\n");
+  for (const char* name : {"random", "text", "skewed", "zeros"}) {
+    const Buffer bytes = bytesOf(name);
+    std::vector<std::vector<double>> seconds(all.size());
+    for (int round = 0; round < rounds; ++round) {
+      for (std::size_t c = 0; c < all.size(); ++c) seconds[c].push_back(secondsOf(all[c].count, bytes));
     }
-    benchmark::RegisterBenchmark((std::string("plain/") + kind.name).c_str(), plain, kind.block);
+    std::printf("%-8s", name);
+    for (std::size_t c = 0; c < all.size(); ++c) {
+      std::vector<double> rates, ratios;
+      for (int round = 0; round < rounds; ++round) {
+        rates.push_back(kBytes / seconds[c][round] / 1e9);
+        ratios.push_back(seconds[0][round] / seconds[c][round]);
+      }
+      std::printf(" %15.2f %5.2fx", median(rates), median(ratios));
+    }
+    std::printf("\n");
   }
-  benchmark::AddCustomContext("count kernel", count::countKernelName());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
   return 0;
 }

@@ -23,8 +23,13 @@
 namespace count {
 namespace {
 
-// How far the threads may read ahead of the run this thread follows.
-constexpr std::int64_t kSlots = kRunSlots;
+// How far the threads may read ahead of the run this thread follows: far
+// enough (512 MiB) that this thread, preempted on a busy host or held by
+// its own run, seldom holds up the others; with 64 slots, 15 threads on a
+// busy host were slower than 8. Work beside the counts keeps what it has
+// of a run until then, so a pass with work reads only kRunSlots ahead.
+constexpr std::int64_t kSlots = 1024;
+static_assert(kRunSlots <= kSlots);
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
@@ -52,6 +57,7 @@ class Pass {
       : read_(read),
         work_(work),
         workCounts_(work != nullptr && work->countsEveryByte()),
+        ring_(work != nullptr ? kRunSlots : kSlots),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
         firstFailed_(runCount_) {}
@@ -71,7 +77,7 @@ class Pass {
   std::uint16_t lead(ThreadSpace& space, const RunSink& onRun) {
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
       const RunResult result = readAndCount(run, space, 0);
-      while (run >= frontier_.load(std::memory_order_relaxed) + kSlots) {
+      while (run >= frontier_.load(std::memory_order_relaxed) + ring_) {
         awaitFrontierRun();
         if (!follow(onRun)) return failure_;
       }
@@ -125,7 +131,7 @@ class Pass {
 
   // A run that fell short is never put together with the others.
   void keepWork(std::int64_t run, const RunResult& result, int thread) {
-    if (work_ != nullptr && result.error == 0) work_->keep(thread, run % kSlots);
+    if (work_ != nullptr && result.error == 0) work_->keep(thread, run % ring_);
   }
 
   void lowerFirstFailed(std::int64_t run) {
@@ -137,7 +143,7 @@ class Pass {
   // Until the slot of `run` is free: false when the run is past a failed
   // one and nobody will hear of it.
   bool waitForRoom(std::int64_t run) {
-    const auto hasRoom = [&] { return run < frontier_.load(std::memory_order_seq_cst) + kSlots; };
+    const auto hasRoom = [&] { return run < frontier_.load(std::memory_order_seq_cst) + ring_; };
     const auto unwanted = [&] { return run > firstFailed_.load(std::memory_order_acquire); };
     if (hasRoom()) return true;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -148,7 +154,7 @@ class Pass {
   }
 
   void publish(std::int64_t run, const RunResult& result) {
-    Slot& slot = slots_[run % kSlots];
+    Slot& slot = slots_[run % ring_];
     slot.got = result.got;
     slot.error = result.error;
     slot.run.store(run, std::memory_order_seq_cst);
@@ -162,7 +168,7 @@ class Pass {
   // Until the run at the frontier is done.
   void awaitFrontierRun() {
     const std::int64_t run = frontier_.load(std::memory_order_relaxed);
-    Slot& slot = slots_[run % kSlots];
+    Slot& slot = slots_[run % ring_];
     const auto done = [&] { return slot.run.load(std::memory_order_seq_cst) == run; };
     if (done()) return;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -175,7 +181,7 @@ class Pass {
   // one that fell short.
   bool follow(const RunSink& onRun) {
     for (std::int64_t run = frontier_.load(std::memory_order_relaxed); run < runCount_; ++run) {
-      const Slot& slot = slots_[run % kSlots];
+      const Slot& slot = slots_[run % ring_];
       if (slot.run.load(std::memory_order_acquire) != run) return true;
       const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
       const FinishedRun finished{offset, static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes)),
@@ -202,6 +208,7 @@ class Pass {
   const PositionalReader& read_;
   RunWork* const work_;
   const bool workCounts_;
+  const std::int64_t ring_;  // the slots in use
   const std::int64_t size_;
   const std::int64_t runCount_;
   alignas(64) std::atomic<std::int64_t> next_{0};

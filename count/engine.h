@@ -10,10 +10,9 @@
 
 namespace count {
 
-constexpr std::size_t kBlockBytes = 16384;
-constexpr std::size_t kRunBytes = 32 * kBlockBytes;              // what a thread takes at a time: 512 KiB
+constexpr std::size_t kRunBytes = 512 * 1024;                    // what a thread takes at a time
 constexpr std::size_t kReadBytes = 128 * 1024;                   // one positional read of a run
-constexpr int kMaxThreads = 8;                                   // more stop paying
+constexpr int kMaxThreads = 32;                                  // about 440 KiB each: the process stays within 16 MiB
 constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays for starting one
 
 // Threads besides the caller's for an input of `size` bytes on a host with
@@ -37,8 +36,9 @@ struct FinishedRun {
 };
 using RunSink = std::function<void(const FinishedRun&)>;
 
-// How many runs may be read ahead of the one onRun hears of next: run k's
-// results beside the counts may wait in slot k % kRunSlots until then.
+// In a pass with RunWork, how many runs may be read ahead of the one onRun
+// hears of next: run k's results beside the counts wait in slot
+// k % kRunSlots until then.
 constexpr std::int64_t kRunSlots = 64;
 
 // Work on each run's bytes beside the counts, done by the thread that

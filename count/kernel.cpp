@@ -1,15 +1,15 @@
-// Counting by pairs, with the dominant byte set aside first. Each 16-bit
-// pair is one increment in a table of the 65536 byte pairs, which halves
-// the stores of counting byte by byte. Blocks of few values, such as text,
-// keep their hot pairs in the first-level cache and are counted by pairs
-// alone; random data spreads its pairs over the whole 256 KiB table, so two
-// of every eight of its bytes go to small byte tables instead, which keeps
-// it from waiting on the second-level cache alone. A block that one value
-// fills to a quarter or more would make the increments wait on each other,
-// so that value is only counted (64 bytes at a time by the vector paths)
-// and the other bytes, packed together, are counted as random data. The
-// tables are folded into byte counts when taken, or before a pair could
-// pass the range of its 32-bit counter.
+// Each block is counted the way its start suggests. Blocks of few values,
+// such as text, are counted by pairs: each 16-bit pair is one increment in
+// a table of the 65536 byte pairs, which halves the stores of counting byte
+// by byte, and their hot pairs stay in the first-level cache. Random data
+// would spread its pairs over the whole 256 KiB table and wait on the
+// second-level cache, so it is counted byte by byte into eight small
+// tables, one per byte position of a 64-bit word. A block that one value
+// fills to a quarter or more has that value only counted: a vector path
+// packs the other bytes together, which are then counted as random data;
+// the plain path counts them where they are and passes over runs of 64
+// bytes of the value alone. The tables are folded into byte counts when
+// taken, or before a counter could pass the range of its 32 bits.
 #include "count/kernel.h"
 
 #include <algorithm>
@@ -29,8 +29,8 @@ void foldTables(CountTables& t) {
       t.foldedCounts[second] += n;
     }
   }
-  for (int value = 0; value < 256; ++value) {
-    for (const auto& table : t.byteCounts) t.foldedCounts[value] += table[value];
+  for (const auto& table : t.byteCounts) {
+    for (int value = 0; value < 256; ++value) t.foldedCounts[value] += table[value];
   }
   std::memset(t.pairCounts, 0, sizeof t.pairCounts);
   std::memset(t.byteCounts, 0, sizeof t.byteCounts);
@@ -53,24 +53,35 @@ void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
-// Of every 8 bytes, three pairs go to the pair table and two bytes to the
-// byte tables.
-void countByPairsAndBytes(CountTables& t, const unsigned char* bytes, std::size_t length) {
+// The eight bytes of a word, each in the table of its position. Each half
+// is taken 16 bits at a time, whose high byte x86 reads without a shift.
+// Left as a call, it would cost a third of the speed.
+[[gnu::always_inline]] inline void countWord(CountTables& t, std::uint64_t word) {
+  auto low = static_cast<std::uint32_t>(word);
+  auto high = static_cast<std::uint32_t>(word >> 32);
+  ++t.byteCounts[0][low & 0xFF];
+  ++t.byteCounts[1][(low >> 8) & 0xFF];
+  ++t.byteCounts[4][high & 0xFF];
+  ++t.byteCounts[5][(high >> 8) & 0xFF];
+  low >>= 16;
+  high >>= 16;
+  ++t.byteCounts[2][low & 0xFF];
+  ++t.byteCounts[3][low >> 8];
+  ++t.byteCounts[6][high & 0xFF];
+  ++t.byteCounts[7][high >> 8];
+}
+
+// Byte by byte into eight tables, one per position in a word: equal
+// neighbours land in different tables, so no increment waits on the
+// store of the one before.
+void countByBytes(CountTables& t, const unsigned char* bytes, std::size_t length) {
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
-    std::uint64_t low, high;
-    std::memcpy(&low, bytes + i, sizeof low);
-    std::memcpy(&high, bytes + i + 8, sizeof high);
-    ++t.pairCounts[low & 0xFFFF];
-    ++t.pairCounts[high & 0xFFFF];
-    ++t.pairCounts[(low >> 16) & 0xFFFF];
-    ++t.pairCounts[(high >> 16) & 0xFFFF];
-    ++t.pairCounts[(low >> 32) & 0xFFFF];
-    ++t.pairCounts[(high >> 32) & 0xFFFF];
-    ++t.byteCounts[0][(low >> 48) & 0xFF];
-    ++t.byteCounts[1][(high >> 48) & 0xFF];
-    ++t.byteCounts[2][low >> 56];
-    ++t.byteCounts[3][high >> 56];
+    std::uint64_t first, second;
+    std::memcpy(&first, bytes + i, sizeof first);
+    std::memcpy(&second, bytes + i + 8, sizeof second);
+    countWord(t, first);
+    countWord(t, second);
   }
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
@@ -99,17 +110,47 @@ void countPackedBlock(PackOthers packOthers, CountTables& t, const unsigned char
     packed += block[i] != dominant;
   }
   t.foldedCounts[dominant] += static_cast<std::int64_t>(length - packed);
-  countByPairsAndBytes(t, t.staging, packed);
+  countByBytes(t, t.staging, packed);
+}
+
+bool onlyValue(const unsigned char* bytes64, std::uint64_t repeated) {
+  std::uint64_t differ = 0;
+  for (int i = 0; i < 64; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes64 + i, sizeof word);
+    differ |= word ^ repeated;
+  }
+  return differ == 0;
+}
+
+// Without a vector path to pack them, the other bytes are counted where
+// they are; 64 bytes of the value alone cost eight word compares.
+void countDominatedInPlace(CountTables& t, const unsigned char* block, std::size_t length, unsigned char dominant) {
+  const std::uint64_t repeated = dominant * std::uint64_t{0x0101010101010101};
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64) {
+    if (onlyValue(block + i, repeated)) {
+      t.foldedCounts[dominant] += 64;
+    } else {
+      countByBytes(t, block + i, 64);
+    }
+  }
+  countByBytes(t, block + i, length - i);
 }
 
 void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length) {
   const BlockGuess guess = guessBlock(block, length);
   if (guess.dominant >= 0) {
-    countPackedBlock(packOthers, t, block, length, static_cast<unsigned char>(guess.dominant));
+    const auto dominant = static_cast<unsigned char>(guess.dominant);
+    if (packOthers != nullptr) {
+      countPackedBlock(packOthers, t, block, length, dominant);
+    } else {
+      countDominatedInPlace(t, block, length, dominant);
+    }
   } else if (guess.fewValues) {
     countByPairs(t, block, length);
   } else {
-    countByPairsAndBytes(t, block, length);
+    countByBytes(t, block, length);
   }
 }
 

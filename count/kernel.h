@@ -35,7 +35,8 @@ struct BlockGuess {
 // Judges nothing (-1, false) in a block under 64 bytes.
 BlockGuess guessBlock(const unsigned char* block, std::size_t length);
 
-// addByteCounts, with blocks that have a dominant byte packed by `packOthers`.
+// addByteCounts, with blocks that have a dominant byte packed by
+// `packOthers`, or counted in place when it is null.
 void addByteCountsWith(PackOthers packOthers, CountTables& tables, const unsigned char* bytes, std::size_t length);
 
 }  // namespace count

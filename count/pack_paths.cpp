@@ -10,15 +10,15 @@ namespace count {
 std::span<const CountPath> countPaths() {
   static const CountPath paths[] = {
 #if TALLOX_COUNT_PATH_AVX512
-      {"avx512", packOthersAvx512, cpuHasAvx512Vbmi2()},
+    {"avx512", packOthersAvx512, cpuHasAvx512Vbmi2()},
 #endif
 #if TALLOX_COUNT_PATH_NEON
-      {"neon", packOthersNeon, true},
+    {"neon", packOthersNeon, true},
 #endif
 #if TALLOX_COUNT_PATH_AVX2
-      {"avx2", packOthersAvx2, cpuHasAvx2()},
+    {"avx2", packOthersAvx2, cpuHasAvx2()},
 #endif
-      {"scalar", packOthersScalar, true},
+    {"scalar", nullptr, true},
   };
   return paths;
 }

@@ -1,5 +1,6 @@
 // The count kernel's packing paths, one per instruction set the build
-// targets, each in a file of its own, and the table of those this build has.
+// targets, each in a file of its own, and the table of those this build
+// has, which ends with the plain path that packs nothing.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,6 @@ namespace count {
 using PackOthers = std::size_t (*)(const unsigned char* bytes, std::size_t length, unsigned char value,
                                    unsigned char* out);
 
-std::size_t packOthersScalar(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
-
 // Built only for x86-64 targets; needs AVX2.
 std::size_t packOthersAvx2(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
 
@@ -26,8 +25,8 @@ std::size_t packOthersNeon(const unsigned char* bytes, std::size_t length, unsig
 
 struct CountPath {
   const char* name;
-  PackOthers packOthers;
-  bool runsHere;  // this CPU has the instructions
+  PackOthers packOthers;  // null on the plain path, which counts a dominated block in place
+  bool runsHere;          // this CPU has the instructions
 };
 
 // Every path of the build, the fastest first; the last, the plain one,

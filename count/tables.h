@@ -7,7 +7,7 @@
 
 namespace count {
 
-// A pair counter sees at most half of the bytes tallied since the last fold.
+// A counter sees at most half of the bytes tallied since the last fold.
 constexpr std::uint64_t kFoldAfterBytes = std::uint64_t{1} << 32;
 
 // The kernel judges and counts its input in blocks of at most this size.
@@ -17,11 +17,16 @@ constexpr std::size_t kKernelBlockBytes = 16384;
 // vector path may make past the last of them.
 constexpr std::size_t kStagingBytes = kKernelBlockBytes + 64;
 
-// Value-initialised means empty. Pairs and loose bytes are folded into
-// byte counts when taken or before a 32-bit counter could overflow.
+// A byte table's counters: the 256 values and a pad, so that the same
+// value in two tables never lies at the same offset within 4 KiB, where
+// the processor would hold a load from one back for a store to the other.
+constexpr std::size_t kByteTableSpan = 264;
+
+// Value-initialised means empty. Pairs and bytes are folded into byte
+// counts when taken or before a 32-bit counter could overflow.
 struct CountTables {
-  std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte
-  std::uint32_t byteCounts[4][256];
+  std::uint32_t pairCounts[65536];              // index: first byte + 256 * second byte
+  std::uint32_t byteCounts[8][kByteTableSpan];  // one table per byte position of a 64-bit word
   std::int64_t foldedCounts[256];
   std::uint64_t bytesSinceFold;
   unsigned char staging[kStagingBytes];  // a block without its dominant byte

@@ -1,8 +1,6 @@
 // The counting engine driven from memory: every byte is counted once on
 // any number of workers, the caller hears of every run in order, a read
 // that falls short ends the pass at its run, and the thread rule.
-#include "count/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "count/engine.h"
 #include "count/kernel.h"
 #include "count/tables.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -81,10 +81,23 @@ namespace {
 constexpr std::int64_t kRun = static_cast<std::int64_t>(count::kRunBytes);
 constexpr std::uint16_t kFailure = 154;
 
-std::vector<unsigned char> randomBytes(std::size_t size) {
+// Workers besides the caller: 1, 2 and 8 threads in all, and one per usable processor.
+std::vector<int> workerCounts() { return {0, 1, 7, platform::host::usableProcessorCount() - 1}; }
+
+// Stretches of 20000 bytes in turn random, one in seven an 'e' and nine in
+// ten an 'e', so that any thread counts blocks of every kind.
+std::vector<unsigned char> mixedBytes(std::size_t size) {
   std::vector<unsigned char> bytes(size);
   std::mt19937 random(static_cast<unsigned>(size));
-  for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random() % 7 == 0 ? 'e' : random());
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(random());
+    const unsigned dice = random() % 70;
+    switch (i / 20000 % 3) {
+      case 0: bytes[i] = byte; break;
+      case 1: bytes[i] = dice < 10 ? 'e' : byte; break;
+      default: bytes[i] = dice < 63 ? 'e' : byte; break;
+    }
+  }
   return bytes;
 }
 
@@ -139,13 +152,13 @@ struct HeardRuns {
 TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWorkers) {
   const std::size_t run = count::kRunBytes;
   const std::size_t read = count::kReadBytes;
-  const std::size_t sizes[] = {0,   1,           count::kBlockBytes, read - 1,    read + 1, run - 1, run,
+  const std::size_t sizes[] = {0,       1,       count::kKernelBlockBytes, read - 1, read + 1, run - 1, run,
                                run + 1, 3 * run, 70 * run + read + 17};
   for (const std::size_t size : sizes) {
-    const std::vector<unsigned char> bytes = randomBytes(size);
+    const std::vector<unsigned char> bytes = mixedBytes(size);
     std::int64_t plain[256] = {};
     count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
-    for (const int workers : {0, 1, 2, 8}) {
+    for (const int workers : workerCounts()) {
       const std::string where = "size " + std::to_string(size) + " workers " + std::to_string(workers);
       MemoryInput input{bytes};
       HeardRuns heard;
@@ -173,9 +186,9 @@ TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWor
 // however far the other threads had read; the counts are left alone.
 TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
   const std::int64_t size = 40 * kRun + 1000;
-  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  const std::vector<unsigned char> bytes = mixedBytes(static_cast<std::size_t>(size));
   for (const std::int64_t failAt : {std::int64_t{0}, 5 * kRun, 5 * kRun + 3 * 16384 + 100, 40 * kRun + 999}) {
-    for (const int workers : {0, 1, 2, 8}) {
+    for (const int workers : workerCounts()) {
       const std::string where = "fail at " + std::to_string(failAt) + " workers " + std::to_string(workers);
       MemoryInput input{bytes, failAt, workers > 0 && failAt < 40 * kRun};
       HeardRuns heard;
@@ -203,7 +216,7 @@ TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
 // on the threads that got one; without one for the caller it cannot count.
 TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
   const std::int64_t size = 24 * kRun + 7;
-  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  const std::vector<unsigned char> bytes = mixedBytes(static_cast<std::size_t>(size));
   std::int64_t plain[256] = {};
   count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
   for (const int spaces : {1, 2, 5}) {
@@ -240,7 +253,7 @@ TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
 // have ended: one left running would end the process.
 TEST(CountEngine, AnExceptionOfTheCallerLeavesNoThreadRunning) {
   const std::int64_t size = 40 * kRun;
-  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  const std::vector<unsigned char> bytes = mixedBytes(static_cast<std::size_t>(size));
   for (const int workers : {0, 1, 7}) {
     MemoryInput input{bytes};
     std::int64_t counts[256] = {};
@@ -254,7 +267,7 @@ TEST(CountEngine, AnExceptionOfTheCallerLeavesNoThreadRunning) {
 }
 
 TEST(CountEngine, CountsRunsInOrderFromAReaderWithoutOffsets) {
-  const std::vector<unsigned char> bytes = randomBytes(3 * count::kRunBytes + 4097);
+  const std::vector<unsigned char> bytes = mixedBytes(3 * count::kRunBytes + 4097);
   std::int64_t plain[256] = {};
   count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
   std::size_t offset = 0;
@@ -270,7 +283,7 @@ TEST(CountEngine, CountsRunsInOrderFromAReaderWithoutOffsets) {
   EXPECT_TRUE(std::equal(counts, counts + 256, plain));
 }
 
-TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToEight) {
+TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToTheCap) {
   struct Case {
     int processors;
     std::int64_t size;
@@ -278,8 +291,10 @@ TEST(CountingWorkers, OneThreadInAllPerUsableProcessorAndPerStarted4MiBUpToEight
   };
   const std::int64_t big = std::int64_t{1} << 40;
   const std::int64_t share = count::kBytesPerThread;
-  for (const Case c : {Case{1, big, 0}, Case{2, big, 1}, Case{3, big, 2}, Case{8, big, 7}, Case{9, big, 7},
-                       Case{256, big, 7}, Case{15, 0, 0}, Case{15, 1, 0}, Case{15, share, 0}, Case{15, share + 1, 1},
+  const int cap = count::kMaxThreads;
+  for (const Case c : {Case{1, big, 0}, Case{2, big, 1}, Case{3, big, 2}, Case{8, big, 7}, Case{9, big, 8},
+                       Case{15, big, 14}, Case{cap, big, cap - 1}, Case{cap + 1, big, cap - 1}, Case{256, big, cap - 1},
+                       Case{15, 0, 0}, Case{15, 1, 0}, Case{15, share, 0}, Case{15, share + 1, 1},
                        Case{15, 5 * share, 4}, Case{15, 5 * share + 1, 5}, Case{1, 5 * share + 1, 0}}) {
     EXPECT_EQ(count::workersFor(c.processors, c.size), c.workers) << c.processors << " " << c.size;
   }

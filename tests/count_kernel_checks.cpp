@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -37,11 +38,23 @@ void expectPacked(count::PackOthers packOthers, const std::vector<unsigned char>
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << what;
 }
 
+// Every block of bytes[0, length) as the kernel cuts it, judged neither
+// dominated nor of few values.
+void expectJudgedRandom(const unsigned char* bytes, std::size_t length, const char* what) {
+  for (std::size_t start = 0; start + 64 <= length; start += count::kKernelBlockBytes) {
+    const count::BlockGuess guess =
+        count::guessBlock(bytes + start, std::min(length - start, count::kKernelBlockBytes));
+    EXPECT_EQ(guess.dominant, -1) << what << ", block at " << start << " of " << length;
+    EXPECT_FALSE(guess.fewValues) << what << ", block at " << start << " of " << length;
+  }
+}
+
 }  // namespace
 
 const char* nameOf(Kind kind) {
   switch (kind) {
     case Kind::random: return "random";
+    case Kind::randomRuns: return "random with runs";
     case Kind::text: return "text";
     case Kind::skewed: return "skewed";
     case Kind::zeros: return "zeros";
@@ -56,12 +69,31 @@ std::vector<unsigned char> bytesOf(Kind kind, std::size_t length) {
   std::mt19937 random(static_cast<unsigned>(length) * 5 + static_cast<unsigned>(kind));
   for (std::size_t i = 0; i < length; ++i) {
     switch (kind) {
-      case Kind::random: bytes[i] = static_cast<unsigned char>(random()); break;
+      case Kind::random:
+      case Kind::randomRuns: bytes[i] = static_cast<unsigned char>(random()); break;
       case Kind::text: bytes[i] = static_cast<unsigned char>(kText[i % (sizeof kText - 1)]); break;
       case Kind::skewed: bytes[i] = random() % 100 < 95 ? ' ' : static_cast<unsigned char>(random()); break;
       case Kind::zeros: bytes[i] = 0; break;
       case Kind::quarter: bytes[i] = i % 4 == 0 ? 'x' : randomOtherThan('x', random); break;
       case Kind::zeroHead: bytes[i] = i < 512 ? 0 : static_cast<unsigned char>(random()); break;
+    }
+  }
+  if (kind == Kind::random || kind == Kind::randomRuns) {
+    std::vector<unsigned char> values(256);
+    std::iota(values.begin(), values.end(), 0);
+    for (std::size_t start = 0; start < length; start += count::kKernelBlockBytes) {
+      std::shuffle(values.begin(), values.end(), random);
+      std::copy_n(values.begin(), std::min<std::size_t>(128, length - start),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    }
+  }
+  if (kind == Kind::randomRuns) {
+    for (std::size_t start = 0; start < length; start += 64 + random() % 200) {
+      if (start % count::kKernelBlockBytes < 128) continue;
+      const auto value = static_cast<unsigned char>(random());
+      const std::size_t end = std::min(length, start + 2 + random() % 39);
+      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                value);
     }
   }
   return bytes;
@@ -91,12 +123,18 @@ void expectPacksTheOtherBytes(count::PackOthers packOthers) {
 }
 
 void expectCountsOfThePlainLoop(count::PackOthers packOthers) {
+  std::vector<std::size_t> lengths = {0, 1, 63, 4095, 40000};
+  for (std::size_t step = 0; step <= 16; ++step) {
+    lengths.push_back(64 + step);
+    lengths.push_back(count::kKernelBlockBytes - 8 + step);
+  }
   const auto tables = std::make_unique<count::CountTables>();
   for (const Kind kind : kKinds) {
-    for (const std::size_t length : {0u, 1u, 63u, 64u, 65u, 4095u, 16383u, 16384u, 16385u, 40000u}) {
+    for (const std::size_t length : lengths) {
       for (const std::size_t alignment : {0u, 1u, 8u, 33u, 63u}) {
         const auto source = bytesOf(kind, alignment + length);
         const unsigned char* bytes = source.data() + alignment;
+        if (kind == Kind::random || kind == Kind::randomRuns) expectJudgedRandom(bytes, length, nameOf(kind));
         std::int64_t counted[256] = {};
         std::int64_t plain[256] = {};
         count::addByteCountsWith(packOthers, *tables, bytes, length);

@@ -9,13 +9,17 @@
 
 namespace count_kernel_checks {
 
-enum class Kind { random, text, skewed, zeros, quarter, zeroHead };
-inline constexpr Kind kKinds[] = {Kind::random, Kind::text, Kind::skewed, Kind::zeros, Kind::quarter, Kind::zeroHead};
+enum class Kind { random, randomRuns, text, skewed, zeros, quarter, zeroHead };
+inline constexpr Kind kKinds[] = {Kind::random, Kind::randomRuns, Kind::text,    Kind::skewed,
+                                  Kind::zeros,  Kind::quarter,    Kind::zeroHead};
 const char* nameOf(Kind kind);
 
-// `length` bytes of a kind: random bytes; English text; 95 % spaces and 5 %
-// random bytes; zeros; random bytes with every fourth one an 'x'; 512
-// zeros and then random bytes, whose few zeros leave almost all to pack.
+// `length` bytes of a kind: random bytes, the first 128 of every 16384 all
+// different, so that a block that starts among them looks random; the same
+// with runs of one value, 2 to 40 long, past those 128; English text;
+// 95 % spaces and 5 % random bytes; zeros; random bytes with every fourth
+// one an 'x'; 512 zeros and then random bytes, whose few zeros leave
+// almost all to pack.
 std::vector<unsigned char> bytesOf(Kind kind, std::size_t length);
 
 // The path keeps exactly the bytes that differ from the value, in order:
@@ -24,7 +28,9 @@ std::vector<unsigned char> bytesOf(Kind kind, std::size_t length);
 void expectPacksTheOtherBytes(count::PackOthers packOthers);
 
 // Counting with the path gives the plain loop's counts for blocks of each
-// kind, of the lengths around 64 and the block size, at several alignments.
+// kind, of the lengths around 64 and the block size, at several alignments;
+// every remainder of a 16-byte step comes at both. The random kinds are
+// checked to be judged random, so that they take the byte tables.
 void expectCountsOfThePlainLoop(count::PackOthers packOthers);
 
 }  // namespace count_kernel_checks

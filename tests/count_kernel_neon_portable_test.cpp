@@ -1,18 +1,18 @@
 // The NEON packing path built on SIMDe's portable intrinsics, so that its
-// logic is tested on CPUs other than ARM as well.
+// logic is tested on CPUs other than ARM as well: the path's own file,
+// compiled here on the stand-ins under a name of its own.
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <gtest/gtest.h>
 #include <simde/arm/neon.h>
 
-// This one after the intrinsics it names.
-#include "count/pack_others_neon.h"
+#define packOthersNeon portableNeon
+#include "count/kernel_neon.cpp"
+#undef packOthersNeon
 #include "tests/count_kernel_checks.h"
 
 namespace {
 
-std::size_t portableNeon(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return count::packOthersNeonLoop(bytes, length, value, out);
-}
+using count::portableNeon;
 
 TEST(PortableCountPaths, NeonPacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableNeon); }
 

@@ -1,25 +1,31 @@
-// The vector packing paths built on SIMDe's portable intrinsics, so that
-// their logic is tested on CPUs without AVX2 or AVX-512 as well.
+// The x86 vector packing paths built on SIMDe's portable intrinsics, so
+// that their logic is tested on CPUs without AVX2 or AVX-512 as well: each
+// path's own file, compiled here on the stand-ins under a name of its own.
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512.h>
 
 #include "tests/simde_reference.h"
-// These two after the intrinsics they name.
-#include "count/pack_others_avx2.h"
-#include "count/pack_others_avx512.h"
+#define packOthersAvx2 portableAvx2
+#define packOthersAvx512 portableAvx512
+#define neighbourProductsAvx2 portableNeighbourProductsAvx2
+#define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
+#include "count/kernel_avx2.cpp"
+#include "count/kernel_avx512.cpp"
+#undef packOthersAvx2
+#undef packOthersAvx512
+#undef neighbourProductsAvx2
+#undef monteCarloHitsAvx2
+#include "count/tally_paths.h"
 #include "tests/count_kernel_checks.h"
 
 namespace {
 
-std::size_t portableAvx2(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return count::packOthersAvx2Loop(bytes, length, value, out);
-}
-
-std::size_t portableAvx512(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out) {
-  return count::packOthersAvx512Loop(bytes, length, value, out);
-}
+using count::portableAvx2;
+using count::portableAvx512;
 
 TEST(PortableCountPaths, ReferenceCompressKeepsTheMarkedBytesInOrder) {
   unsigned char bytes[64];
@@ -35,6 +41,25 @@ TEST(PortableCountPaths, Avx2PacksTheOtherBytes) { count_kernel_checks::expectPa
 TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(portableAvx2); }
 
 TEST(PortableCountPaths, Avx512PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx512); }
+
+// The AVX2 tally loops against the plain ones, at every length around
+// their steps, on bytes that make every product and hit differ.
+TEST(PortableCountPaths, Avx2TalliesAsThePlainLoops) {
+  std::vector<unsigned char> bytes(4096 + 77);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 151 + (i >> 7) * 13);
+  for (std::size_t length = 0; length < 200; ++length) {
+    EXPECT_EQ(count::portableNeighbourProductsAvx2(bytes.data() + 3, length),
+              count::neighbourProductsScalar(bytes.data() + 3, length))
+        << length;
+    EXPECT_EQ(count::portableMonteCarloHitsAvx2(bytes.data() + 5, length),
+              count::monteCarloHitsScalar(bytes.data() + 5, length))
+        << length;
+  }
+  EXPECT_EQ(count::portableNeighbourProductsAvx2(bytes.data(), bytes.size()),
+            count::neighbourProductsScalar(bytes.data(), bytes.size()));
+  EXPECT_EQ(count::portableMonteCarloHitsAvx2(bytes.data(), bytes.size() / 6),
+            count::monteCarloHitsScalar(bytes.data(), bytes.size() / 6));
+}
 
 TEST(PortableCountPaths, Avx512CountsAsThePlainLoop) {
   count_kernel_checks::expectCountsOfThePlainLoop(portableAvx512);

@@ -1,7 +1,5 @@
 // The count kernel: its counts, its folds, how it judges a block, and each
 // packing path that this CPU runs.
-#include "count/kernel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "count/kernel.h"
 #include "count/pack_paths.h"
 #include "tests/count_kernel_checks.h"
 
@@ -69,8 +68,8 @@ TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
     takeByteCounts(*tables, counted);
     std::int64_t expected[256] = {};
     addByteCountsPlain(bytes.data(), bytes.size(), expected);
-    // Each value is the first byte of 256 pairs and the second of 256, and has 4 byte counters.
-    for (std::int64_t& count : expected) count += (256 + 256 + 4) * std::int64_t{kTop};
+    // Each value is the first byte of 256 pairs and the second of 256, and has 8 byte counters.
+    for (std::int64_t& count : expected) count += (256 + 256 + 8) * std::int64_t{kTop};
     EXPECT_TRUE(std::equal(counted, counted + 256, expected)) << count_kernel_checks::nameOf(kind);
   }
 }
@@ -134,9 +133,14 @@ class CountPathTest : public testing::TestWithParam<int> {
   const CountPath& path() const { return countPaths()[static_cast<std::size_t>(GetParam())]; }
 };
 
-TEST_P(CountPathTest, PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(path().packOthers); }
+TEST_P(CountPathTest, PacksTheOtherBytes) {
+  if (path().packOthers == nullptr) GTEST_SKIP() << "the " << path().name << " path packs nothing";
+  count_kernel_checks::expectPacksTheOtherBytes(path().packOthers);
+}
 
 TEST_P(CountPathTest, CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(path().packOthers); }
 
 INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, static_cast<int>(countPaths().size())),
-                         [](const testing::TestParamInfo<int>& info) { return countPaths()[static_cast<std::size_t>(info.param)].name; });
+                         [](const testing::TestParamInfo<int>& info) {
+                           return countPaths()[static_cast<std::size_t>(info.param)].name;
+                         });
