@@ -50,6 +50,7 @@ std::string_view errorText(std::uint16_t error) {
     case platform::kInvalidHandle: return "invalid handle";
     case platform::kShortRead: return "short read: the file ended before its size";
     case platform::kDeviceReadFault: return "read error";
+    case platform::kDeviceWriteFault: return "write error";
     default: return "failed";
   }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "script/messages.h"
+#include "script/units.h"
 
 namespace script {
 namespace {
@@ -53,38 +54,10 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-// Up to `decimals` decimals, trailing zeros dropped: 1.5, 2, 1.125.
-std::string trimmed(double value, int decimals) {
-  std::string text = fixed(value, decimals);
-  if (text.find('.') == std::string::npos) return text;
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text;
-}
-
-std::string withThousands(std::int64_t value) {
-  std::string digits = std::to_string(value);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
-  }
-  return digits;
-}
-
 std::string hexByte(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value));
   return text;
-}
-
-// 1536 -> "1.5 KiB": the largest binary unit that the value reaches.
-std::string binarySize(double bytes, int decimals = 3) {
-  static constexpr const char* kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-  std::size_t unit = 0;
-  while (unit + 1 < std::size(kUnits) && bytes >= 1024) {
-    bytes /= 1024;
-    ++unit;
-  }
-  return trimmed(bytes, unit == 0 ? 0 : decimals) + " " + kUnits[unit];
 }
 
 // A count for an axis: 250, 1.5k, 2.5M.
@@ -95,7 +68,7 @@ std::string compactCount(double value) {
     value /= 1000;
     ++suffix;
   }
-  return trimmed(value, 2) + kSuffixes[suffix];
+  return trimmedDecimal(value, 2) + kSuffixes[suffix];
 }
 
 // The name as typed, shortened from the front when long: its end tells most.
@@ -291,7 +264,7 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
   if (input.blockBytes > 0) {
     title += ", per " +
              (input.blockBytes < 1024 ? std::to_string(input.blockBytes) + "-byte"
-                                      : binarySize(static_cast<double>(input.blockBytes))) +
+                                      : binarySize(static_cast<double>(input.blockBytes), 3)) +
              " block";
   }
   std::string spread;
@@ -327,7 +300,7 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
     for (double offset = 0; offset <= end; offset += step) {
       const double x = kPlotLeft + offset / end * kPlotWidth;
       page.line(x, bottom, x, bottom + 5, kAxisColour);
-      page.text(x, bottom + 18, offset == 0 ? "0" : binarySize(offset), fontStyle(12, kTextColour, "middle"));
+      page.text(x, bottom + 18, offset == 0 ? "0" : binarySize(offset, 3), fontStyle(12, kTextColour, "middle"));
     }
   } else {
     emptyNote(page, top, kEntropyHeight);

@@ -12,6 +12,9 @@ add_executable(unit_tests
   char_table_test.cpp
   script_test.cpp
   script_facts_test.cpp
+  svg_test.cpp
+  progress_test.cpp
+  new_file_test.cpp
   count_kernel_checks.cpp
   count_kernel_test.cpp
   counting_pass_test.cpp

@@ -9,6 +9,10 @@ namespace platform::posix {
 // signal's usual status.
 using SignalSafeRestore = void (*)();
 void restoreOnEndingSignals(SignalSafeRestore restore);
+// For the script front, which otherwise keeps every signal's default
+// action: the same, and also for Ctrl-C (SIGINT) and a closed pipe
+// (SIGPIPE), which end it too.
+void restoreOnEveryEndingSignal(SignalSafeRestore restore);
 
 // SIGWINCH is noted; takeResize says whether one came since the last call.
 void watchResize();
