@@ -235,29 +235,45 @@ void logarithmicPanel(Page& page, int top, const PlotInput& input) {
   byteValueAxis(page, top + kBarsHeight);
 }
 
-// A step between offset ticks: the power of two that gives at most eight.
-double offsetStep(double end) {
+// The offsets the entropy panel spans, from left to right.
+struct OffsetScale {
+  double start;
+  double end;
+  double x(double offset) const { return kPlotLeft + (offset - start) / (end - start) * kPlotWidth; }
+};
+
+// Ticks a power of two apart, at most eight across, each at a multiple
+// of that power.
+void offsetAxis(Page& page, int bottom, const OffsetScale& scale) {
   double step = 1;
-  while (end / step > 8) step *= 2;
-  return step;
+  while ((scale.end - scale.start) / step > 8) step *= 2;
+  for (double offset = std::ceil(scale.start / step) * step; offset <= scale.end; offset += step) {
+    const double x = scale.x(offset);
+    page.line(x, bottom, x, bottom + 5, kAxisColour);
+    page.text(x, bottom + 18, offset == 0 ? "0" : binarySize(offset, 3), fontStyle(12, kTextColour, "middle"));
+  }
 }
 
 // The line through `value(span)` as steps across the panel, from its left
 // end (or from its right end, backwards, when `backwards`).
 template <typename Value>
-std::string stepPath(std::span<const EntropySpan> spans, double end, int top, Value value, bool backwards) {
-  const auto xOf = [&](double offset) { return kPlotLeft + offset / end * kPlotWidth; };
+std::string stepPath(std::span<const EntropySpan> spans, const OffsetScale& scale, int top, Value value,
+                     bool backwards) {
   const auto yOf = [&](double entropy) { return top + kEntropyHeight * (1 - entropy / kBitsPerByte); };
   std::string path;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const EntropySpan& span = spans[backwards ? spans.size() - 1 - i : i];
     const double from = static_cast<double>(backwards ? span.offset + span.length : span.offset);
     const double to = static_cast<double>(backwards ? span.offset : span.offset + span.length);
-    path += (i == 0 && !backwards ? "M" : "L") + fixed(xOf(from), 1) + "," + fixed(yOf(value(span)), 1);
-    path += "H" + fixed(xOf(to), 1);
+    path += (i == 0 && !backwards ? "M" : "L") + fixed(scale.x(from), 1) + "," + fixed(yOf(value(span)), 1);
+    path += "H" + fixed(scale.x(to), 1);
   }
   return path;
 }
+
+double highestOf(const EntropySpan& span) { return span.highest; }
+double lowestOf(const EntropySpan& span) { return span.lowest; }
+double meanOf(const EntropySpan& span) { return span.entropy; }
 
 void entropyPanel(Page& page, int top, const PlotInput& input) {
   std::string title = "Entropy along the file";
@@ -281,27 +297,17 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
     gridLine(page, top, kEntropyHeight, bits / kBitsPerByte, std::to_string(bits));
   }
   const int bottom = top + kEntropyHeight;
-  const double end =
-      input.entropy.empty() ? 0 : static_cast<double>(input.entropy.back().offset + input.entropy.back().length);
-  if (end > 0) {
+  if (!input.entropy.empty() && input.entropy.back().offset + input.entropy.back().length > input.entropy[0].offset) {
+    const OffsetScale scale{static_cast<double>(input.entropy.front().offset),
+                            static_cast<double>(input.entropy.back().offset + input.entropy.back().length)};
     if (input.blocksPerSpan > 1) {
-      const std::string band = stepPath(
-                                   input.entropy, end, top, [](const EntropySpan& s) { return s.highest; }, false) +
-                               stepPath(
-                                   input.entropy, end, top, [](const EntropySpan& s) { return s.lowest; }, true) +
-                               "Z";
+      const std::string band = stepPath(input.entropy, scale, top, highestOf, false) +
+                               stepPath(input.entropy, scale, top, lowestOf, true) + "Z";
       page.raw("<path d=\"" + band + "\" fill=\"" + kBandColour + "\" stroke=\"none\"/>\n");
     }
-    const std::string line = stepPath(
-        input.entropy, end, top, [](const EntropySpan& s) { return s.entropy; }, false);
-    page.raw("<path d=\"" + line + "\" fill=\"none\" stroke=\"" + kLineColour +
-             "\" stroke-width=\"1.6\" stroke-linejoin=\"round\"/>\n");
-    const double step = offsetStep(end);
-    for (double offset = 0; offset <= end; offset += step) {
-      const double x = kPlotLeft + offset / end * kPlotWidth;
-      page.line(x, bottom, x, bottom + 5, kAxisColour);
-      page.text(x, bottom + 18, offset == 0 ? "0" : binarySize(offset, 3), fontStyle(12, kTextColour, "middle"));
-    }
+    page.raw("<path d=\"" + stepPath(input.entropy, scale, top, meanOf, false) + "\" fill=\"none\" stroke=\"" +
+             kLineColour + "\" stroke-width=\"1.6\" stroke-linejoin=\"round\"/>\n");
+    offsetAxis(page, bottom, scale);
   } else {
     emptyNote(page, top, kEntropyHeight);
   }
@@ -328,8 +334,12 @@ std::string summary(const PlotInput& input) {
     total += count;
     present += count > 0;
   }
+  if (input.pastEnd) {
+    return "no bytes: offset " + withThousands(input.offset) + " lies at or past the end of the input";
+  }
   std::string line = withThousands(input.size) + " bytes";
   if (input.size >= 1024) line += " (" + binarySize(static_cast<double>(input.size), 2) + ")";
+  if (input.offset > 0) line += " from offset " + withThousands(input.offset);
   if (total == 0) return line;
   const int top = mostFrequent(input.counts);
   const double share = 100.0 * static_cast<double>(input.counts[static_cast<std::size_t>(top)]) / total;

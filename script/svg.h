@@ -17,6 +17,8 @@ namespace script {
 struct PlotInput {
   std::string_view fileName;  // as the user typed it; "-" is standard input
   std::int64_t size = 0;      // the bytes counted
+  std::int64_t offset = 0;    // where they start in the input
+  bool pastEnd = false;       // the offset lies at or past the input's end: nothing counted
   std::array<std::int64_t, 256> counts{};
   std::span<const EntropySpan> entropy;  // in file order, none for no bytes
   std::int64_t blockBytes = 0;           // what one block of the entropy line holds
