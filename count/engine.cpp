@@ -23,7 +23,7 @@ namespace count {
 namespace {
 
 // How far the threads may read ahead of the run this thread follows.
-constexpr std::int64_t kSlots = 64;
+constexpr std::int64_t kSlots = kRunSlots;
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
@@ -47,17 +47,20 @@ struct RunResult {
 
 class Pass {
  public:
-  Pass(const PositionalReader& read, std::int64_t size)
+  Pass(const PositionalReader& read, std::int64_t size, RunWork* work)
       : read_(read),
+        work_(work),
+        workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
         firstFailed_(runCount_) {}
 
   // A worker's life: runs until none is left to take.
-  void work(ThreadSpace& space) {
+  void work(ThreadSpace& space, int thread) {
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
-      const RunResult result = readAndCount(run, space);
+      const RunResult result = readAndCount(run, space, thread);
       if (!waitForRoom(run)) return;
+      keepWork(run, result, thread);
       publish(run, result);
     }
   }
@@ -66,11 +69,12 @@ class Pass {
   // onRun. The first failure heard of, or 0.
   std::uint16_t lead(ThreadSpace& space, const RunSink& onRun) {
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
-      const RunResult result = readAndCount(run, space);
+      const RunResult result = readAndCount(run, space, 0);
       while (run >= frontier_.load(std::memory_order_relaxed) + kSlots) {
         awaitFrontierRun();
         if (!follow(onRun)) return failure_;
       }
+      keepWork(run, result, 0);
       publish(run, result);
       if (!follow(onRun)) return failure_;
     }
@@ -91,7 +95,7 @@ class Pass {
 
   // Each piece is counted while it is still in this core's cache. A run
   // that falls short is not counted further: its pass ends in an error.
-  RunResult readAndCount(std::int64_t run, ThreadSpace& space) {
+  RunResult readAndCount(std::int64_t run, ThreadSpace& space, int thread) {
     const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes));
     RunResult result{0, 0};
@@ -104,9 +108,16 @@ class Pass {
         lowerFirstFailed(run);
         break;
       }
-      addByteCounts(space.tables, space.buffer, piece);
+      if (!workCounts_) addByteCounts(space.tables, space.buffer, piece);
+      if (work_ != nullptr)
+        work_->piece(thread, offset + static_cast<std::int64_t>(result.got - got), space.buffer, piece);
     }
     return result;
+  }
+
+  // A run that fell short is never put together with the others.
+  void keepWork(std::int64_t run, const RunResult& result, int thread) {
+    if (work_ != nullptr && result.error == 0) work_->keep(thread, run % kSlots);
   }
 
   void lowerFirstFailed(std::int64_t run) {
@@ -181,6 +192,8 @@ class Pass {
   }
 
   const PositionalReader& read_;
+  RunWork* const work_;
+  const bool workCounts_;
   const std::int64_t size_;
   const std::int64_t runCount_;
   alignas(64) std::atomic<std::int64_t> next_{0};
@@ -195,6 +208,26 @@ class Pass {
   Slot slots_[kSlots];
 };
 
+std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                        std::int64_t counts[256], RunWork* work) {
+  const std::unique_ptr<ThreadSpace[]> spaces(new ThreadSpace[static_cast<std::size_t>(workers) + 1]);
+  auto pass = std::make_unique<Pass>(read, size, work);
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers));
+  for (int w = 1; w <= workers; ++w) {
+    try {
+      threads.emplace_back([&pass, &spaces, w] { pass->work(spaces[static_cast<std::size_t>(w)], w); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads only makes the pass slower
+    }
+  }
+  const std::uint16_t failure = pass->lead(spaces[0], onRun);
+  for (std::thread& thread : threads) thread.join();
+  if (failure != 0) return failure;
+  for (int s = 0; s <= workers; ++s) takeByteCounts(spaces[static_cast<std::size_t>(s)].tables, counts);
+  return 0;
+}
+
 }  // namespace
 
 int workersFor(int usableProcessors, std::int64_t size) {
@@ -205,22 +238,12 @@ int workersFor(int usableProcessors, std::int64_t size) {
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]) {
-  const std::unique_ptr<ThreadSpace[]> spaces(new ThreadSpace[static_cast<std::size_t>(workers) + 1]);
-  auto pass = std::make_unique<Pass>(read, size);
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers));
-  for (int w = 1; w <= workers; ++w) {
-    try {
-      threads.emplace_back([&pass, &spaces, w] { pass->work(spaces[static_cast<std::size_t>(w)]); });
-    } catch (const std::system_error&) {
-      break;  // fewer threads only makes the pass slower
-    }
-  }
-  const std::uint16_t failure = pass->lead(spaces[0], onRun);
-  for (std::thread& thread : threads) thread.join();
-  if (failure != 0) return failure;
-  for (int s = 0; s <= workers; ++s) takeByteCounts(spaces[static_cast<std::size_t>(s)].tables, counts);
-  return 0;
+  return countWith(read, size, workers, onRun, counts, nullptr);
+}
+
+std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                             std::int64_t counts[256], RunWork& work) {
+  return countWith(read, size, workers, onRun, counts, &work);
 }
 
 void countRuns(const RunReader& readRun, std::int64_t counts[256]) {

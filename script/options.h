@@ -1,8 +1,11 @@
-// The options read from the host's command line before any DOS run:
-// --help, --version, --csv FILE, and "--", which ends them. Everything
-// else is the screen run's, unchanged.
+// The options read from the host's command line before any DOS run: the
+// script front's one set (the outputs, the range, help and version), in
+// the GNU style, when the first argument is one of them. Everything else
+// is the screen run's, unchanged.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,18 +13,36 @@
 
 namespace script {
 
-enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, refuse };
+enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, writeStatistics, writeBlocks, refuse };
+
+// How the statistics and the blocks are written.
+enum class Format { text, csv, json };
 
 struct CommandRequest {
   CommandAction action = CommandAction::runScreen;
   int skippedArguments = 0;  // leading arguments the screen run does not see
-  std::string csvFile;       // writeCsv: a host path as given, or "-" for standard input
+  std::string csvFile;       // what to count: a host path as given, or "-" for standard input
   std::string problem;       // refuse: what is wrong with the command line
+  Format format = Format::csv;
+  bool fraction = false;  // writeCsv: the fourth column
+  std::int64_t offset = 0;
+  std::optional<std::int64_t> length;      // none: to the end
+  std::optional<std::int64_t> blockBytes;  // writeBlocks: none, the size's default
 };
 
-// Options count only as the first argument; a lone "--" there hands the
-// rest to the screen run, so that a file may be named "--help".
+// The smallest block --blocks=SIZE takes: each run's blocks wait in
+// memory until they are written in order.
+constexpr std::int64_t kSmallestBlock = 256;
+
+// Options count only when the first argument is one; a lone "--" there
+// hands the rest to the screen run, so that a file may be named "--help".
+// "--csv X" alone takes X as its file whatever it looks like, as it
+// always has.
 CommandRequest readCommandOptions(const std::vector<std::string>& arguments);
+
+// A byte count as the options take it: digits and an optional K, M or G
+// (times 1024, 1024^2, 1024^3); none when it is not one or too large.
+std::optional<std::int64_t> byteCountOf(const std::string& text);
 
 // Carries out every request but runScreen: its output on standard output,
 // a refusal on standard error. Returns the exit code.
