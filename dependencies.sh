@@ -23,6 +23,8 @@ test_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
+  "python3 python3"
+  "rsvg-convert librsvg2-bin"
   "groff groff-base"
   "lintian lintian"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"

@@ -24,6 +24,9 @@ std::string clockTime(std::int64_t seconds) {
   return text;
 }
 
+// The line on show, which a message erases first.
+ProgressLine* shownLine = nullptr;
+
 std::string erasing(int width) { return "\r" + std::string(static_cast<std::size_t>(width), ' ') + "\r"; }
 
 }  // namespace
@@ -80,13 +83,19 @@ void ProgressLine::update(std::int64_t done) {
     terminal_.onEnding(erasing(width_));
   }
   terminal_.write(line);
+  shownLine = this;
 }
 
 void ProgressLine::end() {
+  if (shownLine == this) shownLine = nullptr;
   if (width_ == 0) return;
   terminal_.write(erasing(width_));
   terminal_.onEnding("");
   width_ = 0;
+}
+
+void eraseProgressLine() {
+  if (shownLine != nullptr) shownLine->end();
 }
 
 }  // namespace script

@@ -65,4 +65,8 @@ class ProgressLine {
   int width_ = 0;  // columns the line covers; 0 while none is shown
 };
 
+// Erases the progress line on show, if one is: before anything else goes
+// to the terminal, such as a message on standard error.
+void eraseProgressLine();
+
 }  // namespace script
