@@ -146,3 +146,20 @@ TEST(ProgressLine, StaysOutOfTheLastColumnOfANarrowTerminal) {
   line.end();
   EXPECT_EQ(fake.writes[1], erasing(11));
 }
+
+// A message on standard error takes the line off the terminal first.
+TEST(ProgressLine, IsErasedForAMessage) {
+  FakeTerminal fake;
+  ProgressLine line(kGiB, true, fake.terminal());
+  script::eraseProgressLine();  // none shown yet: nothing to erase
+  EXPECT_TRUE(fake.writes.empty());
+  line.update(kMiB);
+  script::eraseProgressLine();
+  ASSERT_EQ(fake.writes.size(), 2u);
+  EXPECT_EQ(fake.writes[1], erasing(fake.writes[0].size() - 1));
+  script::eraseProgressLine();
+  line.end();
+  EXPECT_EQ(fake.writes.size(), 2u);
+  line.update(2 * kMiB);  // the next run draws it again
+  EXPECT_EQ(fake.writes.size(), 3u);
+}
