@@ -18,8 +18,9 @@ def fail(message):
     sys.exit(1)
 
 
-def png_rows(data):
-    """The rows of an 8-bit RGB or RGBA, non-interlaced PNG as lists of (r, g, b)."""
+def png_rows(data, wanted):
+    """The first `wanted` rows of an 8-bit RGB or RGBA, non-interlaced PNG
+    as lists of (r, g, b, a)."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         fail("rsvg-convert wrote no PNG")
     at, idat = 8, b""
@@ -36,7 +37,7 @@ def png_rows(data):
         at += 12 + length
     raw = zlib.decompress(idat)
     stride, rows, previous = width * pixel, [], bytearray(width * pixel)
-    for y in range(height):
+    for y in range(min(height, wanted)):
         start = y * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
         for x in range(stride):
@@ -54,7 +55,7 @@ def png_rows(data):
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
                 predictor = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
                 line[x] = (line[x] + predictor) & 0xFF
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, pixel)])
+        rows.append([tuple(line[i:i + 3]) + ((line[i + 3],) if pixel == 4 else (255,)) for i in range(0, stride, pixel)])
         previous = line
     return rows
 
@@ -78,19 +79,20 @@ def main():
     if dominant not in bars:
         fail("no bar for the value %d" % dominant)
 
+    # Each bar's height as drawn: the pixels of its colour up its middle,
+    # in the rows down to the panel's foot, which must not be blank.
+    bottom = max(y + height for (_, y, _, height, _) in bars.values())
+    top = min(y for (_, y, _, _, _) in bars.values())
     png = subprocess.run(["rsvg-convert", "--format=png", picture], check=True, stdout=subprocess.PIPE).stdout
-    rows = png_rows(png)
-    inked = sum(1 for row in rows for pixel in row if pixel != (255, 255, 255))
+    rows = png_rows(png, int(bottom) + 2)
+    inked = sum(1 for row in rows for (r, g, b, a) in row if a > 0 and (r, g, b) != (255, 255, 255))
     if inked < len(rows) * len(rows[0]) // 50:
         fail("the PNG is blank or nearly so: %d inked pixels" % inked)
 
-    # Each bar's height as drawn: the pixels of its colour up its middle.
-    bottom = max(y + height for (_, y, _, height, _) in bars.values())
-    top = min(y for (_, y, _, _, _) in bars.values())
     heights = {}
     for value, (x, _, width, _, colour) in bars.items():
         column = int(x + width / 2)
-        heights[value] = sum(1 for y in range(int(top), int(bottom) + 1) if rows[y][column] == colour)
+        heights[value] = sum(1 for y in range(int(top), int(bottom) + 1) if rows[y][column] == colour + (255,))
     tallest = max(heights, key=heights.get)
     if tallest != dominant or sorted(heights.values())[-2:-1] == [heights[dominant]]:
         fail("the tallest bar is %d (%d px), not %d (%d px)" % (tallest, heights[tallest], dominant, heights[dominant]))
