@@ -193,7 +193,8 @@ void linearPanel(Page& page, int top, const PlotInput& input) {
   panelHeading(page, top, "How often each byte value occurs");
   const std::int64_t largest = input.counts[static_cast<std::size_t>(mostFrequent(input.counts))];
   const double step = countStep(static_cast<double>(std::max<std::int64_t>(largest, 1)));
-  const double scaleTop = std::ceil(static_cast<double>(std::max<std::int64_t>(largest, 1)) / step) * step;
+  // Room above the tallest bar for its label, clear of the heading.
+  const double scaleTop = (std::floor(static_cast<double>(largest) / step) + 1) * step;
   for (double tick = 0; tick <= scaleTop + step / 2; tick += step) {
     gridLine(page, top, kBarsHeight, tick / scaleTop, compactCount(tick));
   }
