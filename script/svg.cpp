@@ -97,9 +97,12 @@ class Page {
     text_ += "<line x1=\"" + fixed(x1, 1) + "\" y1=\"" + fixed(y1, 1) + "\" x2=\"" + fixed(x2, 1) + "\" y2=\"" +
              fixed(y2, 1) + "\" stroke=\"" + colour + "\"/>\n";
   }
-  void rect(double x, double y, double width, double height, const std::string& extra = "") {
+  // `title` is what a viewer shows on pointing at it; none when empty.
+  void rect(double x, double y, double width, double height, const std::string& attributes = "",
+            std::string_view title = {}) {
     text_ += "<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" width=\"" + fixed(width, 1) + "\" height=\"" +
-             fixed(height, 1) + "\"" + extra + "/>\n";
+             fixed(height, 1) + "\"" + attributes;
+    text_ += title.empty() ? "/>\n" : "><title>" + xmlText(title) + "</title></rect>\n";
   }
   std::string take() { return std::move(text_); }
 
@@ -160,15 +163,10 @@ void bars(Page& page, int top, const std::array<std::int64_t, 256>& counts, Heig
     for (int value = 0; value < 256; ++value) {
       const double barHeight = height(counts[static_cast<std::size_t>(value)]);
       if (&kindOf(value) != kind || barHeight <= 0) continue;
-      const double x = kPlotLeft + value * kBarPitch;
-      if (!withTitles) {
-        page.rect(x, top + kBarsHeight - barHeight, kBarWidth, barHeight);
-        continue;
-      }
-      page.raw("<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(top + kBarsHeight - barHeight, 1) + "\" width=\"" +
-               std::to_string(kBarWidth) + "\" height=\"" + fixed(barHeight, 1) + "\"><title>" + hexByte(value) + " (" +
-               std::to_string(value) + "): " + withThousands(counts[static_cast<std::size_t>(value)]) +
-               "</title></rect>\n");
+      const std::string title = withTitles ? hexByte(value) + " (" + std::to_string(value) +
+                                                 "): " + withThousands(counts[static_cast<std::size_t>(value)])
+                                           : std::string();
+      page.rect(kPlotLeft + value * kBarPitch, top + kBarsHeight - barHeight, kBarWidth, barHeight, "", title);
     }
     page.raw("</g>\n");
   }
