@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 
 #include "script/entropy_line.h"
 #include "script/units.h"
@@ -16,12 +15,15 @@ using script::EntropySpan;
 
 namespace {
 
-// Each linear bar's height by byte value, from the rects that carry a title.
+// Each linear bar's height by byte value, from the rects that carry a
+// title: height="H"><title>0xNN (V): COUNT</title>.
 std::map<int, double> linearBarHeights(const std::string& svg) {
   std::map<int, double> heights;
-  const std::regex bar(R"re(height="([0-9.]+)"><title>0x([0-9A-F]{2}) \((\d+)\): ([0-9,]+)</title>)re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar); it != std::sregex_iterator(); ++it) {
-    heights[std::stoi((*it)[3])] = std::stod((*it)[1]);
+  const std::string heightMark = "height=\"", titleMark = "\"><title>0x";
+  for (std::size_t at = svg.find(titleMark); at != std::string::npos; at = svg.find(titleMark, at + 1)) {
+    const std::size_t height = svg.rfind(heightMark, at) + heightMark.size();
+    const std::size_t value = svg.find(" (", at) + 2;
+    heights[std::stoi(svg.substr(value))] = std::stod(svg.substr(height, at - height));
   }
   return heights;
 }
