@@ -119,10 +119,12 @@ struct Given {
   std::string offset;
   std::string length;
   std::vector<std::string> files;
-  CLI::Option* blocksOption = nullptr;
-  CLI::Option* offsetOption = nullptr;
-  CLI::Option* lengthOption = nullptr;
-  CLI::Option* plotOption = nullptr;
+  // Which of those with a value were given: noted while the parser, which
+  // owns its options, is still there.
+  bool blocksGiven = false;
+  bool offsetGiven = false;
+  bool lengthGiven = false;
+  bool plotGiven = false;
 };
 
 // CLI11's words for a refusal, in ours where we have them.
@@ -154,10 +156,10 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
   app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
-  given.plotOption = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  given.blocksOption = app.add_flag("--blocks{auto}", given.blocks);
-  given.offsetOption = app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  given.lengthOption = app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
+  CLI::Option* offset = app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::Option* length = app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("FILE", given.files);
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
@@ -166,6 +168,10 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = problemOf(error, arguments);
     return false;
   }
+  given.plotGiven = plot->count() > 0;
+  given.blocksGiven = blocks->count() > 0;
+  given.offsetGiven = offset->count() > 0;
+  given.lengthGiven = length->count() > 0;
   return true;
 }
 
@@ -179,7 +185,7 @@ bool sizeOf(const char* option, const std::string& text, std::optional<std::int6
 // The output the options ask for, and what it may be combined with.
 CommandRequest judge(const Given& given) {
   CommandRequest request;
-  const bool blocks = given.blocksOption->count() > 0;
+  const bool blocks = given.blocksGiven;
   if (given.help || given.version) {
     request.action = given.help ? CommandAction::showHelp : CommandAction::showVersion;
     return request;
@@ -194,16 +200,16 @@ CommandRequest judge(const Given& given) {
                        : given.json  ? "--json"
                        : given.csv   ? "--csv"
                                      : nullptr;
-  const bool plot = given.plotOption->count() > 0;
+  const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
   if (output == nullptr && plot) output = "--plot";
   if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
   if (given.files.size() != 1) return refusal(std::string(output) + " takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
-  if (given.offsetOption->count() > 0 && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
+  if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
   request.offset = offset.value_or(0);
-  if (given.lengthOption->count() > 0 && !sizeOf("--length", given.length, request.length, problem)) {
+  if (given.lengthGiven && !sizeOf("--length", given.length, request.length, problem)) {
     return refusal(problem);
   }
   if (blocks && given.blocks != "auto") {
