@@ -23,6 +23,7 @@ test_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
+  "ent ent"
   "python3 python3"
   "rsvg-convert librsvg2-bin"
   "groff groff-base"

@@ -17,17 +17,21 @@ std::size_t packOthersAvx2(const unsigned char* bytes, std::size_t length, unsig
 
 namespace count {
 
+// 32 products a step: the bytes at even and at odd offsets as 16-bit lanes.
 std::uint64_t neighbourProductsAvx2(const unsigned char* bytes, std::size_t length) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  // Each 32-bit lane gains at most 4 * 255 * 255 a step: 8192 steps fit.
+  constexpr std::size_t kStepsBeforeFold = 8192;
   std::uint64_t sum = 0;
   std::size_t i = 0;
-  // Each 32-bit lane gains at most 2 * 255 * 255 a step: 8192 steps fit.
-  constexpr std::size_t kStepsBeforeFold = 8192;
-  while (i + 17 <= length) {
+  while (i + 33 <= length) {
     __m256i lanes = _mm256_setzero_si256();
-    for (std::size_t step = 0; step < kStepsBeforeFold && i + 17 <= length; ++step, i += 16) {
-      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
-      const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1)));
-      lanes = _mm256_add_epi32(lanes, _mm256_madd_epi16(a, b));
+    for (std::size_t step = 0; step < kStepsBeforeFold && i + 33 <= length; ++step, i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
+      const __m256i even = _mm256_madd_epi16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes));
+      const __m256i odd = _mm256_madd_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+      lanes = _mm256_add_epi32(lanes, _mm256_add_epi32(even, odd));
     }
     alignas(32) std::uint32_t parts[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts), lanes);

@@ -9,16 +9,15 @@
 #include <utility>
 
 #include "count/figures.h"
+#include "count/kernel.h"
 #include "count/tally_paths.h"
 
 namespace count {
 
-constexpr std::uint64_t kCircle = std::uint64_t{0xFFFFFF} * 0xFFFFFF;
 constexpr std::size_t kGroupBytes = 6;
 
 struct StretchTally {
   bool started = false;
-  std::int64_t start = 0;
   std::int64_t length = 0;
   // serial correlation
   unsigned char first = 0;
@@ -37,7 +36,7 @@ struct StretchTally {
   std::int64_t blockLeadNeeded = 0;
   std::vector<BlockFigures> whole;
   std::int64_t wholeCounts[256] = {};  // of the blocks in `whole`
-  std::int64_t block[256] = {};  // the block the stretch ends inside
+  std::int64_t block[256] = {};        // the block the stretch ends inside
   std::int64_t blockOffset = 0;
   std::int64_t blockLength = 0;
 
@@ -51,14 +50,7 @@ struct StretchTally {
 
 namespace {
 
-void score(const unsigned char* g, MonteCarloSums& sums) {
-  const std::uint64_t x = std::uint64_t{g[0]} << 16 | std::uint64_t{g[1]} << 8 | g[2];
-  const std::uint64_t y = std::uint64_t{g[3]} << 16 | std::uint64_t{g[4]} << 8 | g[5];
-  ++sums.groups;
-  sums.hits += x * x + y * y <= kCircle ? 1 : 0;
-}
-
-void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t length) {
+void addLooseCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t length) {
   if (length < 4096) {
     for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
     return;
@@ -76,9 +68,35 @@ void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t
   for (int v = 0; v < 256; ++v) counts[v] += std::int64_t{tables[0][v]} + tables[1][v] + tables[2][v] + tables[3][v];
 }
 
-// Bytes that fill `lead` up to `needed`, then the rest through `rest`.
+// As the count kernel does it: a value that fills a piece is only counted,
+// on the vector path, and the other bytes are packed and counted one by one.
+void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t length) {
+  static const PackOthers packOthers =
+      std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; })->packOthers;
+  thread_local unsigned char staging[kStagingBytes];
+  for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
+    const unsigned char* piece = bytes + start;
+    const std::size_t n = std::min(kKernelBlockBytes, length - start);
+    const BlockGuess guess = guessBlock(piece, n);
+    if (guess.dominant < 0) {
+      addLooseCounts(counts, piece, n);
+      continue;
+    }
+    const auto dominant = static_cast<unsigned char>(guess.dominant);
+    const std::size_t whole = n & ~std::size_t{63};
+    std::size_t packed = packOthers(piece, whole, dominant, staging);
+    for (std::size_t i = whole; i < n; ++i) {
+      staging[packed] = piece[i];
+      packed += piece[i] != dominant;
+    }
+    counts[dominant] += static_cast<std::int64_t>(n - packed);
+    addLooseCounts(counts, staging, packed);
+  }
+}
+
+// The first `room` bytes to `lead`, the rest to `rest`.
 template <typename Lead, typename Rest>
-void splitLead(std::size_t room, const unsigned char*& bytes, std::size_t& length, Lead lead, Rest rest) {
+void splitLead(std::size_t room, const unsigned char* bytes, std::size_t length, Lead lead, Rest rest) {
   const std::size_t taken = std::min(room, length);
   if (taken > 0) lead(bytes, taken);
   if (taken < length) rest(bytes + taken, length - taken);
@@ -89,7 +107,7 @@ void tallyGroups(StretchTally& t, const unsigned char* bytes, std::size_t length
   if (t.groupLength > 0) {
     while (t.groupLength < kGroupBytes && i < length) t.group[t.groupLength++] = bytes[i++];
     if (t.groupLength < kGroupBytes) return;
-    score(t.group, t.groups);
+    monteCarloGroups(t.group, 1, t.groups);
     t.groupLength = 0;
   }
   const std::size_t whole = (length - i) / kGroupBytes;
@@ -140,7 +158,6 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
   StretchTally& t = *reading_[static_cast<std::size_t>(thread)];
   if (!t.started) {
     t.started = true;
-    t.start = offset;
     t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
     if (request_.blockBytes > 0) {
       t.blockLeadNeeded = (request_.blockBytes - offset % request_.blockBytes) % request_.blockBytes;
@@ -157,10 +174,8 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     t.last = bytes[length - 1];
   }
   if (request_.monteCarlo) {
-    const unsigned char* rest = bytes;
-    std::size_t restLength = length;
     splitLead(
-        t.groupLeadNeeded - t.groupLeadLength, rest, restLength,
+        t.groupLeadNeeded - t.groupLeadLength, bytes, length,
         [&](const unsigned char* b, std::size_t n) {
           std::memcpy(t.groupLead + t.groupLeadLength, b, n);
           t.groupLeadLength += n;
@@ -168,10 +183,8 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
         [&](const unsigned char* b, std::size_t n) { tallyGroups(t, b, n); });
   }
   if (request_.blockBytes > 0) {
-    const unsigned char* rest = bytes;
-    std::size_t restLength = length;
     splitLead(
-        static_cast<std::size_t>(t.blockLeadNeeded - t.blockLeadLength), rest, restLength,
+        static_cast<std::size_t>(t.blockLeadNeeded - t.blockLeadLength), bytes, length,
         [&](const unsigned char* b, std::size_t n) {
           addCounts(t.blockLead, b, n);
           t.blockLeadLength += static_cast<std::int64_t>(n);

@@ -99,8 +99,8 @@ class RunTallies : public RunWork {
   unsigned char last_ = 0;
 };
 
-// The plain sums of the pieces of a hot loop, for the tallies and for
-// tests that check them.
+// The hot loops, on the fastest path this CPU runs (count/tally_paths.h):
+// the sum of bytes[i] * bytes[i + 1], and the hits of whole 6-byte groups.
 std::uint64_t neighbourProducts(const unsigned char* bytes, std::size_t length);
 void monteCarloGroups(const unsigned char* bytes, std::size_t groups, MonteCarloSums& sums);
 

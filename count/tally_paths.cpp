@@ -30,9 +30,9 @@ std::int64_t monteCarloHitsScalar(const unsigned char* bytes, std::size_t groups
 std::span<const TallyPath> tallyPaths() {
   static const TallyPath paths[] = {
 #if TALLOX_COUNT_PATH_AVX2
-      {"avx2", neighbourProductsAvx2, monteCarloHitsAvx2, cpuHasAvx2()},
+    {"avx2", neighbourProductsAvx2, monteCarloHitsAvx2, cpuHasAvx2()},
 #endif
-      {"scalar", neighbourProductsScalar, monteCarloHitsScalar, true},
+    {"scalar", neighbourProductsScalar, monteCarloHitsScalar, true},
   };
   return paths;
 }

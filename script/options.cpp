@@ -33,8 +33,8 @@ Keys:
                 (F7 is A, F8 is B)
   Ctrl-C        end at once
 
-Options, when the first argument is one; then in any order, as --opt=V or
---opt V. No screen and no keys: the result on standard output, FILE "-"
+Options, when the first argument is one; then in any order, as --NAME=V
+or --NAME V. No screen and no keys: the result on standard output, FILE "-"
 is standard input:
   --csv FILE    write "code,name,count" and one row per byte value
                   tallox --csv notes.txt
@@ -79,7 +79,8 @@ is standard input:
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
-N and SIZE are bytes, with K, M or G for 1024, 1024^2, 1024^3 times.
+RANGE is --offset N, --length N or both; N and SIZE are bytes, with K, M
+or G for 1024, 1024^2, 1024^3 times.
 
 When standard output is not a terminal, every screen is written as 25 lines
 of text and a line holding a form feed; keys are then read from standard
@@ -119,8 +120,6 @@ struct Given {
   std::string offset;
   std::string length;
   std::vector<std::string> files;
-  // Which of those with a value were given: noted while the parser, which
-  // owns its options, is still there.
   bool blocksGiven = false;
   bool offsetGiven = false;
   bool lengthGiven = false;
@@ -143,6 +142,10 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
   std::string text = error.what();
   const std::size_t override = text.find(" was given a disallowed flag override");
   if (override != std::string::npos) return "--" + text.substr(0, override) + " takes no value";
+  const std::size_t colon = text.find(": ");
+  if (text.starts_with("--") && colon != std::string::npos && text.ends_with(" missing")) {
+    return text.substr(0, colon) + " needs a value";
+  }
   return text;
 }
 
@@ -156,11 +159,23 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
   app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
-  CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
-  CLI::Option* offset = app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::Option* length = app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
+  const CLI::Option* offset =
+      app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* length =
+      app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("FILE", given.files);
+  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out.
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  if (std::find(arguments.begin(), end, "--blocks=") != end) {
+    problem = "--blocks takes a byte count such as 4096 or 4K, not \"\"";
+    return false;
+  }
+  if (std::find(arguments.begin(), end, "--plot=") != end) {
+    problem = "--plot takes the name of the picture's file";
+    return false;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
@@ -255,8 +270,9 @@ std::optional<std::int64_t> byteCountOf(const std::string& text) {
   std::int64_t value = 0;
   std::size_t i = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value > (INT64_MAX - 9) / 10) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
+    const int digit = text[i] - '0';
+    if (value > (INT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
   }
   if (i == 0) return std::nullopt;
   int shift = 0;

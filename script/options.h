@@ -10,36 +10,9 @@
 #include <vector>
 
 #include "script/facts.h"
+#include "script/request.h"
 
 namespace script {
-
-enum class CommandAction {
-  runScreen,
-  showHelp,
-  showVersion,
-  writeCsv,
-  writeStatistics,
-  writeBlocks,
-  writePicture,
-  refuse
-};
-
-// How the statistics and the blocks are written.
-enum class Format { text, csv, json };
-
-struct CommandRequest {
-  CommandAction action = CommandAction::runScreen;
-  int skippedArguments = 0;  // leading arguments the screen run does not see
-  std::string csvFile;       // what to count: a host path as given, or "-" for standard input
-  std::string problem;       // refuse: what is wrong with the command line
-  Format format = Format::csv;
-  bool fraction = false;  // writeCsv: the fourth column
-  std::int64_t offset = 0;
-  std::optional<std::int64_t> length;      // none: to the end
-  std::optional<std::int64_t> blockBytes;  // writeBlocks, the picture: none, the size's default
-  std::string plotFile;                    // --plot: where the picture goes; empty: none
-  bool progress = true;                    // the progress line on a terminal; --no-progress: none
-};
 
 // The smallest block --blocks=SIZE takes: each run's blocks wait in
 // memory until they are written in order.

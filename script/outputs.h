@@ -3,7 +3,7 @@
 #pragma once
 
 #include "script/facts.h"
-#include "script/options.h"
+#include "script/request.h"
 
 namespace script {
 

@@ -107,7 +107,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
     if (got == 0) break;
     skipped += got;
   }
-  const bool endedEarly = skipped < request.offset;
+  bool ended = skipped < request.offset;
   count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset));
   const bool tallied = request.serial || request.monteCarlo || request.blocks;
   std::uint16_t error = 0;
@@ -115,9 +115,10 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   const count::RunReader readRun = [&](unsigned char* bytes) -> std::size_t {
     std::int64_t wanted = kRunSize;
     if (request.length) wanted = std::min(wanted, *request.length - done);
+    if (wanted <= 0 || ended) return 0;
     std::int64_t filled = 0;
-    if (wanted <= 0 || endedEarly) return 0;
     error = readFull(input, bytes, wanted, filled);
+    ended = filled < wanted;
     if (error != 0 || filled == 0) return 0;
     if (tallied) {
       tallies.piece(0, done, bytes, static_cast<std::size_t>(filled));
@@ -132,7 +133,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   if (error != 0) return error;
   tallies.finish();
   counted.range.length = done;
-  counted.range.pastEnd = request.offset > 0 && done == 0;
+  counted.range.pastEnd = request.offset > 0 && done == 0 && ended;
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
   return 0;

@@ -48,12 +48,17 @@ Direct directly(const std::vector<unsigned char>& bytes, std::int64_t blockBytes
   return d;
 }
 
-// Random bytes with runs of one value, so that equal neighbours and
-// hits and misses all occur.
+// Random bytes with one value often, and stretches where it fills nine
+// tenths (counted as the kernel counts a dominant value), so that equal
+// neighbours and hits and misses all occur.
 std::vector<unsigned char> fixture(std::size_t size, unsigned seed) {
   std::vector<unsigned char> bytes(size);
   std::mt19937 random(seed);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(random() % 5 == 0 ? 0xFF : random());
+  for (std::size_t i = 0; i < size; ++i) {
+    const bool dominated = i / 20000 % 2 == 1;
+    const bool often = dominated ? random() % 10 != 0 : random() % 5 == 0;
+    bytes[i] = static_cast<unsigned char>(often ? 0xFF : random());
+  }
   return bytes;
 }
 

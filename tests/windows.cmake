@@ -12,6 +12,7 @@ add_executable(unit_tests
   char_table_test.cpp
   script_test.cpp
   script_facts_test.cpp
+  script_outputs_test.cpp
   svg_test.cpp
   progress_test.cpp
   new_file_test.cpp
@@ -19,6 +20,7 @@ add_executable(unit_tests
   count_kernel_test.cpp
   counting_pass_test.cpp
   count_engine_test.cpp
+  count_tallies_test.cpp
   cp437_test.cpp
   pc_console_test.cpp
   key_decoder_test.cpp
