@@ -125,7 +125,9 @@ TEST_F(PlotTest, AFailedRunLeavesTheOldPictureAndNothingElse) {
        1,
        "tallox: --blocks takes a size of at least 256 bytes, not \"0\" (tallox --help lists the options)\n"},
       {{"--plot", "old.svg"}, 1, "tallox: --plot takes one FILE (tallox --help lists the options)\n"},
-      {{"--plot"}, 1, "tallox: --plot: 1 required TEXT missing (tallox --help lists the options)\n"},
+      {{"--plot"}, 1, "tallox: --plot needs a value (tallox --help lists the options)\n"},
+      {{"--plot=", "geese.txt"}, 1,
+       "tallox: --plot takes the name of the picture's file (tallox --help lists the options)\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = this->run(c.arguments);
