@@ -3,7 +3,6 @@
 #include "script/options.h"
 
 #include <CLI/CLI.hpp>
-#include <new>
 
 #include "count/kernel.h"
 #include "platform/dos_errors.h"
@@ -95,7 +94,7 @@ Exit status:
   100   the file delivered less than its size
   154   the file could not be read
   160   standard output, or the picture of --plot, could not be written
-  203   not enough memory for an output
+  203   not enough memory to count, even on one thread
   255   Ctrl-C
 )";
 
@@ -318,10 +317,7 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::writeCsv:
     case CommandAction::writeStatistics:
     case CommandAction::writeBlocks:
-    case CommandAction::writePicture: try { return carryOutCounting(request, facts);
-      } catch (const std::bad_alloc&) {
-        return report(request.csvFile, "out of memory", platform::kOutOfMemory);
-      }
+    case CommandAction::writePicture: return carryOutCounting(request, facts);
     case CommandAction::refuse: return refuseCommandLine(request.problem);
     case CommandAction::runScreen: break;
   }

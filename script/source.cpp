@@ -175,9 +175,10 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
   std::int64_t size = 0;
   if (kind != platform::host::PathKind::stream) error = platform::host::fileSize(file, size);
   if (error == 0) {
-    // A regular file whose size says 0 may hold more than it says (/proc,
-    // /sys): it is read to its end, as a stream is.
-    if (size == 0) {
+    // A regular file whose size says 0 may hold more than it says, and one of
+    // a pseudo file system (/proc, /sys) holds what it makes as it is read,
+    // whatever its size: both are read to their end, as a stream is.
+    if (size == 0 || !platform::host::sizeIsLength(file)) {
       counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
       startBlocks(listener, counted);
       error = countStream(file, request, counted, listener);
