@@ -217,9 +217,10 @@ void logarithmicPanel(Page& page, int top, const PlotInput& input) {
   const std::int64_t largest = input.counts[static_cast<std::size_t>(mostFrequent(input.counts))];
   const double decades = std::max(1.0, std::ceil(std::log10(static_cast<double>(std::max<std::int64_t>(largest, 1)))));
   const double span = decades - kLogBottom;
-  // Every decade while there are few, every second or third when many.
+  // Every decade while there are few, every second or third when many,
+  // down from the top one.
   const int every = decades > 12 ? 3 : decades > 6 ? 2 : 1;
-  for (int decade = 0; decade <= decades; decade += every) {
+  for (int decade = static_cast<int>(decades); decade >= 0; decade -= every) {
     gridLine(page, top, kBarsHeight, (decade - kLogBottom) / span, compactCount(std::pow(10.0, decade)));
   }
   bars(
