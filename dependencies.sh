@@ -24,6 +24,8 @@ check_needs=(
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
   "ent ent"
+  "python3 python3"
+  "rsvg-convert librsvg2-bin"
   "groff groff-base"
   "lintian lintian"
 )

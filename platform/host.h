@@ -121,4 +121,37 @@ std::uint16_t readSome(FileHandle handle, void* buffer, std::int64_t bytes, std:
 bool writeStandardOutput(std::string_view bytes);
 bool writeStandardError(std::string_view bytes);
 
+// A file written whole or not at all: its bytes go to a new file beside
+// the path, which takes the path's name (replacing a file there, or the
+// file a link there points to, keeping its permissions) only once all of
+// them are written, so that a failure, a full disk or an ending signal
+// (Ctrl-C among them) leaves the old file, or none, and nothing of the
+// new one. A FIFO or character device at the path is written directly.
+struct NewFile {
+  FileHandle handle = kNoFile;
+  std::string path;           // the name it takes
+  std::string temporaryPath;  // where it is written until then; empty: written directly
+};
+// 0 or a DOS error number: kPathNotFound (no such folder), kAccessDenied
+// (no file may be made there, or a directory has the name), ...
+std::uint16_t createNewFile(std::string_view hostPath, NewFile& file);
+// 0 or kDeviceWriteFault.
+std::uint16_t writeNewFile(const NewFile& file, std::string_view bytes);
+// Gives the written file its name: 0, or a DOS error number with the new
+// file removed.
+std::uint16_t keepNewFile(NewFile& file);
+// Closes and removes the new file, unnamed.
+void discardNewFile(NewFile& file);
+
+// For a status line on standard error, redrawn in place while work goes on.
+bool standardErrorIsTerminal();
+// Its width in columns; 80 when the terminal does not say.
+int standardErrorColumns();
+// Milliseconds on a clock that never goes back, from some fixed start.
+std::int64_t steadyMilliseconds();
+// Written to standard error should a signal (Ctrl-C, a closed pipe, ...)
+// end the process before the next call: what erases the status line.
+// Empty: nothing. The process then ends as the signal would.
+void setStandardErrorOnEnding(std::string_view bytes);
+
 }  // namespace platform::host

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "script/progress.h"
 
 namespace script {
 namespace {
@@ -50,6 +51,7 @@ std::string_view errorText(std::uint16_t error) {
     case platform::kInvalidHandle: return "invalid handle";
     case platform::kShortRead: return "short read: the file ended before its size";
     case platform::kDeviceReadFault: return "read error";
+    case platform::kDeviceWriteFault: return "write error";
     default: return "failed";
   }
 }
@@ -57,6 +59,7 @@ std::string_view errorText(std::uint16_t error) {
 int report(std::string_view name, std::string_view reason, int exitCode) {
   std::string line = "tallox: ";
   line.append(shownAsTyped(name)).append(": ").append(shownAsTyped(reason)).append("\n");
+  eraseProgressLine();
   platform::host::writeStandardError(line);
   return exitCode;
 }

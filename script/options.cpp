@@ -18,6 +18,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --stats [--csv | --json] [RANGE] FILE
        tallox --json [RANGE] FILE
        tallox --blocks[=SIZE] [--json] [RANGE] FILE
+       tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --help | --version
 
 Counts how often each of the 256 byte values occurs in FILE and shows the
@@ -62,6 +63,18 @@ is standard input:
                   tallox --stats --offset 1M disk.img
   --length N    count at most N bytes
                   tallox --csv --offset 512 --length 4K disk.img
+  --plot OUT    draw a picture into OUT as SVG: the counts as bars on a
+                linear and a logarithmic scale, control codes, printable
+                ASCII and 128-255 in their own colours, and the entropy of
+                each block (as --blocks cuts them) along the file; alone,
+                or beside one of the outputs above from the same count;
+                OUT takes its name only once it is whole
+                  tallox --plot firmware.svg firmware.bin
+                  tallox --stats --plot disk.svg --offset 1M disk.img
+  --no-progress no progress line: otherwise a count of 256 MiB or more
+                shows the bytes done, percent, rate and time left on
+                standard error when that is a terminal, erased at the end
+                  tallox --no-progress --csv disk.img > counts.csv
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
@@ -80,7 +93,7 @@ Exit status:
   6     FILE "-": standard input is not open
   100   the file delivered less than its size
   154   the file could not be read
-  160   standard output could not be written
+  160   standard output, or the picture of --plot, could not be written
   203   not enough memory to count, even on one thread
   255   Ctrl-C
 )";
@@ -100,6 +113,8 @@ struct Given {
   bool fraction = false;
   bool help = false;
   bool version = false;
+  bool noProgress = false;
+  std::string plot;
   std::string blocks;  // "auto" when given without a size
   std::string offset;
   std::string length;
@@ -107,6 +122,7 @@ struct Given {
   bool blocksGiven = false;
   bool offsetGiven = false;
   bool lengthGiven = false;
+  bool plotGiven = false;
 };
 
 // CLI11's words for a refusal, in ours where we have them.
@@ -116,8 +132,8 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
       if (argument == "--") break;
       if (argument.size() > 1 && argument[0] == '-') {
         const std::string name = argument.substr(0, argument.find('='));
-        static const char* const known[] = {"--csv",    "--stats",    "--json", "--blocks", "--offset",
-                                            "--length", "--fraction", "--help", "--version"};
+        static const char* const known[] = {"--csv",      "--stats", "--json", "--blocks",      "--offset", "--length",
+                                            "--fraction", "--plot",  "--help", "--no-progress", "--version"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
       }
     }
@@ -141,6 +157,8 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--fraction", given.fraction)->disable_flag_override();
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
+  app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
+  const CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
   const CLI::Option* offset =
       app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -153,6 +171,10 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = "--blocks takes a byte count such as 4096 or 4K, not \"\"";
     return false;
   }
+  if (std::find(arguments.begin(), end, "--plot=") != end) {
+    problem = "--plot takes the name of the picture's file";
+    return false;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
@@ -160,6 +182,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = problemOf(error, arguments);
     return false;
   }
+  given.plotGiven = plot->count() > 0;
   given.blocksGiven = blocks->count() > 0;
   given.offsetGiven = offset->count() > 0;
   given.lengthGiven = length->count() > 0;
@@ -191,7 +214,10 @@ CommandRequest judge(const Given& given) {
                        : given.json  ? "--json"
                        : given.csv   ? "--csv"
                                      : nullptr;
-  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json or --blocks");
+  const bool plot = given.plotGiven;
+  if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
+  if (output == nullptr && plot) output = "--plot";
+  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
   if (given.files.size() != 1) return refusal(std::string(output) + " takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
@@ -209,14 +235,18 @@ CommandRequest judge(const Given& given) {
   }
   request.csvFile = given.files[0];
   request.fraction = given.fraction;
+  request.plotFile = given.plot;
+  request.progress = !given.noProgress;
   request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
   if (blocks) {
     request.action = CommandAction::writeBlocks;
     if (request.format == Format::text) request.format = Format::csv;
   } else if (given.stats || given.json) {
     request.action = CommandAction::writeStatistics;
-  } else {
+  } else if (given.csv) {
     request.action = CommandAction::writeCsv;
+  } else {
+    request.action = CommandAction::writePicture;
   }
   return request;
 }
@@ -228,6 +258,7 @@ int carryOutCounting(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::writeCsv: return writeCountsTable(request, facts);
     case CommandAction::writeStatistics: return writeStatistics(request);
     case CommandAction::writeBlocks: return writeBlocks(request);
+    case CommandAction::writePicture: return writePicture(request);
     default: return 1;
   }
 }
@@ -285,7 +316,8 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::showVersion: return write(versionLine(facts)) ? 0 : platform::kDeviceWriteFault;
     case CommandAction::writeCsv:
     case CommandAction::writeStatistics:
-    case CommandAction::writeBlocks: return carryOutCounting(request, facts);
+    case CommandAction::writeBlocks:
+    case CommandAction::writePicture: return carryOutCounting(request, facts);
     case CommandAction::refuse: return refuseCommandLine(request.problem);
     case CommandAction::runScreen: break;
   }

@@ -7,6 +7,8 @@
 #include "script/csv.h"
 #include "script/json_print.h"
 #include "script/messages.h"
+#include "script/plot.h"
+#include "script/progress.h"
 #include "script/source.h"
 #include "script/statistics.h"
 #include "script/statistics_print.h"
@@ -38,40 +40,121 @@ void notePastEnd(const RangeFacts& range) {
   report(range.name, "offset " + std::to_string(range.offset) + " is at or past the end: an empty range", 0);
 }
 
+// What any counting output may have beside it: the picture (--plot), and
+// the progress line while the count goes on.
+class Extras {
+ public:
+  explicit Extras(const CommandRequest& request) : request_(request) {}
+
+  // Before the count: 0, or the exit code of a picture that cannot be made.
+  int start() { return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile); }
+
+  // What the count must give them: the blocks, for the picture's line.
+  SourceRequest source() const {
+    SourceRequest source = sourceOf(request_);
+    if (!request_.plotFile.empty()) {
+      source.blocks = true;
+      source.blockBytes = request_.blockBytes;
+    }
+    return source;
+  }
+
+  // `listener`, and what they hear of the count.
+  BlockListener listening(BlockListener listener) {
+    listener.start = [this, start = std::move(listener.start)](const RangeFacts& range, std::int64_t blockBytes) {
+      const std::int64_t total = range.size ? range.length : request_.length.value_or(kUnknownTotal);
+      progress_.emplace(total, request_.progress && platform::host::standardErrorIsTerminal(), hostTerminal());
+      if (start) start(range, blockBytes);
+    };
+    if (!request_.plotFile.empty()) {
+      listener.block = [this, block = std::move(listener.block)](const BlockRecord& record) {
+        if (block) block(record);
+        picture_.addBlock(record);
+      };
+    }
+    listener.progress = [this](std::int64_t done) { progress_->update(done); };
+    return listener;
+  }
+
+  // Before standard output is written, which the line must not be mixed
+  // into; it comes back at the next run.
+  void clearTheTerminal() {
+    if (progress_) progress_->end();
+  }
+
+  // After the count and the output: the picture written and named.
+  int finish(const Counted& counted) {
+    clearTheTerminal();
+    return request_.plotFile.empty() ? 0 : picture_.finish(counted.range, counted.counts, counted.blockBytes);
+  }
+
+ private:
+  const CommandRequest& request_;
+  PictureFile picture_;
+  std::optional<ProgressLine> progress_;
+};
+
+// The output, then the picture: each failure reported, the first one's
+// exit code given.
+int bothDone(int outputFailure, Extras& extras, const Counted& counted) {
+  if (outputFailure != 0) return outputFailure;
+  return extras.finish(counted);
+}
+
 }  // namespace
 
-int writeCountsTable(const CommandRequest& request, const ProgramFacts& facts) {
+int writePicture(const CommandRequest& request) {
+  Extras extras(request);
+  if (const int failure = extras.start()) return failure;
   Counted counted;
-  if (const int failure = countSource(sourceOf(request), counted)) return failure;
+  if (const int failure = countSource(extras.source(), counted, extras.listening({}))) return failure;
+  extras.clearTheTerminal();
   notePastEnd(counted.range);
-  return writeOut(csvTable(counted.counts, facts, request.fraction));
+  return extras.finish(counted);
+}
+
+int writeCountsTable(const CommandRequest& request, const ProgramFacts& facts) {
+  Extras extras(request);
+  if (const int failure = extras.start()) return failure;
+  Counted counted;
+  if (const int failure = countSource(extras.source(), counted, extras.listening({}))) return failure;
+  extras.clearTheTerminal();
+  notePastEnd(counted.range);
+  return bothDone(writeOut(csvTable(counted.counts, facts, request.fraction)), extras, counted);
 }
 
 int writeStatistics(const CommandRequest& request) {
-  SourceRequest source = sourceOf(request);
+  Extras extras(request);
+  if (const int failure = extras.start()) return failure;
+  SourceRequest source = extras.source();
   source.serial = true;
   source.monteCarlo = true;
   Counted counted;
-  if (const int failure = countSource(source, counted)) return failure;
+  if (const int failure = countSource(source, counted, extras.listening({}))) return failure;
+  extras.clearTheTerminal();
   const Statistics statistics = statisticsOf(counted.counts, counted.serial, counted.monteCarlo);
   switch (request.format) {
-    case Format::text: return writeOut(statisticsText(counted.range, statistics));
+    case Format::text: return bothDone(writeOut(statisticsText(counted.range, statistics)), extras, counted);
     case Format::csv:
       notePastEnd(counted.range);
-      return writeOut(statisticsCsvHeader() + statisticsCsvRow(counted.range, statistics));
-    case Format::json: return writeOut(statisticsJson(counted.range, statistics, counted.counts));
+      return bothDone(writeOut(statisticsCsvHeader() + statisticsCsvRow(counted.range, statistics)), extras, counted);
+    case Format::json:
+      return bothDone(writeOut(statisticsJson(counted.range, statistics, counted.counts)), extras, counted);
   }
   return 1;
 }
 
 int writeBlocks(const CommandRequest& request) {
-  SourceRequest source = sourceOf(request);
+  Extras extras(request);
+  if (const int failure = extras.start()) return failure;
+  SourceRequest source = extras.source();
   source.blocks = true;
   source.blockBytes = request.blockBytes;
   BlockPrinter printer(request.format == Format::json ? BlockFormat::json : BlockFormat::csv);
   std::string pending = printer.begin();
   bool written = true;
   const auto letOut = [&] {
+    extras.clearTheTerminal();
     written = written && platform::host::writeStandardOutput(pending);
     pending.clear();
   };
@@ -81,14 +164,14 @@ int writeBlocks(const CommandRequest& request) {
     if (pending.size() >= kOutputChunk) letOut();
   };
   Counted counted;
-  if (const int failure = countSource(source, counted, listener)) {
+  if (const int failure = countSource(source, counted, extras.listening(std::move(listener)))) {
     letOut();  // the blocks before the failure are what was read
     return failure;
   }
   notePastEnd(counted.range);
   pending += printer.end();
   letOut();
-  return written ? 0 : report("standard output", "write error", platform::kDeviceWriteFault);
+  return bothDone(written ? 0 : report("standard output", "write error", platform::kDeviceWriteFault), extras, counted);
 }
 
 }  // namespace script

@@ -17,4 +17,11 @@ int writeStatistics(const CommandRequest& request);
 // --blocks: a row per block, written as the count goes.
 int writeBlocks(const CommandRequest& request);
 
+// --plot alone: the picture, and nothing on standard output.
+int writePicture(const CommandRequest& request);
+
+// Each of them writes the picture too when --plot asks for it (its file
+// made before the count; 160 when it cannot be made or written), and
+// shows the progress line on a terminal unless --no-progress.
+
 }  // namespace script

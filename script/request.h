@@ -8,7 +8,16 @@
 
 namespace script {
 
-enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, writeStatistics, writeBlocks, refuse };
+enum class CommandAction {
+  runScreen,
+  showHelp,
+  showVersion,
+  writeCsv,
+  writeStatistics,
+  writeBlocks,
+  writePicture,
+  refuse
+};
 
 // How the statistics and the blocks are written.
 enum class Format { text, csv, json };
@@ -22,7 +31,9 @@ struct CommandRequest {
   bool fraction = false;  // writeCsv: the fourth column
   std::int64_t offset = 0;
   std::optional<std::int64_t> length;      // none: to the end
-  std::optional<std::int64_t> blockBytes;  // writeBlocks: none, the size's default
+  std::optional<std::int64_t> blockBytes;  // writeBlocks, the picture: none, the size's default
+  std::string plotFile;                    // --plot: where the picture goes; empty: none
+  bool progress = true;                    // the progress line on a terminal; --no-progress: none
 };
 
 }  // namespace script

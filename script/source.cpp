@@ -58,13 +58,16 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   const std::int64_t length = counted.range.length;
   const int workers = count::workersFor(platform::host::usableProcessorCount(), length);
   const count::TallyRequest wanted = tallyRequestOf(request, counted.blockBytes);
+  const auto heard = [&listener](const count::FinishedRun& run) {
+    if (listener.progress) listener.progress(run.offset + static_cast<std::int64_t>(run.got));
+  };
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
-    return count::countAtOffsets(
-        readAt, length, workers, [](const count::FinishedRun&) {}, counted.counts.data());
+    return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data());
   }
   count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start));
-  const auto onRun = [&tallies](const count::FinishedRun& run) {
+  const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
     if (run.error == 0) tallies.takeRun(count::RunTallies::slotOf(run.offset));
+    heard(run);
   };
   const std::uint16_t error = count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies);
   if (error != 0) return error;
@@ -123,6 +126,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
       tallies.takeRun(0);
     }
     done += filled;
+    if (listener.progress) listener.progress(done);
     return static_cast<std::size_t>(filled);
   };
   count::countRuns(readRun, counted.counts.data());

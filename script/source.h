@@ -41,10 +41,12 @@ struct Counted {
 };
 
 // Hears, before the first block, of the range and the block size it will
-// be cut at, and then of each block in file order.
+// be cut at, and then of each block in file order; and, on the calling
+// thread after each run, of the bytes of the range counted so far.
 struct BlockListener {
   std::function<void(const RangeFacts&, std::int64_t blockBytes)> start;
   std::function<void(const BlockRecord&)> block;
+  std::function<void(std::int64_t bytesDone)> progress;
 };
 
 // Counts what `request` names. 0 on success with `counted` filled; else the

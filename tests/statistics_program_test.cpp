@@ -339,7 +339,7 @@ TEST_F(StatisticsTest, WrongOptionsAreRefusedWithOneLineAnd1) {
       {{"--json", "f", "--length"}, "--length needs a value"},
       {{"--stats", "f", "f"}, "--stats takes one FILE"},
       {{"--stats"}, "--stats takes one FILE"},
-      {{"--offset=3", "f"}, "no output chosen: --csv, --stats, --json or --blocks"},
+      {{"--offset=3", "f"}, "no output chosen: --csv, --stats, --json, --blocks or --plot"},
       {{"--csv=yes", "f"}, "--csv takes no value"},
   };
   for (const Case& c : cases) {

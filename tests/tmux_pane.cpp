@@ -6,7 +6,8 @@
 
 namespace testing_support {
 
-const std::string kTerminalModes = "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,; echo '[modes]'";
+const std::string kTerminalModes =
+    "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ,; echo '[modes]'";
 
 std::string shellOutput(const std::string& command) {
   std::string output;
@@ -57,6 +58,8 @@ std::string TmuxPane::format(const std::string& text) {
   if (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
+
+void TmuxPane::recordOutput(const std::string& path) { tmux("pipe-pane -o " + quoted("cat >> " + quoted(path))); }
 
 void TmuxPane::signalProgram(const std::string& name) {
   shellOutput("pkill -" + name + " -P " + format("#{pane_pid}"));

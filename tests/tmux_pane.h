@@ -47,6 +47,9 @@ class TmuxPane {
   void resize(int columns, int rows);
   // A tmux format of the pane, such as "#{wrap_flag}".
   std::string format(const std::string& text);
+  // Everything the pane's programs write from now on, appended to the
+  // file at `path` as it arrives (escape sequences and all).
+  void recordOutput(const std::string& path);
   // Sends a signal to the program the pane's shell runs.
   void signalProgram(const std::string& name);
   // Waits until `condition` holds; false after `seconds`.

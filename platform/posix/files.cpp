@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/posix/descriptor_wait.h"
+#include "platform/posix/ending_cleanup.h"
 #include "platform/posix/file_systems.h"
 #include "platform/posix/host_names.h"
+#include "platform/posix/screen_output.h"
 
 namespace platform {
 namespace {
@@ -101,7 +105,79 @@ std::uint16_t openStream(const std::string& hostPath, host::FileHandle& handle) 
   return 0;
 }
 
+// What a new file replaces: the file a link points to, not the link.
+std::string replacedPath(const std::string& hostPath) {
+  char resolved[PATH_MAX];
+  return realpath(hostPath.c_str(), resolved) != nullptr ? std::string(resolved) : hostPath;
+}
+
+// "dir/.name.tallox-PID-N" beside "dir/name": hidden, and the process's own.
+std::string temporaryBeside(const std::string& path, int attempt) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tallox-" + std::to_string(getpid()) + "-" +
+         std::to_string(attempt);
+}
+
+// A FIFO or character device takes the bytes as they come.
+std::uint16_t openStreamForWriting(const std::string& path, host::NewFile& file) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return dosErrorOfOpen(errno);
+  file.handle = fd;
+  return 0;
+}
+
 }  // namespace
+
+std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
+  file = NewFile{};
+  file.path = replacedPath(std::string(hostPath));
+  struct stat existing {};
+  const bool exists = stat(file.path.c_str(), &existing) == 0;
+  if (exists && isStream(existing.st_mode)) return openStreamForWriting(file.path, file);
+  if (exists && !S_ISREG(existing.st_mode)) return kAccessDenied;
+  // Permissions as the umask gives them, or as the replaced file had them.
+  const mode_t mode = exists ? existing.st_mode & 07777 : 0666;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = temporaryBeside(file.path, attempt);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0) {
+      posix::removeOnEnding(temporary);
+      if (exists) fchmod(fd, mode);
+      file.handle = fd;
+      file.temporaryPath = temporary;
+      return 0;
+    }
+    if (errno != EEXIST) return errno == ENOENT ? kPathNotFound : dosErrorOfOpen(errno);
+  }
+  return kAccessDenied;
+}
+
+std::uint16_t host::writeNewFile(const NewFile& file, std::string_view bytes) {
+  return posix::writeAll(descriptorOf(file.handle), bytes) ? 0 : kDeviceWriteFault;
+}
+
+std::uint16_t host::keepNewFile(NewFile& file) {
+  const int fd = descriptorOf(file.handle);
+  file.handle = kNoFile;
+  if (file.temporaryPath.empty()) return close(fd) != 0 && errno != EINTR ? kDeviceWriteFault : 0;
+  // On the disk before it takes the name, so that not even a crash leaves
+  // the name on a part of it; a failed close may be the write's failure.
+  std::uint16_t error = fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? kDeviceWriteFault : 0;
+  if (close(fd) != 0 && errno != EINTR && error == 0) error = kDeviceWriteFault;
+  if (error == 0 && rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) error = dosErrorOfOpen(errno);
+  if (error != 0) unlink(file.temporaryPath.c_str());
+  posix::removeOnEnding("");
+  return error;
+}
+
+void host::discardNewFile(NewFile& file) {
+  if (file.handle != kNoFile) close(descriptorOf(file.handle));
+  file.handle = kNoFile;
+  if (file.temporaryPath.empty()) return;
+  unlink(file.temporaryPath.c_str());
+  posix::removeOnEnding("");
+}
 
 std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
   handle = kNoFile;
@@ -152,7 +228,7 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
 }
 
 std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes,
-                                std::int64_t& got) {
+                               std::int64_t& got) {
   auto* into = static_cast<unsigned char*>(buffer);
   got = 0;
   while (got < bytes) {

@@ -119,6 +119,22 @@ void posix::restoreOnEndingSignals(SignalSafeRestore restore) {
 #endif
 }
 
+// A signal the parent left ignored (SIGINT for a job started with &,
+// SIGPIPE for a writer that wants EPIPE) stays ignored.
+void posix::restoreOnEveryEndingSignal(SignalSafeRestore restore) {
+  restoreBeforeEnding = restore;
+  const auto unlessIgnored = [](int s) {
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) handle(s, endBySignal, SA_RESETHAND);
+  };
+  for (const int s : kEndingSignals) unlessIgnored(s);
+  unlessIgnored(SIGINT);
+  unlessIgnored(SIGPIPE);
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) unlessIgnored(s);
+#endif
+}
+
 void posix::watchResize() { handle(SIGWINCH, noteResize, 0); }
 
 bool posix::takeSignalWake() {

@@ -9,6 +9,10 @@ namespace platform::posix {
 // signal's usual status.
 using SignalSafeRestore = void (*)();
 void restoreOnEndingSignals(SignalSafeRestore restore);
+// For the script front, which otherwise keeps every signal's default
+// action: the same, and also for Ctrl-C (SIGINT) and a closed pipe
+// (SIGPIPE), which end it too.
+void restoreOnEveryEndingSignal(SignalSafeRestore restore);
 
 // Readable once a noted signal (Ctrl-Break, resize, stop, continue) came,
 // until takeSignalWake empties it: a key wait watches it beside its input.

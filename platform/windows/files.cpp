@@ -4,10 +4,13 @@
 
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/windows/ending_cleanup.h"
 #include "platform/windows/host_names.h"
+#include "platform/windows/streams.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -91,7 +94,61 @@ std::uint16_t openDiskFile(const std::wstring& hostPath, bool readOnly, host::Fi
   return 0;
 }
 
+// "dir\.name.tallox-PID-N" beside "dir\name", the process's own.
+std::string temporaryBeside(const std::string& path, int attempt) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tallox-" + std::to_string(GetCurrentProcessId()) +
+         "-" + std::to_string(attempt);
+}
+
 }  // namespace
+
+std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
+  file = NewFile{};
+  file.path = std::string(hostPath);
+  const DWORD attributes = GetFileAttributesW(windows::wideFromUtf8(hostPath).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = temporaryBeside(file.path, attempt);
+    const HANDLE created = CreateFileW(windows::wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      windows::removeOnEnding(temporary);
+      file.handle = reinterpret_cast<FileHandle>(created);
+      file.temporaryPath = temporary;
+      return 0;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return dosErrorOfOpen(GetLastError());
+  }
+  return kAccessDenied;
+}
+
+std::uint16_t host::writeNewFile(const NewFile& file, std::string_view bytes) {
+  return windows::writeAll(handleOf(file.handle), bytes) ? 0 : kDeviceWriteFault;
+}
+
+std::uint16_t host::keepNewFile(NewFile& file) {
+  const HANDLE written = handleOf(file.handle);
+  file.handle = kNoFile;
+  std::uint16_t error = FlushFileBuffers(written) ? 0 : kDeviceWriteFault;
+  if (!CloseHandle(written) && error == 0) error = kDeviceWriteFault;
+  const std::wstring temporary = windows::wideFromUtf8(file.temporaryPath);
+  if (error == 0 && !MoveFileExW(temporary.c_str(), windows::wideFromUtf8(file.path).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = dosErrorOfOpen(GetLastError());
+  }
+  if (error != 0) DeleteFileW(temporary.c_str());
+  windows::removeOnEnding("");
+  return error;
+}
+
+void host::discardNewFile(NewFile& file) {
+  if (file.handle != kNoFile) CloseHandle(handleOf(file.handle));
+  file.handle = kNoFile;
+  DeleteFileW(windows::wideFromUtf8(file.temporaryPath).c_str());
+  windows::removeOnEnding("");
+}
 
 std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle& handle) {
   handle = kNoFile;
@@ -146,7 +203,7 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
 }
 
 std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes,
-                                std::int64_t& got) {
+                               std::int64_t& got) {
   auto* into = static_cast<unsigned char*>(buffer);
   got = 0;
   while (got < bytes) {

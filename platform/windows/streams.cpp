@@ -1,5 +1,6 @@
 // The Windows process's arguments and standard streams as the
-// script-facing options use them, apart from the screen and the keyboard.
+// script-facing options use them, apart from the screen and the keyboard,
+// and the clock that paces their status line.
 #include "platform/windows/streams.h"
 
 #include <shellapi.h>
@@ -38,5 +39,19 @@ bool host::writeStandardOutput(std::string_view bytes) {
 bool host::writeStandardError(std::string_view bytes) {
   return windows::writeAll(GetStdHandle(STD_ERROR_HANDLE), bytes);
 }
+
+bool host::standardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+int host::standardErrorColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 80;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? columns : 80;
+}
+
+std::int64_t host::steadyMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 }  // namespace platform

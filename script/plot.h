@@ -1,0 +1,39 @@
+// --plot OUT: the picture of a count, written to a new file that takes
+// its name only once it is whole, so that a failed or interrupted run
+// leaves no part of a picture and the old one, if any, as it was.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+#include "script/entropy_line.h"
+#include "script/results.h"
+
+namespace script {
+
+class PictureFile {
+ public:
+  PictureFile() = default;
+  ~PictureFile();
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  // Before the count, so that a path no picture can go to stops the run
+  // before it starts: 0, or the failure reported ("tallox: OUT: cannot
+  // write: reason") and its exit code, 160.
+  int create(const std::string& outPath);
+  // Each block of the count, in file order.
+  void addBlock(const BlockRecord& block) { line_.addBlock(block.offset, block.length, block.entropyBits); }
+  // The picture of the count written and given its name: 0, or the
+  // failure reported and 160.
+  int finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes);
+
+ private:
+  int failure(std::uint16_t error);
+
+  std::string outPath_;
+  platform::host::NewFile file_;
+  EntropyLine line_;
+};
+
+}  // namespace script
