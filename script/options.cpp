@@ -55,17 +55,44 @@ CommandRequest refusal(std::string problem) {
   return request;
 }
 
-CommandRequest csvRequest(const std::vector<std::string>& arguments) {
-  std::size_t first = 1;
-  if (first < arguments.size() && arguments[first] == "--") ++first;
-  if (arguments.size() != first + 1) return refusal("--csv takes one FILE");
+// Reads the counting options and FILEs after the first argument.
+CommandRequest countRequest(const std::vector<std::string>& arguments) {
   CommandRequest request;
   request.action = CommandAction::writeCsv;
-  request.csvFile = arguments[first];
+  ManyFilesRequest& counting = request.counting;
+  bool csv = false;
+  bool optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+      counting.files.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--csv") {
+      csv = true;
+    } else if (argument == "--total") {
+      counting.total = true;
+    } else if (argument == "--recursive" || argument == "-r") {
+      counting.recursive = true;
+    } else {
+      return refusal("unknown option " + argument);
+    }
+  }
+  if (counting.files.empty()) return refusal(arguments[0] + " needs a FILE");
+  // --total alone asks for the sum only; --recursive alone, for a table each.
+  counting.eachFile = csv || !counting.total;
   return request;
 }
 
 bool write(std::string_view text) { return platform::host::writeStandardOutput(text); }
+
+// One FILE's table as it always was; any more, or a tree or a total, as
+// rows named by their files.
+int writeCounts(const ManyFilesRequest& counting, const ProgramFacts& facts) {
+  if (counting.files.size() == 1 && !counting.recursive && !counting.total) {
+    return writeCsvCounts(counting.files[0], facts);
+  }
+  return writeCsvOfEach(counting, facts);
+}
 
 }  // namespace
 
@@ -79,8 +106,8 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request.action = CommandAction::showHelp;
   } else if (first == "--version") {
     request.action = CommandAction::showVersion;
-  } else if (first == "--csv") {
-    request = csvRequest(arguments);
+  } else if (first == "--csv" || first == "--total" || first == "--recursive") {
+    request = countRequest(arguments);
   } else if (first.starts_with("--")) {
     request = refusal("unknown option " + first);
   }
@@ -91,7 +118,7 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
   switch (request.action) {
     case CommandAction::showHelp: return write(helpText()) ? 0 : platform::kDeviceWriteFault;
     case CommandAction::showVersion: return write(versionLine(facts)) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::writeCsv: return writeCsvCounts(request.csvFile, facts);
+    case CommandAction::writeCsv: return writeCounts(request.counting, facts);
     case CommandAction::refuse: return refuseCommandLine(request.problem);
     case CommandAction::runScreen: break;
   }

@@ -1,12 +1,11 @@
 // The script front: the options read before the DOS run, and the CSV
 // table's pieces.
-#include "script/options.h"
-
 #include <gtest/gtest.h>
 
 #include "count/kernel.h"
 #include "script/csv.h"
 #include "script/messages.h"
+#include "script/options.h"
 
 using script::CommandAction;
 using script::CommandRequest;
@@ -30,37 +29,66 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
     std::vector<std::string> arguments;
     CommandAction action;
     int skipped;
-    std::string csvFile;
+    std::vector<std::string> files;
   };
   const Case cases[] = {
-      {{}, CommandAction::runScreen, 0, ""},
-      {{"notes.txt"}, CommandAction::runScreen, 0, ""},
-      {{"notes.txt", "--help"}, CommandAction::runScreen, 0, ""},
-      {{"/X", "--version"}, CommandAction::runScreen, 0, ""},
-      {{"-"}, CommandAction::runScreen, 0, ""},
-      {{"--"}, CommandAction::runScreen, 1, ""},
-      {{"--", "--help"}, CommandAction::runScreen, 1, ""},
-      {{"--", "--"}, CommandAction::runScreen, 1, ""},
-      {{"--help"}, CommandAction::showHelp, 0, ""},
-      {{"--help", "notes.txt"}, CommandAction::showHelp, 0, ""},
-      {{"--version"}, CommandAction::showVersion, 0, ""},
-      {{"--csv", "my notes.TXT"}, CommandAction::writeCsv, 0, "my notes.TXT"},
-      {{"--csv", "-"}, CommandAction::writeCsv, 0, "-"},
-      {{"--csv", "--", "--help"}, CommandAction::writeCsv, 0, "--help"},
-      {{"--csv", "--version"}, CommandAction::writeCsv, 0, "--version"},
-      {{"--csv"}, CommandAction::refuse, 0, ""},
-      {{"--csv", "a", "b"}, CommandAction::refuse, 0, ""},
-      {{"--csv", "--"}, CommandAction::refuse, 0, ""},
-      {{"--HELP"}, CommandAction::refuse, 0, ""},
-      {{"--helpx"}, CommandAction::refuse, 0, ""},
+      {{}, CommandAction::runScreen, 0, {}},
+      {{"notes.txt"}, CommandAction::runScreen, 0, {}},
+      {{"notes.txt", "--help"}, CommandAction::runScreen, 0, {}},
+      {{"/X", "--version"}, CommandAction::runScreen, 0, {}},
+      {{"-"}, CommandAction::runScreen, 0, {}},
+      {{"--"}, CommandAction::runScreen, 1, {}},
+      {{"--", "--help"}, CommandAction::runScreen, 1, {}},
+      {{"--", "--"}, CommandAction::runScreen, 1, {}},
+      {{"--help"}, CommandAction::showHelp, 0, {}},
+      {{"--help", "notes.txt"}, CommandAction::showHelp, 0, {}},
+      {{"--version"}, CommandAction::showVersion, 0, {}},
+      {{"--csv", "my notes.TXT"}, CommandAction::writeCsv, 0, {"my notes.TXT"}},
+      {{"--csv", "-"}, CommandAction::writeCsv, 0, {"-"}},
+      {{"--csv", "--", "--help"}, CommandAction::writeCsv, 0, {"--help"}},
+      {{"--csv", "a", "--", "-r", "--"}, CommandAction::writeCsv, 0, {"a", "-r", "--"}},
+      {{"--csv", "a", "-", "b"}, CommandAction::writeCsv, 0, {"a", "-", "b"}},
+      {{"--csv", "--version"}, CommandAction::refuse, 0, {}},
+      {{"--csv"}, CommandAction::refuse, 0, {}},
+      {{"--csv", "--"}, CommandAction::refuse, 0, {}},
+      {{"--csv", "a", "-x"}, CommandAction::refuse, 0, {}},
+      {{"--total", "--recursive"}, CommandAction::refuse, 0, {}},
+      {{"--HELP"}, CommandAction::refuse, 0, {}},
+      {{"--helpx"}, CommandAction::refuse, 0, {}},
   };
   for (const Case& c : cases) {
     const CommandRequest request = readCommandOptions(c.arguments);
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(request.action, c.action) << shown;
     EXPECT_EQ(request.skippedArguments, c.skipped) << shown;
-    EXPECT_EQ(request.csvFile, c.csvFile) << shown;
+    EXPECT_EQ(request.counting.files, c.files) << shown;
     EXPECT_EQ(request.problem.empty(), c.action != CommandAction::refuse) << shown;
+  }
+}
+
+TEST(CommandOptions, CountingOptionsFollowInAnyOrderAmongTheFiles) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool recursive;
+    bool eachFile;
+    bool total;
+  };
+  const Case cases[] = {
+      {{"--csv", "a"}, false, true, false},
+      {{"--csv", "-r", "a"}, true, true, false},
+      {{"--csv", "a", "--recursive"}, true, true, false},
+      {{"--recursive", "a"}, true, true, false},
+      {{"--total", "a", "b"}, false, false, true},
+      {{"--total", "-r", "a"}, true, false, true},
+      {{"--csv", "a", "--total"}, false, true, true},
+      {{"--total", "--csv", "a"}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    const CommandRequest request = readCommandOptions(c.arguments);
+    ASSERT_EQ(request.action, CommandAction::writeCsv) << c.arguments[1];
+    EXPECT_EQ(request.counting.recursive, c.recursive) << c.arguments[1];
+    EXPECT_EQ(request.counting.eachFile, c.eachFile) << c.arguments[1];
+    EXPECT_EQ(request.counting.total, c.total) << c.arguments[1];
   }
 }
 
