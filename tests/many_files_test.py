@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""The built program on several FILEs and whole trees (--csv, --total,
+--recursive): trees made here, every row read back by Python's csv module,
+every count checked against the bytes counted here, and the order, the
+messages on standard error and the exit code checked for each tree.
+
+Usage: many_files_test.py [read-failure-shim]; the program is TALLOX_BINARY,
+behind TALLOX_LAUNCHER when that is set (qemu-aarch64)."""
+
+import collections
+import csv
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
+LAUNCHER = os.environ.get("TALLOX_LAUNCHER", "").split()
+SHIM = sys.argv[1] if len(sys.argv) > 1 else ""
+HEADER = ["file", "code", "name", "count"]
+# Root reads and enters anything; the program runs without that privilege,
+# so that modes 0 mean what they say.
+UNPRIVILEGED = (["setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                 "--inh-caps=-dac_override,-dac_read_search", "--"] if os.geteuid() == 0 else [])
+
+
+def run(arguments, cwd, stdin=b"", environment=None):
+    command = UNPRIVILEGED + LAUNCHER + [TALLOX] + arguments
+    env = dict(os.environ, **(environment or {}))
+    done = subprocess.run(command, cwd=cwd, input=stdin, capture_output=True, timeout=300, env=env)
+    return done.returncode, done.stdout, done.stderr
+
+
+def byte_counts(content):
+    counts = collections.Counter(content)
+    return [counts.get(value, 0) for value in range(256)]
+
+
+def tables_of(output):
+    """The CSV as (file name as bytes, 256 counts) in order, each table
+    checked for its header, its codes in order and its names."""
+    rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+    assert rows and rows[0] == HEADER, rows[:1]
+    body = rows[1:]
+    assert len(body) % 256 == 0, len(body)
+    tables = []
+    for start in range(0, len(body), 256):
+        table = body[start:start + 256]
+        name = table[0][0]
+        for code, row in enumerate(table):
+            assert len(row) == 4 and row[0] == name and row[1] == str(code), row
+        tables.append((name.encode("latin-1"), [int(row[3]) for row in table]))
+    return tables
+
+
+def write(path, content):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(content)
+
+
+class Tree:
+    """A scratch tree; paths in bytes so that any name can be made."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="tallox-many-")
+        self.locked = []
+
+    def file(self, name, content):
+        write(os.path.join(self.root.encode(), name), content)
+
+    def dir(self, name):
+        os.makedirs(os.path.join(self.root.encode(), name), exist_ok=True)
+
+    def link(self, name, target):
+        os.symlink(target, os.path.join(self.root.encode(), name))
+
+    def fifo(self, name):
+        os.mkfifo(os.path.join(self.root.encode(), name))
+
+    def lock(self, name):
+        path = os.path.join(self.root.encode(), name)
+        os.chmod(path, 0)
+        self.locked.append(path)
+
+    def content(self, name):
+        with open(os.path.join(self.root.encode(), name), "rb") as file:
+            return file.read()
+
+    def remove(self):
+        for path in self.locked:
+            os.chmod(path, 0o755)
+        shutil.rmtree(self.root)
+
+
+# Each tree: how it is made, the arguments, the inputs whose tables come
+# out (in order: the name as the program writes it, and the file whose bytes
+# it holds, None for standard input), the lines on standard error, the exit
+# code, and what standard input holds.
+def nested(t):
+    t.file(b"d/z", b"zz")
+    t.file(b"d/b.txt", b"b-text")
+    t.file(b"d/b/d/e", b"deep" * 1000)
+    t.file(b"d/b/c", b"c")
+    t.file(b"d/a", b"")
+    t.dir(b"d/b/empty")
+
+
+def loops(t):
+    t.file(b"d/x", b"x")
+    t.link(b"d/self", b".")
+    t.link(b"d/up", b"..")
+    t.link(b"d/loop1", b"loop2")
+    t.link(b"d/loop2", b"loop1")
+
+
+def links(t):
+    t.file(b"d/real", b"real bytes")
+    t.link(b"d/ln", b"real")
+    t.link(b"d/dangling", b"nowhere")
+    t.link(b"top", b"d/real")
+    t.link(b"dirlink", b"d")
+
+
+def special(t):
+    t.file(b"d/a", b"a")
+    t.fifo(b"d/fifo")
+    t.link(b"d/to-fifo", b"fifo")
+    t.link(b"d/to-null", b"/dev/null")
+    t.file(b"d/z", b"z")
+
+
+def unreadable(t):
+    t.file(b"d/a", b"a")
+    t.file(b"d/b", b"secret")
+    t.lock(b"d/b")
+    t.file(b"d/m/inner", b"inner")
+    t.lock(b"d/m")
+    t.file(b"d/z", b"z")
+
+
+def names(t):
+    t.file(b"d/a b", b"blank")
+    t.file(b"d/new\nline", b"newline")
+    t.file(b"d/\xff\xfe.bin", b"\xff\xfe")
+    t.file(b'd/q"uote,comma', b"quote")
+
+
+def empty(t):
+    t.dir(b"d")
+
+
+def twice(t):
+    t.file(b"same", b"same same")
+
+
+def several(t):
+    t.file(b"a", b"aaa")
+    t.file(b"b", b"bb")
+    t.file(b"locked", b"x")
+    t.lock(b"locked")
+
+
+CASES = [
+    ("nested", nested, ["--csv", "-r", "d"],
+     [(b"d/a", b"d/a"), (b"d/b/c", b"d/b/c"), (b"d/b/d/e", b"d/b/d/e"), (b"d/b.txt", b"d/b.txt"), (b"d/z", b"d/z")],
+     b"", 0, b""),
+    ("trailing slash", nested, ["--recursive", "d/b/", "--csv"],
+     [(b"d/b/c", b"d/b/c"), (b"d/b/d/e", b"d/b/d/e")], b"", 0, b""),
+    ("loops", loops, ["--csv", "--recursive", "d"], [(b"d/x", b"d/x")], b"", 0, b""),
+    ("links", links, ["--csv", "-r", "d", "top", "dirlink"],
+     [(b"d/ln", b"d/real"), (b"d/real", b"d/real"), (b"top", b"d/real"),
+      (b"dirlink/ln", b"d/real"), (b"dirlink/real", b"d/real")], b"", 0, b""),
+    ("a link named without -r", links, ["--csv", "top", "dirlink"], [(b"top", b"d/real")],
+     b"tallox: dirlink: not a regular file\n", 2, b""),
+    ("FIFO, device links", special, ["--csv", "-r", "d"], [(b"d/a", b"d/a"), (b"d/z", b"d/z")], b"", 0, b""),
+    ("unreadable", unreadable, ["--csv", "-r", "d"], [(b"d/a", b"d/a"), (b"d/z", b"d/z")],
+     b"tallox: d/b: cannot open: access denied\ntallox: d/m: cannot list: access denied\n", 3, b""),
+    ("names", names, ["--csv", "-r", "d", b"miss\n\xff"],
+     [(b'd/a b', b'd/a b'), (b"d/new\nline", b"d/new\nline"), (b'd/q"uote,comma', b'd/q"uote,comma'),
+      (b"d/\xff\xfe.bin", b"d/\xff\xfe.bin")],
+     b"tallox: miss\\012\\xff: no such file\n", 2, b""),
+    ("empty", empty, ["--csv", "-r", "d"], [], b"", 0, b""),
+    ("twice", twice, ["--csv", "same", "same"], [(b"same", b"same"), (b"same", b"same")], b"", 0, b""),
+    ("standard input in its place", several, ["--csv", "a", "-", "b", "-"],
+     [(b"a", b"a"), (b"-", None), (b"b", b"b")], b"tallox: -: standard input is read once, already\n", 2,
+     b"from the pipe"),
+    ("first failure's code", several, ["--csv", "a", "missing", "locked", "b"], [(b"a", b"a"), (b"b", b"b")],
+     b"tallox: missing: no such file\ntallox: locked: cannot open: access denied\n", 2, b""),
+    ("first failure's code, the other way", several, ["--csv", "locked", "a", "missing"], [(b"a", b"a")],
+     b"tallox: locked: cannot open: access denied\ntallox: missing: no such file\n", 3, b""),
+]
+
+
+class ManyFiles(unittest.TestCase):
+    def check_case(self, make, arguments, expected, errors, code, stdin):
+        tree = Tree()
+        try:
+            make(tree)
+            arguments = [os.fsdecode(a) if isinstance(a, bytes) else a for a in arguments]
+            status, output, messages = run(arguments, tree.root, stdin)
+            self.assertEqual(messages, errors)
+            self.assertEqual(status, code)
+            tables = tables_of(output)
+            self.assertEqual([name for name, _ in tables], [name for name, _ in expected])
+            for (name, counts), (_, source) in zip(tables, expected):
+                content = stdin if source is None else tree.content(source)
+                self.assertEqual(counts, byte_counts(content), name)
+
+            # The same with --total: one more table, the column sums, with
+            # an empty file field; --total alone, that sum as --csv's table.
+            status, output, messages = run(arguments + ["--total"], tree.root, stdin)
+            self.assertEqual((status, messages), (code, errors))
+            with_total = tables_of(output)
+            self.assertEqual(with_total[:-1], tables)
+            sums = [sum(counts[value] for _, counts in tables) for value in range(256)]
+            self.assertEqual(with_total[-1], (b"", sums))
+            alone = ["--total"] + [a for a in arguments if a != "--csv"]
+            status, output, messages = run(alone, tree.root, stdin)
+            self.assertEqual((status, messages), (code, errors))
+            rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+            self.assertEqual(rows[0], ["code", "name", "count"])
+            self.assertEqual([int(row[0]) for row in rows[1:]], list(range(256)))
+            self.assertEqual([int(row[2]) for row in rows[1:]], sums)
+        finally:
+            tree.remove()
+
+    def test_trees(self):
+        for name, make, arguments, expected, errors, code, stdin in CASES:
+            with self.subTest(name):
+                self.check_case(make, arguments, expected, errors, code, stdin)
+
+    def test_one_file_keeps_its_table_and_several_name_theirs(self):
+        tree = Tree()
+        try:
+            tree.file(b"one", b"one file")
+            _, single, _ = run(["--csv", "one"], tree.root)
+            self.assertTrue(single.startswith(b"code,name,count\n0,Null,0\n"), single[:40])
+            _, several, _ = run(["--csv", "one", "one"], tree.root)
+            self.assertEqual(several.split(b"\n")[:2], [b"file,code,name,count", b"one,0,Null,0"])
+        finally:
+            tree.remove()
+
+    # A read that fails part-way (a preloaded shim): nothing of that file is
+    # written, the files around it are, small ones on their own thread and
+    # large ones on the engine's.
+    def test_a_file_that_fails_while_read_leaves_no_rows(self):
+        if not SHIM or LAUNCHER:
+            self.skipTest("no read-failure shim here, or a launcher that reads past it")
+        tree = Tree()
+        try:
+            tree.file(b"a", b"a" * 1000)
+            tree.file(b"big", b"b" * (1 << 20))
+            tree.file(b"huge", b"h" * (40 << 20))
+            tree.file(b"c", b"c" * 1000)
+            failing = {"LD_PRELOAD": SHIM, "TALLOX_FAIL_ERRNO": "5", "TALLOX_FAIL_AFTER": "65536"}
+            status, output, messages = run(["--csv", "a", "big", "huge", "c"], tree.root, environment=failing)
+            self.assertEqual(messages, b"tallox: big: read error\ntallox: huge: read error\n")
+            self.assertEqual(status, 154)
+            self.assertEqual(tables_of(output), [(b"a", byte_counts(b"a" * 1000)), (b"c", byte_counts(b"c" * 1000))])
+        finally:
+            tree.remove()
+
+    # Many files, small and large mixed, come out in the order given with
+    # every count right, whatever thread counted them.
+    def test_many_files_in_order(self):
+        tree = Tree()
+        try:
+            names = []
+            for i in range(600):
+                size = (i * 7919) % 70000 + (17 << 20 if i % 150 == 75 else 0)
+                name = b"f/%03d/%04d" % (i % 17, i)
+                tree.file(name, bytes((i * 31 + j * j) % 251 for j in range(size % 4096)) * (size // 4096 + 1))
+                names.append(name)
+            expected = sorted(names)
+            status, output, messages = run(["--csv", "-r", "f"], tree.root)
+            self.assertEqual((status, messages), (0, b""))
+            tables = tables_of(output)
+            self.assertEqual([name for name, _ in tables], expected)
+            for name, counts in tables:
+                self.assertEqual(counts, byte_counts(tree.content(name)), name)
+        finally:
+            tree.remove()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
