@@ -30,6 +30,8 @@ test_needs=(
   "/usr/lib/wine/wine64 wine64"
   "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
   "qemu-aarch64 qemu-user"
+  "python3 python3"
+  "parallel parallel"
 )
 
 needs=("${build_needs[@]}")

@@ -11,7 +11,9 @@ namespace script {
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: tallox FILE
-       tallox --csv FILE
+       tallox --csv FILE...
+       tallox --csv --recursive DIR...
+       tallox --total [--csv] [--recursive] FILE...
        tallox --help | --version
 
 Counts how often each of the 256 byte values occurs in FILE and shows the
@@ -25,9 +27,18 @@ Keys:
                 (F7 is A, F8 is B)
   Ctrl-C        end at once
 
-Options, only as the first argument:
+Options, the first of them as the first argument:
   --csv FILE    no screen, no keys: write "code,name,count" and one row per
                 byte value to standard output; FILE "-" is standard input
+  --csv FILE... several FILEs: "file,code,name,count", each file's rows led
+                by its name, in the order given; a file that cannot be
+                counted is one line on standard error, the others go on
+  --recursive, -r
+                a FILE that is a directory stands for every regular file
+                under it, entries in byte order; links to directories,
+                FIFOs, sockets and devices inside it are passed over
+  --total       one more table, the sum over all files (rows with an empty
+                file field); without --csv, only that table
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
@@ -37,7 +48,9 @@ of text and a line holding a form feed; keys are then read from standard
 input, and its end reads as Escape.
 
 Exit status:
-  0     Escape at the menu bar; --help, --version, --csv done
+  0     Escape at the menu bar; --help, --version, --csv done, every
+        file counted (with several files: else the code of the first
+        file that failed)
   1     no file named, or a wrong option
   2     no regular file under the name
   3     the file cannot be opened
