@@ -1,0 +1,100 @@
+// Many files counted at once: every result in the order listed and every
+// count right, whichever thread counted it, small files and large ones
+// (across the engine's threads) mixed, failures in their places, and a
+// sink that stops the count.
+#include "script/parallel_counts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "tests/temporary_directory.h"
+
+namespace {
+
+using Counts = std::array<std::int64_t, 256>;
+
+struct Heard {
+  std::string name;
+  bool counted;
+  Counts counts;
+  int exitCode;
+};
+
+std::vector<Heard> countAll(script::FileList& list, std::size_t stopAfter = SIZE_MAX) {
+  std::vector<Heard> heard;
+  const script::CountsSink sink = [&](const script::InputCounts& input) {
+    Heard one{input.name, input.counted, {}, input.exitCode};
+    std::copy(input.counts, input.counts + 256, one.counts.begin());
+    heard.push_back(one);
+    return heard.size() < stopAfter;
+  };
+  EXPECT_EQ(script::countEachInOrder(list, sink), stopAfter == SIZE_MAX);
+  return heard;
+}
+
+Counts countedHere(const std::string& content) {
+  Counts counts{};
+  for (const char c : content) ++counts[static_cast<unsigned char>(c)];
+  return counts;
+}
+
+class ParallelCountsTest : public ::testing::Test {
+ protected:
+  // 240 files, small ones of many sizes and every 60th over 16 MiB; their
+  // names in list order with their contents.
+  void SetUp() override {
+    std::mt19937 random(27);
+    for (int i = 0; i < 240; ++i) {
+      std::string content(random() % 100'000, '\0');
+      for (char& c : content) c = static_cast<char>(random() % (i + 1));
+      if (i % 60 == 30) {
+        const std::string pattern = content;
+        while (content.size() < std::size_t{17} << 20) content += pattern + char(i);
+      }
+      char name[32];
+      std::snprintf(name, sizeof name, "f/%02d/%03d", i % 7, i);
+      files.emplace_back(dir.file(name, content), content);
+    }
+    std::sort(files.begin(), files.end());
+  }
+  testing_support::TemporaryDirectory dir;
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+TEST_F(ParallelCountsTest, ATreeComesOutInItsOrderWithEveryCountRight) {
+  script::FileList list({dir.path() + "/f"}, true);
+  const std::vector<Heard> heard = countAll(list);
+  ASSERT_EQ(heard.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(heard[i].name, files[i].first);
+    EXPECT_TRUE(heard[i].counted) << files[i].first;
+    EXPECT_EQ(heard[i].counts, countedHere(files[i].second)) << files[i].first;
+  }
+}
+
+TEST_F(ParallelCountsTest, FailuresKeepTheirPlacesAndTheOthersAreCounted) {
+  const std::string& small = files[3].first;
+  script::FileList list({small, dir.path() + "/missing", dir.path(), small, dir.path() + "/f"}, false);
+  const std::vector<Heard> heard = countAll(list);
+  ASSERT_EQ(heard.size(), 5u);
+  EXPECT_TRUE(heard[0].counted);
+  EXPECT_EQ(heard[0].counts, countedHere(files[3].second));
+  EXPECT_FALSE(heard[1].counted);
+  EXPECT_EQ(heard[1].exitCode, 2);
+  EXPECT_EQ(heard[1].counts, Counts{});
+  EXPECT_FALSE(heard[2].counted);  // a directory, without --recursive
+  EXPECT_EQ(heard[2].exitCode, 2);
+  EXPECT_EQ(heard[3].counts, heard[0].counts);
+  EXPECT_FALSE(heard[4].counted);
+}
+
+TEST_F(ParallelCountsTest, ASinkThatStopsHearsOfNothingMore) {
+  script::FileList list({dir.path() + "/f"}, true);
+  const std::vector<Heard> heard = countAll(list, 40);
+  ASSERT_EQ(heard.size(), 40u);
+  for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].counts, countedHere(files[i].second));
+}
+
+}  // namespace
