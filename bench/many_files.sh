@@ -46,9 +46,8 @@ ratio() { echo "$1 / $2" | bc -l; }
 tree=$work/tree
 make_tree "$tree" 10000 1024 65536
 big=$work/big/1GiB.bin
-mkdir -p "$work/big" "$work/both"
+mkdir -p "$work/big"
 head -c 1073741824 /dev/urandom >"$big"
-ln -s "$tree" "$work/both/tree"   # named on the command line: followed
 cat_tree() { find "$tree" -type f -print0 | xargs -0 cat >/dev/null; }
 loop_tree() { find "$tree" -type f | sort | while read -r f; do "$tallox" --csv "$f"; done >/dev/null; }
 tree_run() { "$tallox" --csv -r "$tree"; }
@@ -81,12 +80,13 @@ rss_one=$(peak_of "$tallox" --csv "$big")
 printf '\nMany files: %s usable processors, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-58s %9s %9s %7s\n' "command" "seconds" "ratio" "target"
 row() { printf '%-58s %9.3f %9.2f %7s\n' "$1" "$2" "$3" "$4"; }
-row "find | xargs cat, 10,000 files of 1-64 KiB" "${medians[cat]}" 1 ""
+row_alone() { printf '%-58s %9.3f\n' "$1" "$2"; }
+row_alone "find | xargs cat, 10,000 files of 1-64 KiB" "${medians[cat]}"
 row "tallox --csv -r, the same tree / cat" "${medians[tree]}" "$(ratio "${medians[tree]}" "${medians[cat]}")" "<= 1.5"
 row "shell loop of tallox --csv per file / tallox --csv -r" "${medians[loop]}" \
   "$(ratio "${medians[loop]}" "${medians[tree]}")" ">= 20"
 sum=$(echo "${medians[tree]} + ${medians[big]}" | bc -l)
-row "tallox --csv 1 GiB file alone" "${medians[big]}" "" ""
+row_alone "tallox --csv, a 1 GiB file alone" "${medians[big]}"
 row "tree and 1 GiB file in one run / both apart" "${medians[both]}" "$(ratio "${medians[both]}" "$sum")" "<= 1.2"
 printf '%-58s %9s KiB (target <= 32768 KiB)\n' "peak resident size, 100,000 files of 1-4 KiB" "$rss_many"
 printf '%-58s %9s KiB\n' "peak resident size, one 1 GiB file" "$rss_one"
