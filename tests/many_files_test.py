@@ -5,7 +5,8 @@ every count checked against the bytes counted here, and the order, the
 messages on standard error and the exit code checked for each tree.
 
 Usage: many_files_test.py [read-failure-shim]; the program is TALLOX_BINARY,
-behind TALLOX_LAUNCHER when that is set (qemu-aarch64)."""
+behind TALLOX_LAUNCHER when that is set (qemu-aarch64, or wine for the
+Windows build, which then meets only the trees a Windows host can hold)."""
 
 import collections
 import csv
@@ -25,6 +26,10 @@ HEADER = ["file", "code", "name", "count"]
 # so that modes 0 mean what they say.
 UNPRIVILEGED = (["setpriv", "--bounding-set=-dac_override,-dac_read_search",
                  "--inh-caps=-dac_override,-dac_read_search", "--"] if os.geteuid() == 0 else [])
+WINDOWS = LAUNCHER[:1] == ["wine"]
+# Trees of links, FIFOs, modes and names a Windows host has no such thing as.
+POSIX_ONLY = {"loops", "links", "a link named without -r", "FIFO, device links", "unreadable", "names",
+              "first failure's code", "first failure's code, the other way"}
 
 
 def run(arguments, cwd, stdin=b"", environment=None):
@@ -230,6 +235,8 @@ class ManyFiles(unittest.TestCase):
 
     def test_trees(self):
         for name, make, arguments, expected, errors, code, stdin in CASES:
+            if WINDOWS and name in POSIX_ONLY:
+                continue
             with self.subTest(name):
                 self.check_case(make, arguments, expected, errors, code, stdin)
 
