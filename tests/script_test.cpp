@@ -5,6 +5,7 @@
 #include "count/kernel.h"
 #include "script/csv.h"
 #include "script/messages.h"
+#include "script/name_forms.h"
 #include "script/options.h"
 
 using script::CommandAction;
@@ -157,4 +158,26 @@ TEST(Messages, TypedTextReachesATerminalWithItsControlCharactersEscaped) {
       {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(script::shownAsTyped(c.typed), c.shown) << c.shown;
+}
+
+TEST(NameForms, ANameThatIsNoUtf8IsReadableAndRecoverable) {
+  struct Case {
+    std::string name;
+    std::string readable;
+    std::optional<std::string> base64;
+  };
+  const Case cases[] = {
+      {"notes.txt", "notes.txt", std::nullopt},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", std::nullopt},
+      {"new\nline\x1b", "new\nline\x1b", std::nullopt},  // control codes are UTF-8; JSON escapes them
+      {"\xff", "\xef\xbf\xbd", "/w=="},
+      {"a\xfe\xff", "a\xef\xbf\xbd\xef\xbf\xbd", "Yf7/"},
+      {"\xc3", "\xef\xbf\xbd", "ww=="},                                  // a cut sequence
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", "7aCA"},  // a surrogate
+      {"ab\xc0\xaf", "ab\xef\xbf\xbd\xef\xbf\xbd", "YWLArw=="},          // an overlong "/"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(script::readableName(c.name), c.readable) << script::shownAsTyped(c.name);
+    EXPECT_EQ(script::nameBytesInBase64(c.name), c.base64) << script::shownAsTyped(c.name);
+  }
 }
