@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <random>
 
 #include "tests/temporary_directory.h"
@@ -43,8 +44,9 @@ Counts countedHere(const std::string& content) {
 class ParallelCountsTest : public ::testing::Test {
  protected:
   // 240 files, small ones of many sizes and every 60th over 16 MiB; their
-  // names in list order with their contents.
-  void SetUp() override {
+  // names in list order with their contents. Made once for all the cases.
+  static void SetUpTestSuite() {
+    dir = std::make_unique<testing_support::TemporaryDirectory>();
     std::mt19937 random(27);
     for (int i = 0; i < 240; ++i) {
       std::string content(random() % 100'000, '\0');
@@ -55,16 +57,21 @@ class ParallelCountsTest : public ::testing::Test {
       }
       char name[32];
       std::snprintf(name, sizeof name, "f/%02d/%03d", i % 7, i);
-      files.emplace_back(dir.file(name, content), content);
+      files.emplace_back(dir->file(name, content), content);
     }
     std::sort(files.begin(), files.end());
   }
-  testing_support::TemporaryDirectory dir;
-  std::vector<std::pair<std::string, std::string>> files;
+  static void TearDownTestSuite() {
+    files.clear();
+    dir.reset();
+  }
+  static std::string path(const std::string& name) { return dir->path() + "/" + name; }
+  static inline std::unique_ptr<testing_support::TemporaryDirectory> dir;
+  static inline std::vector<std::pair<std::string, std::string>> files;
 };
 
 TEST_F(ParallelCountsTest, ATreeComesOutInItsOrderWithEveryCountRight) {
-  script::FileList list({dir.path() + "/f"}, true);
+  script::FileList list({path("f")}, true);
   const std::vector<Heard> heard = countAll(list);
   ASSERT_EQ(heard.size(), files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -76,7 +83,7 @@ TEST_F(ParallelCountsTest, ATreeComesOutInItsOrderWithEveryCountRight) {
 
 TEST_F(ParallelCountsTest, FailuresKeepTheirPlacesAndTheOthersAreCounted) {
   const std::string& small = files[3].first;
-  script::FileList list({small, dir.path() + "/missing", dir.path(), small, dir.path() + "/f"}, false);
+  script::FileList list({small, path("missing"), dir->path(), small, path("f")}, false);
   const std::vector<Heard> heard = countAll(list);
   ASSERT_EQ(heard.size(), 5u);
   EXPECT_TRUE(heard[0].counted);
@@ -91,7 +98,7 @@ TEST_F(ParallelCountsTest, FailuresKeepTheirPlacesAndTheOthersAreCounted) {
 }
 
 TEST_F(ParallelCountsTest, ASinkThatStopsHearsOfNothingMore) {
-  script::FileList list({dir.path() + "/f"}, true);
+  script::FileList list({path("f")}, true);
   const std::vector<Heard> heard = countAll(list, 40);
   ASSERT_EQ(heard.size(), 40u);
   for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].counts, countedHere(files[i].second));
