@@ -32,8 +32,8 @@ constexpr const char* kUsage[] = {
     "",
 };
 
-void startUp(int argc, char** argv) {
-  platform::startRuntime(argc, argv);
+void startUp(const std::vector<std::string>& arguments) {
+  platform::startRuntime(arguments);
   platform::initConsole();
   console::installExitRestore();
   console::initMarkupWriter();
@@ -73,8 +73,8 @@ void abortWithMessage(const platform::ShortString<79>& message, std::uint8_t exi
   platform::terminate(exitCode);
 }
 
-void runProgram(int argc, char** argv) {
-  startUp(argc, argv);
+void runProgram(const std::vector<std::string>& arguments) {
+  startUp(arguments);
   if (platform::parameterCount() < 1) {
     showTitleScreen(true);
     platform::terminate(1);

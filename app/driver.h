@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/char_table.h"
 #include "platform/runtime.h"
@@ -15,8 +17,9 @@ extern platform::File inputFile;
 extern CharTable codeTable;
 extern CharTable sortedTable;
 
-// The whole run; it always ends through terminate.
-[[noreturn]] void runProgram(int argc, char** argv);
+// The whole run on the program's arguments (UTF-8, program name left
+// out); it always ends through terminate.
+[[noreturn]] void runProgram(const std::vector<std::string>& arguments);
 
 void showTitleScreen(bool withUsage);
 [[noreturn]] void abortWithMessage(const platform::ShortString<79>& message, std::uint8_t exitCode);

@@ -1,4 +1,5 @@
 // Program entry: the script front for its options, else the DOS run.
+#include <string>
 #include <vector>
 
 #include "app/driver.h"
@@ -7,12 +8,10 @@
 #include "script/options.h"
 
 int main(int argc, char** argv) {
-  const script::CommandRequest request = script::readCommandOptions(platform::host::arguments(argc, argv));
+  std::vector<std::string> arguments = platform::host::arguments(argc, argv);
+  const script::CommandRequest request = script::readCommandOptions(arguments);
   if (request.action != script::CommandAction::runScreen) return script::carryOut(request, app::scriptFacts());
-  // The program name stays; the arguments the options took ("--") go.
-  std::vector<char*> screenArguments{argv, argv + argc};
-  screenArguments.erase(screenArguments.begin() + 1, screenArguments.begin() + 1 + request.skippedArguments);
-  const int screenCount = static_cast<int>(screenArguments.size());
-  screenArguments.push_back(nullptr);
-  app::runProgram(screenCount, screenArguments.data());
+  // The arguments the options took ("--") go.
+  arguments.erase(arguments.begin(), arguments.begin() + request.skippedArguments);
+  app::runProgram(arguments);
 }

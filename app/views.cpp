@@ -18,9 +18,15 @@ const char kEscBar[] = "\\! ESC\\!-exit";
 const char kPagingPrompt[] = "\\! \x19 \\!-more";
 const char kMenuBar[] = "\\! ESC\\!-exit  or  display by \\! F\\!requency \\! A\\!sciiCode \\! B\\!oth";
 
-// The tables the views read while they run.
+// The tables the views read while they run: each view notes the two it
+// is handed as it starts, and every line it writes reads them from here.
 const CharTable* shownCodeTable = nullptr;
 const CharTable* shownSortedTable = nullptr;
+
+void showTables(const CharTable& codeTable, const CharTable& sortedTable) {
+  shownCodeTable = &codeTable;
+  shownSortedTable = &sortedTable;
+}
 
 std::string codeField(std::uint8_t code) { return platform::numberToText(code, 3); }
 
@@ -31,6 +37,12 @@ std::string frequencyPiece(const CharEntry& entry) {
 // `gap` spaces stand between the code and the name.
 std::string codePiece(const CharEntry& entry, std::size_t gap) {
   return codeField(entry.code) + std::string(gap, ' ') + entry.name.str() + "   " + countField(entry.count);
+}
+
+// Row k of the frequency order on the left, row i of the code order on the right.
+void writeBothRow(int k, int i) {
+  platform::writeText(frequencyPiece(shownSortedTable->row(k)) + std::string(8, ' '));
+  platform::writeLine(std::string(7, ' ') + codePiece(shownCodeTable->row(i), 5));
 }
 
 }  // namespace
@@ -73,8 +85,7 @@ std::uint8_t askViewChoice() {
 }
 
 void showSingleView(const CharTable& codeTable, const CharTable& sortedTable, ViewMode mode) {
-  shownCodeTable = &codeTable;
-  shownSortedTable = &sortedTable;
+  showTables(codeTable, sortedTable);
   std::uint8_t viewKey = 0;
   startViewPage(mode);
   for (int i = 1; i <= 256 && viewKey != platform::kEscapeKey; ++i) {
@@ -89,12 +100,11 @@ void showSingleView(const CharTable& codeTable, const CharTable& sortedTable, Vi
 }
 
 void showBothView(const CharTable& codeTable, const CharTable& sortedTable) {
+  showTables(codeTable, sortedTable);
   std::uint8_t viewKey = 0;
   startViewPage(viewBoth);
   for (int i = 1; i <= 256 && viewKey != platform::kEscapeKey; ++i) {
-    const int k = 257 - i;
-    platform::writeText(frequencyPiece(sortedTable.row(k)) + std::string(8, ' '));
-    platform::writeLine(std::string(7, ' ') + codePiece(codeTable.row(i), 5));
+    writeBothRow(257 - i, i);
     checkPageBreak(viewBoth, viewKey);
   }
 }

@@ -21,6 +21,8 @@ void showBothView(const CharTable& codeTable, const CharTable& sortedTable);
 void startViewPage(ViewMode mode);
 void writeViewHeader(int mode);
 void checkPageBreak(ViewMode mode, std::uint8_t& viewKey);
+// Row k of the tables the running view was handed (sortedTable for the
+// frequency line, codeTable for the code line), or nothing for a count of 0.
 void writeFrequencyRow(int k);
 void writeCodeRow(int k);
 

@@ -56,18 +56,10 @@ ShortString<255> directoryOf(const ShortString<255>& path) {
   return path.copy(1, k);
 }
 
-// From the end towards the start: each component shortened, each
-// separator copied.
+// Each component shortened, each separator copied: the one 8.3 rule of
+// platform/dos_names, which the hosts match names by too.
 ShortString<255> shortenPath(const ShortString<255>& path) {
-  ShortString<255> rest = path;
-  ShortString<255> shortened;
-  for (;;) {
-    const std::size_t k = lastSeparator(rest);
-    shortened = platform::shortenComponent(rest.copy(k + 1, 64).view()) + shortened;
-    if (k == 0) return shortened;
-    shortened = rest.copy(k, 1) + shortened;
-    rest.cut(k - 1);
-  }
+  return ShortString<255>(platform::shortenPathComponents(path.view()));
 }
 
 ShortString<255> normaliseFileName(const ShortString<255>& specification, const ShortString<3>& defaultExt,

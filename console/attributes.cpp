@@ -24,7 +24,8 @@ void composeAttribute(std::uint8_t background, std::uint8_t foreground) {
 
 void flipBlink() { platform::textAttribute ^= 0x80; }
 
-// Intensity and blink are 0 afterwards.
+// The colours change places, since split's foreground goes in as compose's
+// background; intensity and blink are 0 afterwards.
 void reverseVideo() {
   savedAttribute = platform::textAttribute;
   std::uint8_t foreground = 0;
@@ -35,9 +36,10 @@ void reverseVideo() {
 
 void restoreAttribute() { platform::textAttribute = savedAttribute; }
 
-void detectVideoSegment() {
-  videoSegment = colourVideoSegment;
-  if (platform::queryVideoMode() == kMonochromeTextMode) videoSegment = monochromeVideoSegment;
+void detectVideoSegment() { videoSegment = videoSegmentFor(platform::queryVideoMode()); }
+
+std::uint16_t videoSegmentFor(std::uint8_t videoMode) {
+  return videoMode == kMonochromeTextMode ? monochromeVideoSegment : colourVideoSegment;
 }
 
 }  // namespace console

@@ -14,6 +14,9 @@ constexpr std::uint16_t monochromeVideoSegment = 0xB000;
 extern std::uint8_t savedAttribute;
 extern std::uint16_t videoSegment;
 
+// splitAttribute gives the foreground first and composeAttribute takes the
+// background first: the DOS toolkit's own orders, which reverseVideo uses to
+// swap the colours by passing what it was given straight on.
 // foreground := bits 0-2, background := bits 4-6; the attribute stays.
 void splitAttribute(std::uint8_t& foreground, std::uint8_t& background);
 // attribute := background * 16 | foreground.
@@ -24,6 +27,10 @@ void flipBlink();
 void reverseVideo();
 // Back to savedAttribute.
 void restoreAttribute();
+// videoSegment := the segment of the video mode queryVideoMode reports.
 void detectVideoSegment();
+// The text-mode video buffer's segment in a video mode: monochrome for
+// mode 7, colour for every other.
+std::uint16_t videoSegmentFor(std::uint8_t videoMode);
 
 }  // namespace console

@@ -174,10 +174,8 @@ Arguments argumentsNaming(const Tree& tree, const NamedFile& file, Choices& choo
 // Returns the bytes it would count, or nothing when no name reached it
 // or the name is not found.
 std::optional<std::string> bytesTheProgramCounts(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv{const_cast<char*>("tallox")};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   platform::posix::forgetNamedArguments();
-  platform::setCommandTail(platform::posix::commandTailFromArguments(static_cast<int>(argv.size()), argv.data()));
+  platform::setCommandTail(platform::posix::commandTailFromArguments(arguments));
   cmdline::tailCopied = false;
   const platform::ShortString<79> parameter = cmdline::readParameter("", "", false);
   const platform::ShortString<79> fileSpec = cmdline::normaliseFileName(parameter, "", "");

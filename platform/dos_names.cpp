@@ -34,4 +34,10 @@ std::string shortenPathComponents(std::string_view path) {
   }
 }
 
+std::string normalisedDosName(std::string_view name) {
+  std::string normalised = shortenPathComponents(name);
+  for (char& c : normalised) c = upcase(c);
+  return normalised;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
-// The 8.3 rule of DOS file names, shared by the name normaliser and the
-// host mapping, which shows long host names in that form.
+// The 8.3 rule of DOS file names, once for the name normaliser and both
+// hosts, which show long host names in that form and match the names the
+// program opens against them.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,11 @@ bool hasExtension(std::string_view name, std::size_t& dotPosition);
 ShortString<12> shortenComponent(std::string_view component);
 
 // Every component of a path shortened by shortenComponent, every path
-// separator (NUL, ":", "\\") kept: the normaliser's shortening, at any length.
+// separator (NUL, ":", "\\") kept, at any length.
 std::string shortenPathComponents(std::string_view path);
+
+// A name as DOS takes it: every component cut to 8.3, a-z upper-cased.
+// Two names are one DOS name when their normalised forms are equal.
+std::string normalisedDosName(std::string_view name);
 
 }  // namespace platform

@@ -15,11 +15,10 @@
 namespace platform::host {
 
 // Start-up, before anything else: Ctrl-C (and Ctrl-Break) is only noted
-// from now on, a closed output is an error and no kill, and the program's
-// arguments are kept for the command tail. The arguments are argv[1] to
-// argv[argc - 1]; the caller may have dropped leading ones (options), so a
-// back end that takes them from the system takes the last argc - 1.
-void start(int argc, char** argv);
+// from now on, a closed output is an error and no kill, and the command
+// tail is built from the arguments (UTF-8, as `arguments` gave them, less
+// any the caller took as options).
+void start(const std::vector<std::string>& arguments);
 
 // The command tail as DOS passes it, from the host's arguments: a space and
 // the arguments joined by spaces, in code page 437 (the caller cuts it).
@@ -89,8 +88,9 @@ bool fileExists(std::string_view dosName);
 // of these needs start. Host paths and arguments are UTF-8, as the user
 // typed them; nothing is shortened or upper-cased.
 
-// The program's arguments, program name left out (argv, or the system's
-// own copy of the command line).
+// The program's arguments as UTF-8, program name left out: argv, or, on
+// Windows, the system's own UTF-16 copy of the command line. Read once, by
+// main, and handed down from there.
 std::vector<std::string> arguments(int argc, char** argv);
 
 enum class PathKind { missing, unreachable, regularFile, stream, other };

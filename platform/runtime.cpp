@@ -57,8 +57,8 @@ void checkAfterOperation(const CallSite& place) {
 
 }  // namespace
 
-void startRuntime(int argc, char** argv) {
-  host::start(argc, argv);
+void startRuntime(const std::vector<std::string>& arguments) {
+  host::start(arguments);
   tail.assign(host::commandTail());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/short_string.h"
@@ -37,7 +38,7 @@ struct File {
 
 // The runtime's own start-up: the host takes over Ctrl-C and the error
 // signals, and the command tail is built from the host's arguments.
-void startRuntime(int argc, char** argv);
+void startRuntime(const std::vector<std::string>& arguments);
 
 // Every file operation leaves its result as the pending I/O code and, while
 // I/O checking is on (the start value), runs the I/O check at its end, so

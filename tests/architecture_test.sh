@@ -45,7 +45,7 @@ check "system headers only in a back end" \
   "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}" | grep -vE '<([a-z0-9]*intrin|arm_neon)\.h>')"
 check "neither the machine nor the rooms above it include a back end" \
   "$(offending '"platform/(posix|windows)/' "${machine[@]}" "${above_platform[@]}")"
-plain='host|screen_image|cp437|dos_errors|dos_names|short_string'
+plain='host|screen_image|cp437|dos_errors|dos_names|name_search|named_arguments|short_string'
 check "a back end includes only the machine's plain headers" \
   "$(offending "\"platform/[^/\"]+\"" "${backends[@]}" | grep -vE "\"platform/($plain)\.h\"")"
 check "platform includes no room above it" \

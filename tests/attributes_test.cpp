@@ -29,8 +29,10 @@ TEST(Attributes, SplitReportsColoursOnlyAndComposeBuildsTheByte) {
   EXPECT_EQ(foreground, 2);
   EXPECT_EQ(background, 5);
   EXPECT_EQ(textAttribute, 0xDA);
-  composeAttribute(3, 6);
+  composeAttribute(3, 6);  // background first
   EXPECT_EQ(textAttribute, 0x36);
+  composeAttribute(background, foreground);
+  EXPECT_EQ(textAttribute, 0x52);  // the colours of 0xDA back, intensity and blink gone
 }
 
 TEST(Attributes, FlipBlinkTwiceIsTheStart) {
@@ -41,8 +43,14 @@ TEST(Attributes, FlipBlinkTwiceIsTheStart) {
   EXPECT_EQ(textAttribute, 0x07);
 }
 
-TEST(Attributes, ThisHostShowsAColourAdapter) {
+// Mode 7 alone is the monochrome adapter's text mode; the PC's other
+// modes (the colour text modes 0-3, graphics modes) keep the colour segment.
+TEST(Attributes, OnlyVideoMode7IsTheMonochromeSegment) {
+  for (int mode = 0; mode < 256; ++mode) {
+    EXPECT_EQ(videoSegmentFor(static_cast<std::uint8_t>(mode)), mode == 7 ? monochromeVideoSegment : colourVideoSegment)
+        << mode;
+  }
   videoSegment = 0;
   detectVideoSegment();
-  EXPECT_EQ(videoSegment, colourVideoSegment);
+  EXPECT_EQ(videoSegment, videoSegmentFor(platform::queryVideoMode()));
 }

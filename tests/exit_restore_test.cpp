@@ -47,7 +47,7 @@ TEST(ExitRestoreDeathTest, TheStartAttributeIsBackOnEveryWayOut) {
   EXPECT_EXIT(
       {
         inHighlight();
-        platform::startRuntime(0, nullptr);
+        platform::startRuntime({});
         std::raise(SIGINT);
         platform::writeText("the next write acts on the break");
       },

@@ -23,11 +23,7 @@ using testing_support::TemporaryDirectory;
 
 namespace {
 
-std::string tailFor(std::vector<std::string> arguments) {
-  std::vector<char*> argv{const_cast<char*>("tallox")};
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  return commandTailFromArguments(static_cast<int>(argv.size()), argv.data());
-}
+std::string tailFor(const std::vector<std::string>& arguments) { return commandTailFromArguments(arguments); }
 
 // The name the program opens for a command tail, taken as its driver
 // takes it: the first ordinary parameter, cut to 79, normalised, cut to 79.
@@ -168,6 +164,7 @@ TEST_F(HostFilesTest, EntriesThatAreOneFileAreOneCandidate) {
   EXPECT_TRUE(isNotes(reached("NOTES.tXT")));
   EXPECT_TRUE(isNotes(reachedFrom({"nOtes.txt"})));
   tree.file("noTES.TXT", "o");
+  forgetNamedArguments();  // the argument's own name leads to what it named then
   EXPECT_EQ(reached("NOTES.tXT"), "");
   EXPECT_EQ(reachedFrom({"nOtes.txt"}), "");
 }
@@ -314,12 +311,39 @@ TEST_F(HostFilesTest, SearchFileTriesTheNameThenEachDirectory) {
   EXPECT_EQ(searchFile("NOPE.DAT", dir).view(), "");
 }
 
-TEST(HostShortening, TheHostShortensPathsAsTheNormaliserDoes) {
-  for (const char* path :
-       {"", "verylongfilename.text", "c:\\projects\\longdirectory.name\\readme", "a.b.c", "..\\data\\x", ".profile",
-        "C:\\DIR\\", "x:y:z", "a.bcdefg.hijkl\\mn.opqrs", "\\\\double\\\\separators",
-        "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklm.dot"}) {
-    EXPECT_EQ(shortenPathComponents(path), cmdline::shortenPath(path).str()) << path;
+// The exact spelling, else the one whole path equal ignoring the case of
+// a-z, for DOS names and typed arguments alike, whatever mix of exact and
+// case-equal parts the name has.
+TEST_F(HostFilesTest, ANameEqualToTwoPathsIgnoringCaseNamesNothing) {
+  tree.file("Sub/f.txt", "lower");
+  tree.file("SUB/F.TXT", "upper");
+  tree.file("Sub/only.txt", "only");
+  tree.file("deep/Sub/x", "deep");
+  tree.file("DEEP/sub/X", "DEEP");
+  struct Case {
+    std::string name;
+    std::string file;  // "": names nothing
+    std::uint16_t error;
+  };
+  const Case cases[] = {
+      {"Sub\\f.txt", "Sub/f.txt", 0},
+      {"SUB\\F.TXT", "SUB/F.TXT", 0},
+      {"SUB\\f.txt", "", kFileNotFound},
+      {"Sub\\F.TXT", "", kFileNotFound},
+      {"sub\\F.txt", "", kFileNotFound},
+      {"SUB\\ONLY.TXT", "Sub/only.txt", 0},  // one path only: found through either directory
+      {"deep\\Sub\\x", "deep/Sub/x", 0},
+      {"deep\\SUB\\x", "", kFileNotFound},
+      {"DEEP\\SUB\\X", "", kFileNotFound},
+      {"MISSING\\F.TXT", "", kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    forgetNamedArguments();
+    EXPECT_EQ(reached(c.name), c.file.empty() ? "" : canonical(c.file)) << c.name;
+    EXPECT_EQ(openError(c.name), c.error) << c.name;
+    std::string typed = c.name;
+    std::replace(typed.begin(), typed.end(), '\\', '/');
+    EXPECT_EQ(reachedFrom({typed}), c.file.empty() ? "" : canonical(c.file)) << typed;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "platform/dos_names.h"
-#include "platform/short_string.h"
 #include "tests/program_runner.h"
 
 using testing_support::ProgramRun;
@@ -36,7 +35,7 @@ std::string shortNested(int levels) {
 // A host path as row 4 shows it: "\" for "/", 8.3, upper case.
 std::string shownForm(std::string hostPath) {
   std::replace(hostPath.begin(), hostPath.end(), '/', '\\');
-  return platform::upcased(platform::ShortString<79>(platform::shortenPathComponents(hostPath))).str();
+  return platform::normalisedDosName(hostPath).substr(0, 79);
 }
 
 struct Case {

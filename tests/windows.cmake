@@ -26,6 +26,7 @@ add_executable(unit_tests
   title_banner_test.cpp
   parameter_reader_test.cpp
   file_name_test.cpp
+  named_arguments_test.cpp
   views_test.cpp
   windows_host_test.cpp
   console_plumbing_windows.cpp

@@ -48,6 +48,12 @@ class WindowsHostTest : public ::testing::Test {
     return !path || !isExistingHostFile(*path);
   }
   std::string rootDosForm() const { return cp437FromWide(root_.wstring()); }
+  // The tail for arguments typed in UTF-16, as the command line holds them.
+  static std::string tailFor(const std::vector<std::wstring>& arguments) {
+    std::vector<std::string> inUtf8;
+    for (const std::wstring& argument : arguments) inUtf8.push_back(utf8FromWide(argument));
+    return commandTailFromArguments(inUtf8);
+  }
   fs::path root_;
 
  private:
@@ -68,45 +74,45 @@ TEST_F(WindowsHostTest, ArgumentsNamingAFileReachItUnderTheirDosForm) {
     fs::path file;
   };
   const Case cases[] = {
-      {L"notes.txt", "NOTES.TXT", "notes.txt"},
-      {L"my file.txt", "MYFILE.TXT", "my file.txt"},
-      {L"docs\\a.txt", "DOCS\\A.TXT", "docs/a.txt"},
-      {L"docs/a.txt", "DOCS\\A.TXT", "docs/a.txt"},
+      {L"notes.txt", "notes.txt", "notes.txt"},
+      {L"my file.txt", "myfile.txt", "my file.txt"},
+      {L"docs\\a.txt", "docs\\a.txt", "docs/a.txt"},
+      {L"docs/a.txt", "docs\\a.txt", "docs/a.txt"},
       {L"DOCS\\VERYLONGFILENAME.TEXTILE", "DOCS\\VERYLONG.TEX", "docs/verylongfilename.textile"},
   };
   for (const Case& c : cases) {
     forgetNamedArguments();
-    EXPECT_EQ(commandTailFromArguments({c.argument}), " " + c.passed);
+    EXPECT_EQ(tailFor({c.argument}), " " + c.passed);
     EXPECT_TRUE(reaches(c.passed, c.file)) << c.passed;
   }
 }
 
 TEST_F(WindowsHostTest, AFullPathIsPassedWholeOrShortenedToFit) {
   file("notes.txt", "1");
-  const std::string dosForm = commandTailFromArguments({(root_ / "notes.txt").wstring()}).substr(1);
+  const std::string dosForm = tailFor({(root_ / "notes.txt").wstring()}).substr(1);
   EXPECT_TRUE(reaches(dosForm, "notes.txt")) << dosForm;
   EXPECT_TRUE(dosForm.starts_with("C:\\")) << dosForm;
   const fs::path deep = fs::path("a-long-folder-name") / "another-long-folder" / "and-one-more-folder" /
                         "yet-another-folder" / "and-the-last-of-them" / "verylongfilename.text";
   file(deep, "deep");
   forgetNamedArguments();
-  const std::string passed = commandTailFromArguments({(root_ / deep).wstring()}).substr(1);
+  const std::string passed = tailFor({(root_ / deep).wstring()}).substr(1);
   EXPECT_LE(passed.size(), 79u) << passed;
-  EXPECT_EQ(passed, "A-LONG-F\\ANOTHER-\\AND-ONE-\\YET-ANOT\\AND-THE-\\VERYLONG.TEX");
+  EXPECT_EQ(passed, "a-long-f\\another-\\and-one-\\yet-anot\\and-the-\\verylong.tex");
   EXPECT_TRUE(reaches(passed, deep));
 }
 
 TEST_F(WindowsHostTest, OtherArgumentsNameNothingAndPassAsTypedOrInDosForm) {
   file("my", "wrong");
   file("verylongfilename.text", "2");
-  EXPECT_EQ(commandTailFromArguments({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d",
-                                      L"my report.txt", L"a\x1b[2J\u25cb"}),
-            " /X missing.txt DOCS\\MISSING.TXT caf\x82 ? MYREPORT.TXT a?[2J?");
+  EXPECT_EQ(tailFor({L"/X", L"missing.txt", L"docs/missing.txt", L"caf\u00e9", L"\u4e2d", L"my report.txt",
+                     L"a\x1b[2J\u25cb"}),
+            " /X missing.txt docs\\missing.txt caf\x82 ? myreport.txt a?[2J?");
   for (const char* name : {"MISSING.TXT", "DOCS\\MISSING.TXT", "MYREPORT.TXT"}) {
     EXPECT_TRUE(reachesNothing(name)) << name;
   }
   forgetNamedArguments();
-  commandTailFromArguments({L"verylong.tex"});
+  tailFor({L"verylong.tex"});
   EXPECT_TRUE(reachesNothing("VERYLONG.TEX"));  // never the long name by its 8.3 cut
 }
 

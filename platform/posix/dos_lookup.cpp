@@ -1,5 +1,5 @@
-// DOS names and typed host paths looked up among host names, one
-// component at a time.
+// DOS names and typed host paths looked up among host names by the one
+// case rule of platform/name_search.
 #include "platform/posix/dos_lookup.h"
 
 #include <dirent.h>
@@ -11,7 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
-#include "platform/dos_names.h"
+#include "platform/name_search.h"
 #include "platform/short_string.h"
 
 namespace platform::posix {
@@ -66,17 +66,6 @@ std::string joined(const std::string& directory, std::string_view entry) {
   return path;
 }
 
-// The one file among the candidates, or nothing when there are several;
-// entries that reach the same file (links to it) are one.
-std::optional<std::string> onlyFileOf(const std::vector<std::string>& candidates) {
-  if (candidates.empty()) return std::nullopt;
-  const auto first = identityOf(candidates.front());
-  for (std::size_t i = 1; i < candidates.size(); ++i) {
-    if (!first || identityOf(candidates[i]) != first) return std::nullopt;
-  }
-  return candidates.front();
-}
-
 std::string asTyped(std::string_view text) { return std::string(text); }
 std::string inCp437(std::string_view hostName) { return utf8ToCp437(hostName); }
 
@@ -90,49 +79,46 @@ struct Spelling {
 constexpr Spelling kDosSpelling{hostNameOf, inCp437};
 constexpr Spelling kHostSpelling{asTyped, asTyped};
 
-// The entry of `directory` a component stands for: the entry of exactly
-// that host name, else the one entry whose spelling equals the component
-// ignoring the case of a-z. The exact name is tried first, so a directory
-// that may be entered but not listed still yields the names inside it.
-std::optional<std::string> entryFor(const std::string& directory, std::string_view component,
-                                    const Spelling& spelling) {
-  const std::string exact = joined(directory, spelling.exactHostName(component));
-  if (isEntry(exact)) return exact;
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return std::nullopt;
-  std::vector<std::string> sameName;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view hostName(entry->d_name);
-    if (hostName == "." || hostName == "..") continue;
-    if (equalIgnoringCase(spelling.seenAs(hostName), component)) sameName.push_back(joined(directory, hostName));
-  }
-  closedir(listing);
-  return onlyFileOf(sameName);
+// The host's directories as the name search asks for them.
+HostDirectories directoriesFor(const Spelling& spelling) {
+  HostDirectories host;
+  host.joined = joined;
+  host.exactEntry = [&spelling](const std::string& directory, std::string_view name) -> std::optional<std::string> {
+    std::string exact = joined(directory, spelling.exactHostName(name));
+    if (isEntry(exact)) return exact;
+    return std::nullopt;
+  };
+  host.entriesIgnoringCase = [&spelling](const std::string& directory, std::string_view name) {
+    std::vector<std::string> sameName;
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (listing == nullptr) return sameName;
+    while (const dirent* entry = readdir(listing)) {
+      const std::string_view hostName(entry->d_name);
+      if (hostName == "." || hostName == "..") continue;
+      if (equalIgnoringCase(spelling.seenAs(hostName), name)) sameName.push_back(joined(directory, hostName));
+    }
+    closedir(listing);
+    return sameName;
+  };
+  host.isDirectory = isDirectory;
+  host.sameFile = [](const std::string& a, const std::string& b) {
+    const auto identity = identityOf(a);
+    return identity.has_value() && identity == identityOf(b);
+  };
+  return host;
 }
 
-HostPath notFound(bool isLastComponent) {
-  return HostPath{std::nullopt, isLastComponent ? kFileNotFound : kPathNotFound};
+// kPathNotFound when the directory of the last component is missing.
+HostPath notFound(bool directoryFound) {
+  return HostPath{std::nullopt, directoryFound ? kFileNotFound : kPathNotFound};
 }
 
 // Follows the components of `rest`, split at `separator`, from `path`.
-HostPath followComponents(std::string path, std::string_view rest, char separator, const Spelling& spelling) {
-  if (rest.empty()) return notFound(true);  // a drive or the root is no file
-  for (;;) {
-    const std::size_t end = std::min(rest.find(separator), rest.size());
-    const bool isLast = end == rest.size();
-    const std::string_view component = rest.substr(0, end);
-    if (component.empty()) return notFound(isLast);
-    if (component == "." || component == "..") {
-      path = joined(path, component);
-    } else {
-      const auto entry = entryFor(path, component, spelling);
-      if (!entry) return notFound(isLast);
-      path = *entry;
-    }
-    if (isLast) return HostPath{path, 0};
-    if (!isDirectory(path)) return notFound(false);
-    rest.remove_prefix(end + 1);
-  }
+HostPath followComponents(const std::string& path, std::string_view rest, char separator, const Spelling& spelling) {
+  const NameSearch found =
+      searchName(path, componentsOf(rest, std::string_view(&separator, 1)), directoriesFor(spelling));
+  if (found.path) return HostPath{found.path, 0};
+  return notFound(found.directoryFound);
 }
 
 }  // namespace

@@ -19,16 +19,16 @@ struct HostPath {
 
 // "\" separates components; "X:" stands for the host root when a "\"
 // follows and for the current directory otherwise; "." and ".." pass
-// through. Each other component is the entry of exactly that name, else
-// the one entry whose CP437 form equals it ignoring the case of a-z;
-// never an entry by its 8.3 cut. Entries that are one file count once;
-// several candidates, or none, are not found.
+// through. The name stands for the path of exactly its spelling, else for
+// the one whole path whose components' CP437 forms equal its own ignoring
+// the case of a-z (platform/name_search); never an entry by its 8.3 cut.
+// Paths that are one file count once; several, or none, are not found.
 HostPath lookUpDosName(std::string_view dosName);
 
 // A host path as it was typed: the path of that spelling when there is
 // one (after links), else the one path whose components ("/" between
 // them, or "\\" in a path that has no "/") equal the typed ones ignoring
-// the case of a-z.
+// the case of a-z, by the same rule.
 HostPath lookUpHostPath(std::string_view typed);
 
 }  // namespace platform::posix

@@ -1,4 +1,4 @@
-// The POSIX process: start-up, the arguments, and every signal handler.
+// The POSIX process: start-up with the command tail, and every signal handler.
 #include "platform/posix/process.h"
 
 #include <signal.h>
@@ -60,10 +60,10 @@ bool take(volatile sig_atomic_t& noted) {
 
 }  // namespace
 
-void host::start(int argc, char** argv) {
+void host::start(const std::vector<std::string>& arguments) {
   handle(SIGINT, noteBreak, 0);  // no restart: a key wait must wake up to act on it
   signal(SIGPIPE, SIG_IGN);      // a closed output is an I/O error, not a kill
-  argumentTail = posix::commandTailFromArguments(argc, argv);
+  argumentTail = posix::commandTailFromArguments(arguments);
 }
 
 std::string host::commandTail() { return argumentTail; }

@@ -1,5 +1,5 @@
-// DOS names on a Windows host: the command tail from the UTF-16 command
-// line, DOS names mapped onto long Windows names, existence.
+// DOS names on a Windows host: the command tail from the arguments, DOS
+// names mapped onto long Windows names, existence.
 #pragma once
 
 #include <optional>
@@ -9,19 +9,17 @@
 
 namespace platform::windows {
 
-// The command tail as DOS passes it: a space and the arguments joined by
-// spaces, in CP437. An argument naming an existing host path is passed in
-// DOS form (components cut to 8.3, "/" as "\", spaces and tabs left out,
-// shortened to fit 79 characters) and remembered with its full path, so
-// that the DOS name the program opens for it reaches that very file. Any
-// other argument names nothing: one with a blank, or "/" or "\" after its
-// first character, is passed in DOS form too, the rest as typed; control
-// codes become "?".
-std::string commandTailFromArguments(const std::vector<std::wstring>& arguments);
+// The command tail as DOS passes it, from the arguments (UTF-8), by the
+// one rule of platform/named_arguments: each argument is looked up once
+// as a host path (its own spelling, else the one path equal to it ignoring
+// the case of a-z; "/" and "\\" both separate) and what it named is kept,
+// or that it named nothing.
+std::string commandTailFromArguments(const std::vector<std::string>& arguments);
 
-// The host path a DOS name stands for: the file an argument named under
-// that DOS form (nothing when it named none), else the path of exactly
-// that name, component by component; never a file by its 8.3 cut.
+// The host path a DOS name stands for: what the first argument that gave
+// the program that name named (nothing when it named none), else the path
+// of exactly that name, else the one path equal to it ignoring the case of
+// a-z (platform/name_search); never a file by its 8.3 cut.
 std::optional<std::wstring> hostPathOf(std::string_view dosName);
 
 // A regular file on a disk, after links; directories and devices (NUL,

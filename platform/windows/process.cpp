@@ -1,10 +1,8 @@
-// The Windows process: start-up, the arguments, Ctrl-C and Ctrl-Break.
+// The Windows process: start-up with the command tail, Ctrl-C and Ctrl-Break.
 #include "platform/windows/process.h"
 
-#include <shellapi.h>
-
-#include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -28,17 +26,6 @@ BOOL WINAPI noteBreak(DWORD event) {
   return TRUE;
 }
 
-// The last `kept` arguments of the command line: those main left after
-// taking its options.
-std::vector<std::wstring> hostArguments(int kept) {
-  int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::wstring> arguments;
-  for (int i = std::max(1, count - kept); i < count; ++i) arguments.emplace_back(words[i]);
-  LocalFree(words);
-  return arguments;
-}
-
 }  // namespace
 
 HANDLE windows::breakEvent() {
@@ -46,13 +33,11 @@ HANDLE windows::breakEvent() {
   return event;
 }
 
-// argv is in the ANSI code page, which may have lost characters of the
-// names; the UTF-16 command line has them all.
-void host::start(int argc, char**) {
+void host::start(const std::vector<std::string>& arguments) {
   // A missing drive or a failing disk is an error number, never a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   SetConsoleCtrlHandler(noteBreak, TRUE);
-  argumentTail = windows::commandTailFromArguments(hostArguments(argc - 1));
+  argumentTail = windows::commandTailFromArguments(arguments);
 }
 
 std::string host::commandTail() { return argumentTail; }
