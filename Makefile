@@ -1,16 +1,18 @@
-# Front door: `make run` and `make test` are all a fresh machine needs;
-# `make install`, `make uninstall` and `make deb` put the program on it.
-# The trees are CMakePresets.json's; dependencies.sh installs what is missing.
+# Front door: `make run`, `make check` and `make test` are all a fresh
+# machine needs; `make install`, `make uninstall` and `make deb` put the
+# program on it. The trees are CMakePresets.json's; dependencies.sh
+# installs what is missing.
 BUILD := build
 PREFIX ?= /usr/local
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-# Every tree `make test` builds and tests, in this order: the Windows and
-# AArch64 builds first, since the release tree also runs their whole-program
-# tests.
-TEST_PRESETS := windows arm64 release sanitize tsan portable
+# Every tree `make test` builds, and every test preset it runs: each
+# tree's own tests, and the release tree's test programs against the
+# Windows and AArch64 programs.
+BUILD_PRESETS := windows arm64 release sanitize tsan portable
+TEST_PRESETS := windows arm64 release windows-programs arm64-programs sanitize tsan portable
 
-.PHONY: run program test windows arm64 install uninstall deb bench fuzz clean
+.PHONY: run program check test windows arm64 install uninstall deb bench fuzz clean
 
 # The program alone, without the tests and benchmarks.
 program:
@@ -18,13 +20,21 @@ program:
 	cmake --preset release >/dev/null
 	cmake --build --preset program
 
+# The program on the README's sample.
 run: program
-	$(BUILD)/tallox README.md
+	$(BUILD)/tallox doc/sample.txt
 
-# Every tree built, then every tree's tests; all of them run even when one fails.
+# The quick tier, after every change: the release tree and its native tests.
+check:
+	./dependencies.sh check
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	ctest --preset release
+
+# Every tree built, then every test preset; all of them run even when one fails.
 test:
 	./dependencies.sh
-	for preset in $(TEST_PRESETS); do \
+	for preset in $(BUILD_PRESETS); do \
 	  cmake --preset $$preset >/dev/null && cmake --build --preset $$preset || exit 1; \
 	done
 	@status=0; \

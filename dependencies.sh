@@ -4,6 +4,7 @@
 # when something is to be installed.
 # Usage: dependencies.sh build     the compiler, CMake and Ninja: the program
 #        dependencies.sh package   and what `make deb` needs
+#        dependencies.sh check     and what the native tests need (`make check`)
 #        dependencies.sh           everything `make test` builds and runs
 set -euo pipefail
 scope=${1:-all}
@@ -18,13 +19,15 @@ build_needs=(
 package_needs=(
   "dpkg-shlibdeps dpkg-dev"
 )
-test_needs=(
+check_needs=(
   "/usr/include/gtest/gtest.h libgtest-dev"
-  "/usr/src/googletest/CMakeLists.txt googletest"
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
   "groff groff-base"
   "lintian lintian"
+)
+cross_needs=(
+  "/usr/src/googletest/CMakeLists.txt googletest"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
   "wine wine"
   "/usr/lib/wine/wine64 wine64"
@@ -35,8 +38,12 @@ test_needs=(
 )
 
 needs=("${build_needs[@]}")
-[ "$scope" = build ] || needs+=("${package_needs[@]}")
-[ "$scope" = build ] || [ "$scope" = package ] || needs+=("${test_needs[@]}")
+case $scope in
+  build) ;;
+  package) needs+=("${package_needs[@]}") ;;
+  check) needs+=("${package_needs[@]}" "${check_needs[@]}") ;;
+  *) needs+=("${package_needs[@]}" "${check_needs[@]}" "${cross_needs[@]}") ;;
+esac
 
 present() {
   case $1 in

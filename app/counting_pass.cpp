@@ -5,6 +5,7 @@
 #include "app/counting_pass.h"
 
 #include <algorithm>
+#include <new>
 
 #include "count/engine.h"
 #include "platform/dos_errors.h"
@@ -69,10 +70,7 @@ std::size_t readAndMarkRun(platform::File& inputFile, unsigned char* run) {
   return static_cast<std::size_t>(length);
 }
 
-}  // namespace
-
-void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
-  std::int64_t counts[256] = {};
+void countInto(platform::File& inputFile, int workers, std::int64_t counts[256]) {
   if (platform::readsAtPositions(inputFile)) {
     const auto readAt = [&inputFile](std::int64_t offset, unsigned char* buffer, std::size_t length,
                                      std::size_t& got) {
@@ -86,6 +84,24 @@ void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
   } else {
     count::countRuns([&inputFile](unsigned char* run) { return readAndMarkRun(inputFile, run); }, counts);
   }
+}
+
+// On as many threads as there is memory for; when not even this thread's
+// space can be had, the run ends with the heap overflow error.
+void countWithinMemory(platform::File& inputFile, int workers, std::int64_t counts[256]) {
+  try {
+    countInto(inputFile, workers, counts);
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  platform::runtimeError(platform::kHeapOverflow);
+}
+
+}  // namespace
+
+void countFileBytes(platform::File& inputFile, CharTable& table, int workers) {
+  std::int64_t counts[256] = {};
+  countWithinMemory(inputFile, workers, counts);
   for (int k = 1; k <= 256; ++k) table.row(k).count += counts[k - 1];
 }
 

@@ -25,6 +25,8 @@ extern std::int64_t bytesLeft;          // set to the file's size by the driver
 // offsets; this thread writes every block's marks in file order. Nothing
 // is left running when it returns, and a run-time error or Ctrl-C that
 // ends the program meanwhile leaves the workers to the process's end.
+// Fewer workers count when there is no memory for all of their spaces;
+// none for this thread's either is run-time error 203, heap overflow.
 void countFileBytes(platform::File& inputFile, CharTable& table, int workers);
 
 // The same with as many workers as the engine finds worth it for the

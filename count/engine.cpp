@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -79,6 +80,13 @@ class Pass {
       if (!follow(onRun)) return failure_;
     }
     return 0;
+  }
+
+  // No run is taken from now on, and nobody waits for room any more.
+  void abandon() {
+    lowerFirstFailed(0);
+    std::lock_guard<std::mutex> lock(mutex_);
+    frontierMoved_.notify_all();
   }
 
  private:
@@ -195,6 +203,25 @@ class Pass {
   Slot slots_[kSlots];
 };
 
+// Up to `workers` more threads on the pass, each with a space of its own:
+// as many as the memory and the host allow, since fewer threads only make
+// the pass slower.
+void startWorkers(Pass& pass, int workers, std::vector<std::unique_ptr<ThreadSpace>>& spaces,
+                  std::vector<std::thread>& threads) {
+  for (int w = 1; w <= workers; ++w) {
+    try {
+      auto space = std::make_unique_for_overwrite<ThreadSpace>();
+      ThreadSpace& own = *space;
+      spaces.push_back(std::move(space));
+      threads.emplace_back([&pass, &own] { pass.work(own); });
+    } catch (const std::bad_alloc&) {
+      return;
+    } catch (const std::system_error&) {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int workersFor(int usableProcessors, std::int64_t size) {
@@ -205,21 +232,22 @@ int workersFor(int usableProcessors, std::int64_t size) {
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]) {
-  const std::unique_ptr<ThreadSpace[]> spaces(new ThreadSpace[static_cast<std::size_t>(workers) + 1]);
+  std::vector<std::unique_ptr<ThreadSpace>> spaces;
+  spaces.push_back(std::make_unique_for_overwrite<ThreadSpace>());
   auto pass = std::make_unique<Pass>(read, size);
   std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers));
-  for (int w = 1; w <= workers; ++w) {
-    try {
-      threads.emplace_back([&pass, &spaces, w] { pass->work(spaces[static_cast<std::size_t>(w)]); });
-    } catch (const std::system_error&) {
-      break;  // fewer threads only makes the pass slower
-    }
+  startWorkers(*pass, workers, spaces, threads);
+  std::uint16_t failure = 0;
+  try {
+    failure = pass->lead(*spaces[0], onRun);
+  } catch (...) {
+    pass->abandon();  // no thread may outlive what it counts into
+    for (std::thread& thread : threads) thread.join();
+    throw;
   }
-  const std::uint16_t failure = pass->lead(spaces[0], onRun);
   for (std::thread& thread : threads) thread.join();
   if (failure != 0) return failure;
-  for (int s = 0; s <= workers; ++s) takeByteCounts(spaces[static_cast<std::size_t>(s)].tables, counts);
+  for (const auto& space : spaces) takeByteCounts(space->tables, counts);
   return 0;
 }
 

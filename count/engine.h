@@ -39,11 +39,13 @@ using RunSink = std::function<void(const FinishedRun&)>;
 
 // Counts bytes [0, size) of the reader's input, runs of kRunBytes taken in
 // turn by this thread and `workers` more (fewer when the host grants
-// fewer). `onRun` hears of each run on this thread, in file order, after
-// it was read; the first run that fell short is the last it hears of, and
-// its error is returned without a count. Otherwise every byte is added to
-// counts[value] and 0 is returned. Nothing is left running when it
-// returns; an onRun that ends the process leaves the workers to its end.
+// fewer, or the memory for their spaces runs out). `onRun` hears of each
+// run on this thread, in file order, after it was read; the first run that
+// fell short is the last it hears of, and its error is returned without a
+// count. Otherwise every byte is added to counts[value] and 0 is returned.
+// Throws std::bad_alloc when not even this thread's space can be had.
+// Nothing is left running when it returns or an exception of onRun leaves
+// it; an onRun that ends the process leaves the workers to its end.
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]);
 
@@ -52,7 +54,8 @@ std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, in
 using RunReader = std::function<std::size_t(unsigned char* run)>;
 
 // For input that has no offsets, such as a pipe: adds every byte of the
-// runs `readRun` delivers to counts[value], on this thread.
+// runs `readRun` delivers to counts[value], on this thread. Throws
+// std::bad_alloc when the space for it cannot be had.
 void countRuns(const RunReader& readRun, std::int64_t counts[256]);
 
 }  // namespace count

@@ -17,5 +17,6 @@ constexpr std::uint16_t kFileNotOpen = 103;
 constexpr std::uint16_t kDeviceReadFault = 154;
 constexpr std::uint16_t kDeviceWriteFault = 160;
 constexpr std::uint16_t kDivisionByZero = 200;
+constexpr std::uint16_t kHeapOverflow = 203;  // the memory asked for cannot be had
 
 }  // namespace platform

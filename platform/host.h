@@ -49,6 +49,9 @@ bool startScreenOutput(bool draw);
 // while drawing, every changed cell and the cursor. `now` false: at most
 // every 30 ms.
 bool drawScreen(const ScreenImage& screen, bool now);
+// Whether a drawScreen since the last ask found the program continued
+// after a stop (Ctrl-Z, fg), so that what the terminal shows is the shell's.
+bool takeResumedAfterStop();
 void ringBell();
 // At the end: while drawing, the last screen, the colours and cursor put
 // back and the cursor below the last non-blank row; a terminal key input
@@ -74,7 +77,8 @@ constexpr FileHandle kNoFile = -1;
 std::uint16_t openFile(std::string_view dosName, bool readOnly, FileHandle& handle);
 std::uint16_t fileSize(FileHandle handle, std::int64_t& bytes);
 // Exactly `bytes` bytes; fewer before the end is kShortRead. `got` says
-// how many arrived, also when the read stopped short or failed.
+// how many arrived, also when the read stopped short or failed. The first
+// end a handle's reads meet is its end: later reads give nothing.
 std::uint16_t readFile(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got);
 // The same from `offset`, on any thread, several at once on one handle;
 // where the next readFile starts afterwards is unknown.
@@ -102,6 +106,10 @@ PathKind pathKind(std::string_view hostPath);
 // Opens a regular file or a stream read-only by its host path: 0 or a DOS
 // error number (kAccessDenied for anything that is neither by now).
 std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);
+// Whether the open regular file holds as many bytes as its size says:
+// not so on the host's pseudo file systems (Linux's proc, sysfs and the
+// like), whose files are made as they are read.
+bool sizeIsLength(FileHandle handle);
 // Opens a regular file read-only by its host path, and nothing else: a
 // FIFO or device found under the name is refused (kAccessDenied) without
 // waiting for a writer.
@@ -125,7 +133,8 @@ std::uint16_t listDirectory(std::string_view hostPath, std::vector<DirectoryEntr
 // Standard input as a file handle, for reading to its end; never closed.
 FileHandle standardInput();
 // Up to `bytes` bytes, as many as come in one read: `got` is 0 only at the
-// end of the input. 0 or a DOS error number.
+// end of the input, and from then on, though a terminal or FIFO would give
+// more (a second Ctrl-D, a new writer). 0 or a DOS error number.
 std::uint16_t readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got);
 // Standard output and standard error, as bytes. False when not all of it
 // could be written.

@@ -16,7 +16,9 @@ void startScreen();
 // Before a key wait: the changed cells drawn, or the whole screen as text.
 // Each returns false when the output could not be written.
 bool showForKeyWait(const ScreenImage& screen);
-// During long work: changed cells at most every 30 ms; no text.
+// During long work: changed cells at most every 30 ms; no text, but once
+// more the whole screen to a terminal that gets text when the program was
+// continued after a stop.
 bool showProgress(const ScreenImage& screen);
 // At the end, after the exit chain: the terminal handed back below the
 // last screen, or the last screen as text.

@@ -83,9 +83,11 @@ int countHostFile(const std::string& hostPath, const ProgramFacts& facts) {
   std::uint16_t error = 0;
   std::int64_t size = 0;
   if (kind != platform::host::PathKind::stream) error = platform::host::fileSize(file, size);
-  // A regular file whose size says 0 may hold more than it says (/proc,
-  // /sys): it is read to its end, as a stream is.
-  if (error == 0) error = size == 0 ? countToEnd(file, counts) : countSizedFile(file, size, counts);
+  // A regular file whose size says 0 may hold more than it says, and one of
+  // a pseudo file system (/proc, /sys) holds what it makes as it is read,
+  // whatever its size: both are read to their end, as a stream is.
+  const bool toItsEnd = size == 0 || !platform::host::sizeIsLength(file);
+  if (error == 0) error = toItsEnd ? countToEnd(file, counts) : countSizedFile(file, size, counts);
   platform::host::closeFile(file);
   if (error != 0) return reportReadError(hostPath, error);
   return writeTable(counts, facts);

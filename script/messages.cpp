@@ -68,4 +68,9 @@ int refuseCommandLine(std::string_view problem) {
   return 1;
 }
 
+int reportOutOfMemory() {
+  platform::host::writeStandardError("tallox: out of memory\n");
+  return platform::kHeapOverflow;
+}
+
 }  // namespace script

@@ -24,4 +24,8 @@ int report(std::string_view name, std::string_view reason, int exitCode);
 // error, the problem shown as typed, and returns 1.
 int refuseCommandLine(std::string_view problem);
 
+// Writes "tallox: out of memory" to standard error, asking for none, and
+// returns the heap overflow error's number, 203.
+int reportOutOfMemory();
+
 }  // namespace script

@@ -58,6 +58,7 @@ Exit status:
   100   the file delivered less than its size
   154   the file could not be read
   160   standard output could not be written
+  203   not enough memory to count, even on one thread
   255   Ctrl-C
 )";
 

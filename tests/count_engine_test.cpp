@@ -8,13 +8,73 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "count/kernel.h"
+#include "count/tables.h"
+
+namespace {
+
+// The threads' spaces (a read buffer and count tables each, on a page
+// boundary) are the only page-aligned allocations: a budget of bytes for
+// them (-1: none) stands for memory that runs out after so many spaces.
+constexpr std::size_t kPageAlignment = 4096;
+constexpr std::int64_t kSpaceBytes =
+    (count::kReadBytes + sizeof(count::CountTables) + kPageAlignment - 1) / kPageAlignment * kPageAlignment;
+std::atomic<std::int64_t> pageAlignedBytesLeft{-1};
+
+struct SpaceBudget {
+  explicit SpaceBudget(int spaces) { pageAlignedBytesLeft = spaces * kSpaceBytes; }
+  ~SpaceBudget() { pageAlignedBytesLeft = -1; }
+};
+
+// Takes `size` bytes from the budget, if there is one: false when they are not left.
+bool takeFromBudget(std::size_t size) {
+  const auto bytes = static_cast<std::int64_t>(size);
+  std::int64_t left = pageAlignedBytesLeft.load();
+  while (left >= 0) {
+    if (left < bytes) return false;
+    if (pageAlignedBytesLeft.compare_exchange_weak(left, left - bytes)) return true;
+  }
+  return true;
+}
+
+void* alignedAllocation(std::size_t size, std::size_t alignment) {
+  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+#ifdef _WIN32
+  return _aligned_malloc(rounded, alignment);
+#else
+  return std::aligned_alloc(alignment, rounded);
+#endif
+}
+
+void alignedRelease(void* memory) {
+#ifdef _WIN32
+  _aligned_free(memory);
+#else
+  std::free(memory);
+#endif
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  const auto align = static_cast<std::size_t>(alignment);
+  if (align >= kPageAlignment && !takeFromBudget(size)) throw std::bad_alloc();
+  if (void* memory = alignedAllocation(size, align)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
 
 namespace {
 
@@ -136,6 +196,60 @@ TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
         EXPECT_GE(input.furthestRead.load(), failAt + kRun) << where;
       }
     }
+  }
+}
+
+// Memory for only some of the threads' spaces: the pass counts every byte
+// on the threads that got one; without one for the caller it cannot count.
+TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
+  const std::int64_t size = 24 * kRun + 7;
+  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  std::int64_t plain[256] = {};
+  count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
+  for (const int spaces : {1, 2, 5}) {
+    MemoryInput input{bytes};
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
+    const count::PositionalReader reader = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                               std::size_t& got) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        readers.insert(std::this_thread::get_id());
+      }
+      return input.read(offset, buffer, length, got);
+    };
+    HeardRuns heard;
+    std::int64_t counts[256] = {};
+    {
+      const SpaceBudget budget(spaces);
+      ASSERT_EQ(count::countAtOffsets(reader, size, 7, heard.sink(), counts), 0) << spaces;
+    }
+    EXPECT_TRUE(std::equal(counts, counts + 256, plain)) << spaces;
+    EXPECT_EQ(heard.runs.size(), 25u) << spaces;
+    EXPECT_LE(readers.size(), static_cast<std::size_t>(spaces));
+  }
+  MemoryInput input{bytes};
+  HeardRuns heard;
+  std::int64_t counts[256] = {};
+  const SpaceBudget none(0);
+  EXPECT_THROW(count::countAtOffsets(input.reader(), size, 7, heard.sink(), counts), std::bad_alloc);
+  EXPECT_TRUE(heard.runs.empty());
+}
+
+// What the caller's onRun throws leaves the pass only once its threads
+// have ended: one left running would end the process.
+TEST(CountEngine, AnExceptionOfTheCallerLeavesNoThreadRunning) {
+  const std::int64_t size = 40 * kRun;
+  const std::vector<unsigned char> bytes = randomBytes(static_cast<std::size_t>(size));
+  for (const int workers : {0, 1, 7}) {
+    MemoryInput input{bytes};
+    std::int64_t counts[256] = {};
+    int heard = 0;
+    const count::RunSink throwing = [&heard](const count::FinishedRun&) {
+      if (++heard == 3) throw std::runtime_error("the caller gave up");
+    };
+    EXPECT_THROW(count::countAtOffsets(input.reader(), size, workers, throwing, counts), std::runtime_error);
+    EXPECT_EQ(heard, 3) << workers;
   }
 }
 

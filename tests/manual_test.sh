@@ -16,7 +16,7 @@ for device in utf8 ascii; do
 done
 
 for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS '"FILE NAMES"' '"OUTPUT WHEN NOT A TERMINAL"' \
-  '"EXIT STATUS"' ENVIRONMENT EXAMPLES; do
+  '"EXIT STATUS"' TERMINALS WINDOWS ENVIRONMENT EXAMPLES; do
   grep -qxF ".SH $section" "$page" || fail "no section $section"
 done
 

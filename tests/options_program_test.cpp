@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <thread>
 
+#include "count/engine.h"
+#include "count/tables.h"
 #include "tests/program_runner.h"
+#include "tests/tmux_pane.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
@@ -74,6 +79,22 @@ std::map<int, Counted> csvCounts(const std::string& csv) {
   return counts;
 }
 
+// The counts of a CSV table or of the screens, every code there, 0 where missing.
+std::map<int, long long> countsOnly(const std::map<int, Counted>& counted) {
+  std::map<int, long long> counts;
+  for (int code = 0; code < 256; ++code) counts[code] = 0;
+  for (const auto& [code, entry] : counted) counts[code] = entry.count;
+  return counts;
+}
+
+// The bytes counted here, with nothing of the program's.
+std::map<int, long long> countedHere(const std::string& content) {
+  std::map<int, long long> counts;
+  for (int code = 0; code < 256; ++code) counts[code] = 0;
+  for (const char byte : content) ++counts[static_cast<unsigned char>(byte)];
+  return counts;
+}
+
 std::string everyByteValue() {
   std::string content;
   for (int code = 0; code < 256; ++code) content += std::string(static_cast<std::size_t>(code % 7 + 1), char(code));
@@ -95,10 +116,9 @@ TEST_F(OptionsTest, HelpAndVersionWriteToStandardOutputAndEndWith0) {
 
   const ProgramRun version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  const std::set<std::string> versionLines = {"TALLOX 1.0 (20.12.26), count kernel: avx512\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: neon\n",
-                                              "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
+  const std::set<std::string> versionLines = {
+      "TALLOX 1.0 (20.12.26), count kernel: avx512\n", "TALLOX 1.0 (20.12.26), count kernel: avx2\n",
+      "TALLOX 1.0 (20.12.26), count kernel: neon\n", "TALLOX 1.0 (20.12.26), count kernel: scalar\n"};
   EXPECT_EQ(versionLines.count(version.output), 1u) << version.output;
   EXPECT_EQ(version.errors, "");
 }
@@ -342,6 +362,24 @@ TEST_F(OptionsTest, CsvReadsStreamsAndFilesThatSayTheyAreEmptyToTheirEnd) {
   EXPECT_EQ(null.output, csvOfContent(""));
 }
 
+// sysfs gives its attributes a size of a page and makes a few bytes at
+// each read: the file system tells them, and they are read as cat reads them.
+TEST_F(OptionsTest, CsvReadsTheFilesOfSysfsToTheirEndWhateverSizeTheyGive) {
+  for (const char* path :
+       {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/profiling"}) {
+    struct stat status {};
+    if (stat(path, &status) != 0 || access(path, R_OK) != 0) continue;
+    const std::string bytes = testing_support::shellOutput(std::string("cat ") + path);
+    ASSERT_NE(static_cast<std::size_t>(status.st_size), bytes.size()) << path << ": its size is its length";
+    const ProgramRun result = run({"--csv", path});
+    EXPECT_EQ(result.exitCode, 0) << path;
+    EXPECT_EQ(result.errors, "") << path;
+    EXPECT_EQ(countsOnly(csvCounts(result.output)), countedHere(bytes)) << path;
+    return;
+  }
+  GTEST_SKIP() << "no sysfs here";
+}
+
 TEST_F(OptionsTest, CsvOfAClosedStandardInputSaysSoWith6) {
   RunOptions closed = inScratch();
   closed.launcher = {"sh", "-c", "exec \"$0\" \"$@\" <&-"};
@@ -373,13 +411,19 @@ TEST_F(OptionsTest, CsvWaitsOnNonBlockingInputAndOutput) {
   const std::string expected = csvOfContent("abcdefg");
   RunOptions slowInput = inScratch();
   slowInput.nonBlockingKeys = true;
-  slowInput.callAfterBytesRead = 3;  // the first keys are read: the next read finds none
-  slowInput.keysLater = "defg";
+  slowInput.callWhen = testing_support::CallWhen::started;
+  static constexpr double kWaitSeconds = 1;
+  slowInput.whileRunning = [](testing_support::RunningProgram& program) {
+    // The first keys are read while this waits: the next read finds none.
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds));
+    program.type("defg");
+    program.endInput();
+  };
   const ProgramRun input = runTallox({"--csv", "-"}, "abc", slowInput);
   EXPECT_EQ(input.exitCode, 0);
   EXPECT_EQ(input.errors, "");
   EXPECT_EQ(input.output, expected);
-  EXPECT_LT(input.cpuSeconds, 0.25) << input.cpuSeconds;
+  EXPECT_LT(input.cpuSeconds, kWaitSeconds / 4) << input.cpuSeconds;
 
   dir.file("seven.txt", "abcdefg");
   RunOptions slowOutput = inScratch();
@@ -400,14 +444,95 @@ TEST_F(OptionsTest, CsvOfAFileThatCannotBeOpenedEndsWith3) {
   EXPECT_EQ(result.errors, std::string("tallox: ") + path + ": cannot open: access denied\n");
 }
 
-TEST_F(OptionsTest, CsvOfAFileThatShrinksWhileItIsReadIsAShortReadWith100) {
-  const std::string path = dir.file("shrinks", "");
-  ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
-  RunOptions options = inScratch();
-  options.callAfterBytesRead = std::int64_t{64} << 20;  // well into the count
-  options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
-  const ProgramRun result = runTallox({"--csv", "shrinks"}, "", options);
-  EXPECT_EQ(result.exitCode, 100);
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "tallox: shrinks: short read: the file ended before its size\n");
+// Runs of the program under an address-space limit (ulimit -v), on a file
+// large enough for every thread the host allows: the least memory it
+// counts with, found by measurement, and limits below and above it.
+class MemoryLimitTest : public testing_support::ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory is far beyond any such limit";
+#endif
+    if (testing_support::programCommand().size() > 1) {
+      GTEST_SKIP() << "a launcher (qemu) maps far more than the program itself";
+    }
+    std::mt19937 random(30);
+    content.resize(40 << 20);  // ten threads' worth: as many as the host allows
+    for (char& byte : content) byte = static_cast<char>(random());
+    dir.file("random.bin", content);
+    expected = countedHere(content);
+  }
+  RunOptions limitedTo(std::int64_t kib) const {
+    RunOptions options = inScratch();
+    options.launcher = {"bash", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\""};
+    return options;
+  }
+  // The least limit, to 16 KiB, under which `counts` succeeds (16 KiB less
+  // fails); every run above it must succeed too.
+  template <typename Counts>
+  std::int64_t leastLimit(Counts counts) const {
+    std::int64_t failing = 0;           // nothing runs in no memory
+    std::int64_t succeeding = 1 << 20;  // 1 GiB: room for every thread's stack and space
+    EXPECT_TRUE(counts(succeeding));
+    while (succeeding - failing > 16) {  // a power of two halved: it ends at 16
+      const std::int64_t middle = (failing + succeeding) / 2;
+      (counts(middle) ? succeeding : failing) = middle;
+    }
+    return succeeding;
+  }
+  // What one thread owns, the read buffer and count tables: less than half
+  // of it cannot be enough below the least limit.
+  static constexpr std::int64_t kHalfASpaceKib = (count::kReadBytes + sizeof(count::CountTables)) / 2 / 1024;
+  // Limits from the least one up to room for every thread: one, then more.
+  static constexpr std::int64_t kAboveKib[] = {0, 256, 1 << 10, 4 << 10, 16 << 10, 64 << 10};
+
+  std::string content;
+  std::map<int, long long> expected;
+};
+
+TEST_F(MemoryLimitTest, CsvCountsOnTheThreadsThereIsMemoryForAndSaysSoWhenThereIsNone) {
+  const auto csv = [&](std::int64_t kib) { return runTallox({"--csv", "random.bin"}, "", limitedTo(kib)); };
+  const std::int64_t least = leastLimit([&](std::int64_t kib) { return csv(kib).exitCode == 0; });
+  for (const std::int64_t above : kAboveKib) {
+    const ProgramRun counted = csv(least + above);
+    EXPECT_EQ(counted.exitCode, 0) << least << " + " << above;
+    EXPECT_EQ(counted.errors, "") << least << " + " << above;
+    EXPECT_EQ(countsOnly(csvCounts(counted.output)), expected) << least << " + " << above;
+  }
+  // Just below the least limit, whatever was asked for last; well below
+  // it, the thread's space.
+  for (const std::int64_t below : {std::int64_t{16}, kHalfASpaceKib}) {
+    const ProgramRun none = csv(least - below);
+    EXPECT_EQ(none.exitCode, 203) << least << " - " << below;
+    EXPECT_EQ(none.output, "") << least << " - " << below;
+    EXPECT_EQ(none.errors, "tallox: out of memory\n") << least << " - " << below;
+  }
+}
+
+TEST_F(MemoryLimitTest, TheScreenProgramCountsOnTheThreadsThereIsMemoryForAndReportsError203WhenThereIsNone) {
+  // Past the frequency view to the menu, then every page of the code view.
+  const std::string keys =
+      "\x1b"
+      "A" +
+      std::string(15, ' ');
+  const auto screen = [&](std::int64_t kib) { return runTallox({"random.bin"}, keys, limitedTo(kib)); };
+  const std::int64_t least = leastLimit([&](std::int64_t kib) { return screen(kib).exitCode == 0; });
+  for (const std::int64_t above : kAboveKib) {
+    const ProgramRun counted = screen(least + above);
+    EXPECT_EQ(counted.exitCode, 0) << least << " + " << above;
+    EXPECT_EQ(counted.errors, "") << least << " + " << above;
+    EXPECT_EQ(countsOnly(screenCounts(counted)), expected) << least << " + " << above;
+  }
+  const ProgramRun last = screen(least - 16);  // whatever was asked for last
+  EXPECT_EQ(last.exitCode, 203) << least;
+  EXPECT_EQ(last.errors, "");
+  EXPECT_TRUE(last.afterScreens.starts_with("Runtime error 203 at ")) << last.afterScreens;
+  const ProgramRun none = screen(least - kHalfASpaceKib);  // the thread's space, as the count starts
+  EXPECT_EQ(none.exitCode, 203) << least;
+  EXPECT_EQ(none.errors, "");
+  ASSERT_FALSE(none.screens.empty());
+  EXPECT_EQ(screenRow(none.screens.back(), 4), "RANDOM.BIN   41943040 bytes");
+  EXPECT_EQ(screenRow(none.screens.back(), 5), "Reading/Analyzing");
+  EXPECT_TRUE(none.afterScreens.starts_with("Runtime error 203 at ")) << none.afterScreens;
+  EXPECT_EQ(none.afterScreens.size(), std::string("Runtime error 203 at SSSS:OOOO.\n").size());
 }

@@ -11,10 +11,30 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "tests/read_hold.h"
+
 namespace testing_support {
+
+void RunningProgram::type(const std::string& keys) {
+  if (keyInput_ >= 0 && !keys.empty() && write(keyInput_, keys.data(), keys.size()) < 0) {
+    /* the program may be gone */
+  }
+}
+
+void RunningProgram::endInput() {
+  if (keyInput_ >= 0) close(keyInput_);
+  keyInput_ = -1;
+}
+
+void RunningProgram::closeOutput() {
+  if (output_ >= 0) close(output_);
+  output_ = -1;
+}
+
 namespace {
 
 std::vector<std::string> splitScreens(const std::string& output, std::string& rest) {
@@ -58,21 +78,14 @@ bool testingWindowsBuild() { return programCommand().back().ends_with(".exe"); }
 
 namespace {
 
-// How many bytes the process has read so far, by any call (its rchar);
-// 0 when that cannot be told.
-std::int64_t bytesReadBy(int pid) {
-  std::FILE* io = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r");
-  if (io == nullptr) return 0;
-  long long bytes = 0;
-  const int found = std::fscanf(io, "rchar: %lld", &bytes);
-  std::fclose(io);
-  return found == 1 ? bytes : 0;
-}
+// How long a run may take before the runner ends it: a guard against a
+// program that hangs, far beyond any run's need.
+constexpr int kDeadlineSeconds = 300;
 
 ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   int toChild[2];
   int fromChild[2];
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+  if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::FILE* errors = std::tmpfile();
   if (errors == nullptr) throw std::runtime_error("tmpfile");
   if (options.nonBlockingKeys) fcntl(toChild[0], F_SETFL, fcntl(toChild[0], F_GETFL) | O_NONBLOCK);
@@ -84,17 +97,23 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
     }
     fcntl(fromChild[1], F_SETFL, fcntl(fromChild[1], F_GETFL) | O_NONBLOCK);
   }
+  const bool holding = options.whileRunning && options.callWhen == CallWhen::readsHeld;
+  std::unique_ptr<ReadHold> hold;
+  std::vector<std::string> command;
+  if (holding) {
+    hold = std::make_unique<ReadHold>(options.holdReadsAt);
+    command = hold->launcher();
+  }
+  command.insert(command.end(), options.launcher.begin(), options.launcher.end());
+  for (const std::string& word : programCommand()) command.push_back(word);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], 0);
     dup2(fromChild[1], 1);
     dup2(fileno(errors), 2);
-    close(toChild[1]);
-    close(fromChild[0]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(121);
-    std::vector<std::string> command = options.launcher;
-    for (const std::string& word : programCommand()) command.push_back(word);
-    command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -104,18 +123,21 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
   close(toChild[0]);
   close(fromChild[1]);
   signal(SIGPIPE, SIG_IGN);
-  if (!keys.empty() && write(toChild[1], keys.data(), keys.size()) < 0) { /* the child may be gone */
-  }
-  const bool keysHeld = options.whileRunning || options.closeOutputAfterFirstScreen || !options.keysLater.empty();
-  if (!keysHeld) close(toChild[1]);
+  RunningProgram program(pid, toChild[1], fromChild[0]);
+  program.type(keys);
+  if (!options.whileRunning) program.endInput();
 
   ProgramRun run;
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + std::chrono::seconds(options.timeoutSeconds);
-  bool calledBack = !keysHeld;
-  bool outputClosed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+  bool called = !options.whileRunning;
+  const auto call = [&] {
+    called = true;
+    options.whileRunning(program);
+    if (hold) hold->release();
+  };
+  if (!called && options.callWhen == CallWhen::started) call();
   char buffer[65536];
-  for (;;) {
+  while (!program.outputClosed()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -123,35 +145,24 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
       run.timedOut = true;
       break;
     }
-    const bool readingCall = !calledBack && options.callAfterBytesRead >= 0;
-    if (readingCall && bytesReadBy(pid) >= options.callAfterBytesRead) {
-      calledBack = true;
-      if (!options.keysLater.empty() && write(toChild[1], options.keysLater.data(), options.keysLater.size()) < 0) {
-        /* the child may be gone */
-      }
-      if (options.whileRunning) options.whileRunning(pid);
-      if (!options.inputOpenToTheEnd) close(toChild[1]);
+    pollfd watched[2] = {{program.output(), POLLIN, 0}, {hold ? hold->heldDescriptor() : -1, POLLIN, 0}};
+    if (poll(watched, called ? 1 : 2, static_cast<int>(left.count())) <= 0) continue;
+    if (!called && watched[1].revents != 0) {
+      run.held = hold->waitUntilHeld();
+      call();
+      continue;
     }
-    const int wait = readingCall ? 5 : static_cast<int>(left.count());
-    pollfd watched{fromChild[0], POLLIN, 0};
-    if (poll(&watched, 1, wait) <= 0) continue;
-    const ssize_t n = read(fromChild[0], buffer, options.slowNonBlockingOutput ? 512 : sizeof buffer);
+    if (watched[0].revents == 0) continue;
+    const ssize_t n = read(program.output(), buffer, options.slowNonBlockingOutput ? 512 : sizeof buffer);
     if (n <= 0) break;
     if (options.slowNonBlockingOutput) std::this_thread::sleep_for(std::chrono::milliseconds(kSlowReadPauseMs));
     run.output.append(buffer, static_cast<std::size_t>(n));
-    if (!calledBack && options.callAfterBytesRead < 0 && run.output.find("\f\n") != std::string::npos) {
-      calledBack = true;
-      if (options.closeOutputAfterFirstScreen) {
-        close(fromChild[0]);
-        outputClosed = true;
-      }
-      if (options.whileRunning) options.whileRunning(pid);
-      if (!options.inputOpenToTheEnd) close(toChild[1]);
-      if (outputClosed) break;
+    if (!called && options.callWhen == CallWhen::firstScreen && run.output.find("\f\n") != std::string::npos) {
+      call();
     }
   }
-  if (!calledBack || options.inputOpenToTheEnd) close(toChild[1]);
-  if (!outputClosed) close(fromChild[0]);
+  program.endInput();
+  program.closeOutput();
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);

@@ -22,6 +22,7 @@ struct ProgramRun {
   double cpuSeconds = 0;             // the child's user and system time
   int endSignal = 0;                 // the signal that ended it, 0 when it exited
   bool timedOut = false;             // ended by the runner at its deadline
+  bool held = false;                 // CallWhen::readsHeld: the reads were held
 };
 
 // A slow reader (RunOptions::slowNonBlockingOutput) pauses this long after
@@ -37,37 +38,50 @@ inline double pausedSecondsOfASlowReader(std::size_t bytes) {
   return beyond <= 4096 ? 0 : static_cast<double>((beyond - 4096) / 512 + 1) * kSlowReadPauseMs / 1000;
 }
 
+// The program while it runs, as RunOptions::whileRunning gets it.
+class RunningProgram {
+ public:
+  RunningProgram(int pid, int keyInput, int output) : pid_(pid), keyInput_(keyInput), output_(output) {}
+  int pid() const { return pid_; }
+  void type(const std::string& keys);  // more key bytes
+  void endInput();                     // the key input reaches its end
+  void closeOutput();                  // nothing more is read, as by `| head -c 10`
+  bool outputClosed() const { return output_ < 0; }
+  int output() const { return output_; }
+
+ private:
+  int pid_;
+  int keyInput_;
+  int output_;
+};
+
+// When whileRunning is called.
+enum class CallWhen {
+  firstScreen,  // once the first screen has been read
+  started,      // at once
+  readsHeld,    // once reads of the file reach RunOptions::holdReadsAt (ReadHold), which go on after the call
+};
+
 struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
   // A command that starts the program, given it and its arguments (for
   // instance with fewer privileges); empty: the program is started itself.
   std::vector<std::string> launcher;
-  // Called with the child's pid once its first screen has been read, or
-  // once it has read callAfterBytesRead bytes when that is set (the
-  // launcher's own reads included: wine's are under 2 MiB); the key input
-  // stays open until it returns (for signals sent and files changed mid-run).
-  std::function<void(int pid)> whileRunning;
-  std::int64_t callAfterBytesRead = -1;
+  // Called once, at callWhen, for signals sent and files changed mid-run.
+  // The key input, otherwise closed once the keys are written, then stays
+  // open until the call ends it or the program ends.
+  std::function<void(RunningProgram&)> whileRunning;
+  CallWhen callWhen = CallWhen::firstScreen;
+  std::int64_t holdReadsAt = 0;
   // whileRunning changes nothing, so a run the launcher ended on a signal
   // of its own may be run again with it.
   bool callRepeatable = false;
-  // The key input stays open after whileRunning returns, until the
-  // program has ended: it must end by what the call did, not by Escape.
-  bool inputOpenToTheEnd = false;
-  int timeoutSeconds = 60;
   // The key input set O_NONBLOCK, as some parents leave a pipe.
   bool nonBlockingKeys = false;
-  // Written to the key input once the program has read callAfterBytesRead
-  // bytes (before whileRunning, if any), so that it waits for them.
-  std::string keysLater;
   // The output set O_NONBLOCK on a pipe of one page, read a little at a
   // time with a pause between reads: a slow reader behind a full pipe
   // (the backlog is taken off the output).
   bool slowNonBlockingOutput = false;
-  // Once the first screen has been read, nothing more is: the output is
-  // closed (as by `| head -c 10`), then whileRunning is called, then the
-  // key input is closed.
-  bool closeOutputAfterFirstScreen = false;
 };
 
 // The command that starts the program under test: TALLOX_BINARY from the

@@ -1,7 +1,6 @@
-// The whole program, run headless as a user runs it with redirection.
-// ProgramTest runs against both builds (the Windows one under wine) with
-// the same expected screens; PosixProgramTest and WindowsProgramTest hold
-// what only one host can have.
+// The whole program, run headless as a user runs it with redirection: the
+// cases every build passes with the same expected screens (the Windows
+// one under wine, the AArch64 one under qemu).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,86 +14,17 @@
 #include <thread>
 
 #include "tests/program_runner.h"
+#include "tests/program_screens.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
 using testing_support::runTallox;
 using testing_support::screenRow;
+using namespace testing_support;  // the expected screens
 
 namespace {
 
-std::string repeat(const std::string& piece, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += piece;
-  return result;
-}
-
-const std::vector<std::string> kBanner = {
-    "╔═ TALLOX " + repeat("═", 39) + " (c) The Tallox developers ═╗",
-    "║  V1.0     Counts each of the 256 byte values in one file" + std::string(19, ' ') + "║",
-    "╚═ 20.12.26 " + repeat("═", 39) + " Byte frequency analyser ═╝",
-};
-
-const std::string kEscBar = " ESC-exit";
-const std::string kPagingBar = " ESC-exit    ↓ -more";
-const std::string kMenuBar = " ESC-exit  or  display by  Frequency  AsciiCode  Both";
-
-const std::string kFrequencyHeader[] = {" Frequency    Char    Ascii code", " ---------   ------   ----------"};
-const std::string kCodeHeader[] = {" Ascii code     Char      Frequency", " ----------    ------     ---------"};
-const std::string kBothHeader[] = {" Frequency    Char      Ascii            Ascii     Char      Frequency",
-                                   " ---------   ------     -----            -----    ------     ---------"};
-
-// A whole headless screen from its non-blank rows, trailing spaces removed.
-std::string screen(const std::map<int, std::string>& rows) {
-  std::string text;
-  for (int row = 1; row <= 25; ++row) {
-    auto found = rows.find(row);
-    std::string line = found == rows.end() ? std::string() : found->second;
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + "\n";
-  }
-  return text;
-}
-
-// The banner, row 4 and the given window rows (window row r is screen row r + 4).
-std::string viewScreen(const std::string& row4, const std::map<int, std::string>& windowRows) {
-  std::map<int, std::string> rows{{1, kBanner[0]}, {2, kBanner[1]}, {3, kBanner[2]}, {4, row4}};
-  for (const auto& [row, text] : windowRows) rows[row + 4] = text;
-  return screen(rows);
-}
-
-std::string letterName(char c) { return std::string("   ") + c + "   "; }
-
-std::string frequencyLine(long long count, const std::string& name, int code) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%8lld     %s     %3d", count, name.c_str(), code);
-  return line;
-}
-
-std::string codeLine(long long count, const std::string& name, int code) {
-  char line[64];
-  std::snprintf(line, sizeof line, "    %3d        %s   %8lld", code, name.c_str(), count);
-  return line;
-}
-
-std::string bothLine(long long leftCount, const std::string& leftName, int leftCode, long long rightCount,
-                     const std::string& rightName, int rightCode) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%8lld     %s     %3d%8s%7s%3d     %s   %8lld", leftCount, leftName.c_str(),
-                leftCode, "", "", rightCode, rightName.c_str(), rightCount);
-  return line;
-}
-
 using ProgramTest = testing_support::ScratchDirectoryTest;
-
-using PosixProgramTest = ProgramTest;
-using WindowsProgramTest = ProgramTest;
-
-// When a signal or a file change mid-run comes: once the program has read
-// this much, well into the count of a file of several GiB (its marks past
-// the first row) and far beyond what any launcher, wine or qemu, reads
-// before the program opens its file.
-constexpr std::int64_t kIntoTheCount = std::int64_t{64} << 20;
 
 }  // namespace
 
@@ -284,51 +214,6 @@ TEST_F(ProgramTest, ArgumentFormsAUserTypes) {
   }
 }
 
-// A control code would split the command tail, so the name shows "?" in
-// its place and still reaches its file.
-TEST_F(PosixProgramTest, ControlCharactersInANameBecomeQuestionMarksAndReachTheFile) {
-  const std::string name = "\x1b[2J\x07x\x09y";
-  dir.file(name, "z");
-  const ProgramRun result = run({name});
-  EXPECT_EQ(result.exitCode, 0);
-  ASSERT_FALSE(result.screens.empty());
-  EXPECT_EQ(screenRow(result.screens[0], 4), "?[2J?XY   1 bytes");
-  EXPECT_EQ(screenRow(result.screens[0], 1), kBanner[0]);
-}
-
-// The file counted is the one named, or none: never a file that shares a
-// first word, a case-folded twin among several, or an 8.3 cut.
-TEST_F(PosixProgramTest, TheNamedFileOrNone) {
-  dir.file("my", "WRONG");
-  dir.file("upper.txt", "a");
-  dir.file("UPPER.TXT", "ccc");
-  dir.file("notes.txt", "nn");
-  dir.file("datafile_2025.csv", "dddd");
-  dir.file("Report Final.Txt", "rrrrr");
-  struct Case {
-    std::string argument;
-    int exitCode;
-    std::string row4;
-  };
-  const Case cases[] = {
-      {"my report.txt", 2, "MYREPORT.TXT- file not found"},
-      {"Upper.txt", 2, "UPPER.TXT- file not found"},
-      {"upper.txt", 0, "UPPER.TXT   1 bytes"},
-      {"UPPER.TXT", 0, "UPPER.TXT   3 bytes"},
-      {"./NOTES.TXT", 0, ".\\NOTES.TXT   2 bytes"},
-      {"NOTES.TXT", 0, "NOTES.TXT   2 bytes"},
-      {"datafile.csv", 2, "DATAFILE.CSV- file not found"},
-      {"DATAFILE.CSV", 2, "DATAFILE.CSV- file not found"},
-      {"report final.txt", 0, "REPORTFI.TXT   5 bytes"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun result = run({c.argument});
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.argument;
-    ASSERT_FALSE(result.screens.empty()) << c.argument;
-    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.argument;
-  }
-}
-
 // The exact spelling, else the one whole path equal to it ignoring the
 // case of a-z, whatever mix of exact and case-equal parts the name has:
 // two such paths name nothing.
@@ -368,10 +253,11 @@ TEST_F(ProgramTest, ANameEqualToTwoPathsIgnoringCaseNamesNothing) {
 TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   dir.file("some.txt", "some text");
   RunOptions options = inScratch();
-  options.whileRunning = [](int pid) { kill(pid, SIGINT); };
-  // wine hands the break over on a thread of its own, so an end of input
-  // could overtake it; the Windows key wait wakes on the break itself.
-  options.inputOpenToTheEnd = testing_support::testingWindowsBuild();
+  options.whileRunning = [](testing_support::RunningProgram& program) {
+    // The input stays open: the key wait must wake for the break itself,
+    // also for one that comes just before the wait begins.
+    kill(program.pid(), SIGINT);
+  };
   const ProgramRun result = runTallox({"some.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 255);
   ASSERT_EQ(result.screens.size(), 2u);
@@ -379,51 +265,6 @@ TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {
   EXPECT_EQ(screenRow(result.screens[1], 24), kMenuBar + "^C");
   EXPECT_EQ(screenRow(result.screens[1], 25), "");
   EXPECT_EQ(screenRow(result.screens[1], 4), "SOME.TXT   9 bytes");
-}
-
-// Reads of the file fail part-way (a preloaded shim): whatever the host's
-// reason, the screen program ends with read fault 154 and --csv says so.
-TEST_F(PosixProgramTest, AReadThatFailsIs154WhateverItsReason) {
-#ifndef TALLOX_READ_FAILURE_SHIM
-  GTEST_SKIP() << "the sanitizers' read interceptors come before any preloaded library";
-#else
-  if (testing_support::programCommand().size() > 1) {
-    GTEST_SKIP() << "a launcher (qemu) makes the program's reads itself, past a preloaded library";
-  }
-  dir.file("big.bin", std::string(1 << 20, 'b'));
-  for (const int error : {ENOMEM, EAGAIN, EIO}) {
-    RunOptions failing = inScratch();
-    failing.launcher = {"env", std::string("LD_PRELOAD=") + TALLOX_READ_FAILURE_SHIM,
-                        "TALLOX_FAIL_ERRNO=" + std::to_string(error), "TALLOX_FAIL_AFTER=65536"};
-    const ProgramRun screenRun = runTallox({"big.bin"}, "", failing);
-    EXPECT_EQ(screenRun.exitCode, 154) << error;
-    ASSERT_FALSE(screenRun.screens.empty()) << error;
-    EXPECT_EQ(screenRow(screenRun.screens[0], 4), "BIG.BIN   1048576 bytes");
-    EXPECT_TRUE(screenRun.afterScreens.starts_with("Runtime error 154 at ")) << screenRun.afterScreens;
-
-    const ProgramRun csvRun = runTallox({"--csv", "big.bin"}, "", failing);
-    EXPECT_EQ(csvRun.exitCode, 154) << error;
-    EXPECT_EQ(csvRun.output, "");
-    EXPECT_EQ(csvRun.errors, "tallox: big.bin: read error\n") << error;
-  }
-#endif
-}
-
-// A slow reader behind a non-blocking output is waited for: every screen
-// arrives, without the wait burning the processor.
-TEST_F(PosixProgramTest, ASlowNonBlockingOutputGetsAllOfIt) {
-  dir.file("hw.txt", "hello world");
-  const std::string keys = "AB\x1b";
-  const ProgramRun expected = runTallox({"hw.txt"}, keys, inScratch());
-  ASSERT_EQ(expected.exitCode, 0);
-  RunOptions slow = inScratch();
-  slow.slowNonBlockingOutput = true;
-  const ProgramRun result = runTallox({"hw.txt"}, keys, slow);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output, expected.output);
-  const double paused = testing_support::pausedSecondsOfASlowReader(expected.output.size());
-  ASSERT_GT(paused, 0);
-  EXPECT_LT(result.cpuSeconds, paused / 4) << result.cpuSeconds;
 }
 
 TEST_F(ProgramTest, AFileThatDeliversLessThanItsSizeIsRuntimeError100) {
@@ -471,41 +312,6 @@ TEST_F(ProgramTest, ASparse5GiBFileIsCountedWhole) {
                  {{1, kCodeHeader[0]}, {2, kCodeHeader[1]}, {3, "      0         Null     5368709K"}, {21, kMenuBar}}));
 }
 
-TEST_F(ProgramTest, AFileThatShrinksWhileItIsCountedIsRuntimeError100) {
-  const std::string path = dir.file("shrinks", "");
-  ASSERT_EQ(truncate(path.c_str(), 8LL << 30), 0);
-  RunOptions options = inScratch();
-  options.callAfterBytesRead = kIntoTheCount;
-  options.whileRunning = [&path](int) { ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0); };
-  const ProgramRun result = runTallox({"shrinks"}, "", options);
-  EXPECT_EQ(result.exitCode, 100);
-  ASSERT_EQ(result.screens.size(), 1u);  // no view was shown
-  EXPECT_EQ(screenRow(result.screens[0], 4), "SHRINKS   8589934592 bytes");
-  EXPECT_EQ(screenRow(result.screens[0], 5), repeat("■", 80));  // the marks have scrolled the window
-  EXPECT_TRUE(result.afterScreens.starts_with("Runtime error 100 at ")) << result.afterScreens;
-}
-
-TEST_F(ProgramTest, CtrlBreakWhileCountingStopsTheCount) {
-  const std::string path = dir.file("huge", "");
-  ASSERT_EQ(truncate(path.c_str(), 64LL << 30), 0);
-  RunOptions options = inScratch();
-  options.callAfterBytesRead = kIntoTheCount;
-  options.whileRunning = [](int pid) { kill(pid, SIGINT); };
-  const ProgramRun result = runTallox({"huge"}, "", options);
-  EXPECT_EQ(result.exitCode, 255);
-  ASSERT_EQ(result.screens.size(), 1u);
-  EXPECT_EQ(screenRow(result.screens[0], 4), "HUGE   68719476736 bytes");
-  // The marks run on to the break mark, which ends its line; marks that
-  // filled their row leave it at the start of the next, and a mark in the
-  // row's last but one column leaves the caret the last one.
-  const std::string screen = result.screens[0];
-  const bool behindTheMarks = screen.find("■^C\n") != std::string::npos;
-  const bool belowAFullRow = screen.find(repeat("■", 80) + "\n^C\n") != std::string::npos;
-  const bool acrossTheRowEnd = screen.find(repeat("■", 79) + "^\nC\n") != std::string::npos;
-  EXPECT_TRUE(behindTheMarks || belowAFullRow || acrossTheRowEnd) << screen;
-  EXPECT_EQ(result.afterScreens, "");
-}
-
 TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
   dir.file("some.txt", "text");
   int output[2];
@@ -535,7 +341,10 @@ TEST_F(ProgramTest, AClosedStandardOutputEndsTheProgramInsteadOfSpinning) {
 TEST_F(ProgramTest, AnOutputClosedBeforeTheLastScreenEndsWith160) {
   dir.file("hw.txt", "hello world");
   RunOptions options = inScratch();
-  options.closeOutputAfterFirstScreen = true;  // the Escape comes after the reader is gone
+  options.whileRunning = [](testing_support::RunningProgram& program) {
+    program.closeOutput();
+    program.endInput();  // the Escape comes after the reader is gone
+  };
   const ProgramRun result = runTallox({"hw.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 160);  // device write fault: the last screen is lost
   ASSERT_EQ(result.screens.size(), 1u);
@@ -547,7 +356,10 @@ TEST_F(ProgramTest, ANonBlockingKeyInputWaitsWithoutSpinning) {
   RunOptions options = inScratch();
   options.nonBlockingKeys = true;
   static constexpr double kWaitSeconds = 2;
-  options.whileRunning = [](int) { std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds)); };
+  options.whileRunning = [](testing_support::RunningProgram& program) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds));
+    program.endInput();
+  };
   options.callRepeatable = true;
   const ProgramRun result = runTallox({"hw.txt"}, "", options);
   EXPECT_EQ(result.exitCode, 0);
@@ -555,33 +367,4 @@ TEST_F(ProgramTest, ANonBlockingKeyInputWaitsWithoutSpinning) {
   // A bound on the resources the wait takes, not on its speed: a wait that
   // retried its read would burn the whole time.
   EXPECT_LT(result.cpuSeconds, kWaitSeconds / 4) << result.cpuSeconds;
-}
-
-TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
-  dir.file("notes.txt", "1");
-  dir.file("my file.txt", "22");
-  dir.file("docs/a.txt", "333");
-  dir.file("docs/verylongfilename.text", "4444");
-  struct Case {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string row4;
-  };
-  const Case cases[] = {
-      {{"Z:" + dir.path() + "/notes.txt"}, 0, "Z:\\TMP\\TALLOX-T\\NOTES.TXT   1 bytes"},
-      {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
-      {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
-      {{"docs/a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
-      {{"DOCS\\VERYLONG.TEX"}, 2, "DOCS\\VERYLONG.TEX- file not found"},  // never by the 8.3 cut
-      {{"my report.txt"}, 2, "MYREPORT.TXT- file not found"},
-      {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
-      {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
-      {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun result = run(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
-    ASSERT_FALSE(result.screens.empty());
-    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.arguments[0];
-  }
 }

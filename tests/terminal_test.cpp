@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 
 #include "tests/program_runner.h"
+#include "tests/read_hold.h"
 #include "tests/tmux_pane.h"
 #include "tests/view_walk.h"
 
@@ -29,8 +32,10 @@ class TerminalTest : public ::testing::Test {
     for (int i = 0; i < 20; ++i) page += std::string(static_cast<std::size_t>(i + 1), static_cast<char>('a' + i));
     dir.file("page.txt", page);
   }
-  std::string run(const std::string& arguments) {
-    return "cd " + quoted(dir.path()) + " && " + TALLOX_BINARY + " " + arguments;
+  std::string run(const std::string& arguments, const std::vector<std::string>& launcher = {}) {
+    std::string command = "cd " + quoted(dir.path()) + " &&";
+    for (const std::string& word : launcher) command += " " + quoted(word);
+    return command + " " + TALLOX_BINARY + " " + arguments;
   }
   // The screens of a headless run with the same arguments and keys, as lines.
   std::vector<std::vector<std::string>> headlessScreens(const std::vector<std::string>& arguments,
@@ -252,21 +257,42 @@ TEST_F(TerminalTest, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
   EXPECT_TRUE(pane.waitUntil([&] { return pane.capture(true) == menu; })) << pane.capture();
 }
 
+// A resize while the count waits half-way (a preloaded library) is drawn
+// at the count's next mark: what follows fits the new size.
+TEST_F(TerminalTest, AResizeMidCountRedrawsForTheNewSize) {
+  if (!testing_support::ReadHold::possible()) GTEST_SKIP() << "no library can be preloaded into this program";
+  dir.file("text", std::string(std::size_t{2} << 20, 't'));
+  const auto screens = headlessScreens({"text"}, "");
+  ASSERT_FALSE(screens.empty());
+  testing_support::ReadHold hold(std::int64_t{1} << 20);
+  TmuxPane pane(80, 25, run("text", hold.launcher()));
+  ASSERT_TRUE(hold.waitUntilHeld()) << pane.capture();
+  pane.resize(60, 20);
+  ASSERT_TRUE(hold.waitUntilSignalHandled()) << pane.capture();
+  hold.release();
+  const auto expected = bottomLeft(screens[0], 60, 20);
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == expected; })) << pane.capture();
+}
+
+// The count is held half-way (a preloaded library) while the keys and
+// Ctrl-Z come, so they come mid-count on any machine.
 TEST_F(TerminalTest, KeysTypedAheadOfCtrlZStayTheProgramsInTheirOrder) {
-  const std::string path = dir.file("zeros", "");
-  // A count that takes a while even on all cores: the keys come while it runs.
-  ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
+  if (!testing_support::ReadHold::possible()) GTEST_SKIP() << "no library can be preloaded into this program";
+  dir.file("zeros", std::string(std::size_t{2} << 20, '\0'));
   const auto screens = headlessScreens({"zeros"}, "ab");  // the menu, the code view, the combined view
   ASSERT_GE(screens.size(), 3u);
+  testing_support::ReadHold hold(std::int64_t{1} << 20);
   TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
   ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
-  pane.typeLine(run("zeros"));
-  ASSERT_TRUE(pane.waitFor("■■■■")) << pane.capture();  // the count has begun
-  pane.keys("a b C-z");                                 // typed while the count runs, unread yet
+  pane.typeLine(run("zeros", hold.launcher()));
+  ASSERT_TRUE(hold.waitUntilHeld()) << pane.capture();
+  pane.keys("a b C-z");  // typed while the count waits, unread yet
+  // The stop is noted now and taken at the count's next mark.
+  ASSERT_TRUE(hold.waitUntilSignalHandled()) << pane.capture();
+  hold.release();
   ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
   pane.typeLine("fg");  // a shell that had taken the keys would read "abfg"
-  // The rest of the count comes first, long on a small or busy machine.
-  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; }, 300)) << pane.capture();
+  EXPECT_TRUE(pane.waitUntil([&] { return pane.lines() == screens[2]; })) << pane.capture();
 }
 
 TEST_F(TerminalTest, ADumbTerminalGetsTheScreensAsTextAndStillGivesKeysAtOnce) {
@@ -289,6 +315,53 @@ TEST_F(TerminalTest, ADumbTerminalGetsTheScreensAsTextAndStillGivesKeysAtOnce) {
     }
     EXPECT_EQ(text.find("\x1b"), std::string::npos);
     expectHandedBack(pane, setting);
+  }
+}
+
+// The shell writes its lines below the last text screen while the program
+// is stopped; fg writes the screen again, with no key pressed.
+TEST_F(TerminalTest, ADumbTerminalGetsTheCurrentScreenAgainAfterFg) {
+  const auto screens = headlessScreens({"page.txt"}, "");
+  ASSERT_FALSE(screens.empty());
+  const std::string firstScreen = joined(screens[0]);
+  const auto copiesShown = [](TmuxPane& pane, const std::string& text) {
+    const std::string shown = pane.capture(false, true);
+    int copies = 0;
+    for (std::size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + text.size())) ++copies;
+    return copies;
+  };
+  TmuxPane pane(80, 25, TmuxPane::kInteractiveShell);
+  ASSERT_TRUE(pane.waitFor(TmuxPane::kPrompt));
+  pane.typeLine("export TERM=dumb");
+  pane.typeLine(run("page.txt"));
+  ASSERT_TRUE(pane.waitUntil([&] { return copiesShown(pane, firstScreen) == 1; })) << pane.capture(false, true);
+  pane.keys("C-z");
+  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.capture();
+  pane.typeLine("fg");
+  EXPECT_TRUE(pane.waitUntil([&] { return copiesShown(pane, firstScreen) == 2; })) << pane.capture(false, true);
+  pane.keys("Space");  // raw again: the key pages without an Enter
+  EXPECT_TRUE(pane.waitFor("display by")) << pane.capture();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.waitFor(TmuxPane::kPrompt)) << pane.capture();
+}
+
+// A terminal gives 0 for a Ctrl-D and would go on reading after it: the
+// first end is the end, so one Ctrl-D after a line ends the count.
+TEST_F(TerminalTest, OneCtrlDEndsTheCsvOfATerminal) {
+  TmuxPane pane(80, 25, run("--csv - > counts.csv"));
+  pane.keys("a b c Enter C-d");
+  ASSERT_TRUE(pane.waitFor("EXIT=0")) << pane.capture();
+  std::ifstream csv(dir.path() + "/counts.csv");
+  std::map<int, long long> counts;
+  std::string row;
+  std::getline(csv, row);
+  EXPECT_EQ(row, "code,name,count");
+  while (std::getline(csv, row)) {
+    counts[std::stoi(row.substr(0, row.find(',')))] = std::stoll(row.substr(row.rfind(',') + 1));
+  }
+  ASSERT_EQ(counts.size(), 256u);
+  for (const auto& [code, count] : counts) {
+    EXPECT_EQ(count, code == 'a' || code == 'b' || code == 'c' || code == '\n' ? 1 : 0) << code;
   }
 }
 

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/posix/descriptor_wait.h"
+#include "platform/posix/file_systems.h"
 #include "platform/posix/host_names.h"
 
 namespace platform {
@@ -32,6 +35,40 @@ std::uint16_t dosErrorOfOpen(int hostError) {
 std::uint16_t dosErrorOfRead(int hostError) { return hostError == EBADF ? kInvalidHandle : kDeviceReadFault; }
 
 int descriptorOf(host::FileHandle handle) { return static_cast<int>(handle); }
+
+// The descriptors whose reads have met the end of their input. A terminal
+// gives more after each Ctrl-D, a FIFO after a new writer comes: the first
+// end is the end, for every later read of the descriptor.
+class InputEnds {
+ public:
+  bool reached(int fd) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return ended_.contains(fd);
+  }
+  void note(int fd) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_.insert(fd);
+  }
+  // A closed descriptor's number may come again for another file.
+  void forget(int fd) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_.erase(fd);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<int> ended_;
+};
+
+InputEnds inputEnds;
+
+// One read(): what it gave, an end remembered as the end from then on.
+ssize_t readOnce(int fd, void* into, std::int64_t bytes) {
+  if (inputEnds.reached(fd)) return 0;
+  const ssize_t n = read(fd, into, static_cast<std::size_t>(bytes));
+  if (n == 0) inputEnds.note(fd);
+  return n;
+}
 
 std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::FileHandle& handle) {
   handle = host::kNoFile;
@@ -100,11 +137,13 @@ std::uint16_t host::fileSize(FileHandle handle, std::int64_t& bytes) {
   return 0;
 }
 
+bool host::sizeIsLength(FileHandle handle) { return !posix::onPseudoFileSystem(descriptorOf(handle)); }
+
 std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   auto* into = static_cast<unsigned char*>(buffer);
   got = 0;
   while (got < bytes) {
-    const ssize_t n = read(descriptorOf(handle), into + got, static_cast<std::size_t>(bytes - got));
+    const ssize_t n = readOnce(descriptorOf(handle), into + got, bytes - got);
     if (n > 0) {
       got += n;
     } else if (n == 0) {
@@ -136,7 +175,7 @@ std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buf
 std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   got = 0;
   for (;;) {
-    const ssize_t n = read(descriptorOf(handle), buffer, static_cast<std::size_t>(bytes));
+    const ssize_t n = readOnce(descriptorOf(handle), buffer, bytes);
     if (n >= 0) {
       got = n;
       return 0;
@@ -147,6 +186,7 @@ std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes
 }
 
 std::uint16_t host::closeFile(FileHandle handle) {
+  inputEnds.forget(descriptorOf(handle));
   return close(descriptorOf(handle)) != 0 && errno != EINTR ? kInvalidHandle : 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/process.h"
 
 namespace platform {
 namespace {
@@ -54,7 +55,7 @@ class KeyInput {
     std::memmove(buffer_, buffer_ + at_, static_cast<std::size_t>(filled_ - at_));
     filled_ -= at_;
     at_ = 0;
-    while (filled_ < static_cast<int>(sizeof buffer_) && waitForInput(0)) {
+    while (filled_ < static_cast<int>(sizeof buffer_) && inputWaiting()) {
       const ssize_t n = read(fd_, buffer_ + filled_, sizeof buffer_ - static_cast<std::size_t>(filled_));
       if (n <= 0) return;
       filled_ += static_cast<int>(n);
@@ -62,10 +63,18 @@ class KeyInput {
   }
 
  private:
-  // False when nothing came within timeoutMs or a signal woke the wait.
+  // False when nothing came within timeoutMs or a signal woke the wait,
+  // also one that came just before it began.
   bool waitForInput(int timeoutMs) {
+    pollfd watched[2] = {{fd_, POLLIN, 0}, {posix::signalWakeDescriptor(), POLLIN, 0}};
+    const int ready = poll(watched, 2, timeoutMs);
+    if (posix::takeSignalWake()) return false;
+    return ready > 0 && watched[0].revents != 0;
+  }
+
+  bool inputWaiting() {
     pollfd watched{fd_, POLLIN, 0};
-    return poll(&watched, 1, timeoutMs) > 0;
+    return poll(&watched, 1, 0) > 0;
   }
 
   bool isTerminal() {

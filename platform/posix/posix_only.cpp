@@ -1,10 +1,14 @@
 // The answers of the POSIX back end on systems other than Linux, where
 // POSIX alone is assumed.
 #include "platform/posix/affinity.h"
+#include "platform/posix/file_systems.h"
 
 namespace platform::posix {
 
 // POSIX has no affinity set to ask; the online processors stand for it.
 int affinityProcessorCount() { return 0; }
+
+// POSIX names no file system types: every file's size is taken at its word.
+bool onPseudoFileSystem(int) { return false; }
 
 }  // namespace platform::posix

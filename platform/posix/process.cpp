@@ -1,7 +1,11 @@
 // The POSIX process: start-up with the command tail, and every signal handler.
 #include "platform/posix/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/host.h"
 #include "platform/posix/host_names.h"
@@ -13,6 +17,10 @@ volatile sig_atomic_t breakSignalled = 0;
 volatile sig_atomic_t resizeSignalled = 0;
 volatile sig_atomic_t stopSignalled = 0;
 volatile sig_atomic_t continueSignalled = 0;
+// Each noted signal also writes a byte here, so a key wait that began just
+// after the program last looked at the notes still wakes up for it.
+int wakeRead = -1;
+int wakeWrite = -1;
 std::string argumentTail;
 posix::SignalSafeRestore restoreBeforeEnding = nullptr;  // set before its handlers are
 
@@ -33,10 +41,41 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
-void noteBreak(int) { breakSignalled = 1; }
-void noteResize(int) { resizeSignalled = 1; }
-void noteStop(int) { stopSignalled = 1; }
-void noteContinue(int) { continueSignalled = 1; }
+void wakeKeyWait() {
+  if (wakeWrite < 0) return;
+  const int saved = errno;
+  const char byte = 0;
+  (void)!write(wakeWrite, &byte, 1);  // a full pipe already wakes it
+  errno = saved;
+}
+
+void noteBreak(int) {
+  breakSignalled = 1;
+  wakeKeyWait();
+}
+void noteResize(int) {
+  resizeSignalled = 1;
+  wakeKeyWait();
+}
+void noteStop(int) {
+  stopSignalled = 1;
+  wakeKeyWait();
+}
+void noteContinue(int) {
+  continueSignalled = 1;
+  wakeKeyWait();
+}
+
+void openWakePipe() {
+  int ends[2];
+  if (pipe(ends) != 0) return;  // then only the signal's own EINTR wakes a wait
+  for (const int end : ends) {
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  wakeRead = ends[0];
+  wakeWrite = ends[1];
+}
 
 void endBySignal(int signalNumber) {
   restoreBeforeEnding();
@@ -61,6 +100,7 @@ bool take(volatile sig_atomic_t& noted) {
 }  // namespace
 
 void host::start(const std::vector<std::string>& arguments) {
+  openWakePipe();
   handle(SIGINT, noteBreak, 0);  // no restart: a key wait must wake up to act on it
   signal(SIGPIPE, SIG_IGN);      // a closed output is an I/O error, not a kill
   argumentTail = posix::commandTailFromArguments(arguments);
@@ -80,6 +120,16 @@ void posix::restoreOnEndingSignals(SignalSafeRestore restore) {
 }
 
 void posix::watchResize() { handle(SIGWINCH, noteResize, 0); }
+
+bool posix::takeSignalWake() {
+  if (wakeRead < 0) return false;
+  char drained[64];
+  bool woken = false;
+  while (read(wakeRead, drained, sizeof drained) > 0) woken = true;
+  return woken;
+}
+
+int posix::signalWakeDescriptor() { return wakeRead; }
 
 bool posix::takeResize() { return take(resizeSignalled); }
 

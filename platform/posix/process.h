@@ -10,6 +10,12 @@ namespace platform::posix {
 using SignalSafeRestore = void (*)();
 void restoreOnEndingSignals(SignalSafeRestore restore);
 
+// Readable once a noted signal (Ctrl-Break, resize, stop, continue) came,
+// until takeSignalWake empties it: a key wait watches it beside its input.
+// -1 before start-up.
+int signalWakeDescriptor();
+bool takeSignalWake();
+
 // SIGWINCH is noted; takeResize says whether one came since the last call.
 void watchResize();
 bool takeResize();

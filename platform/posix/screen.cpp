@@ -32,6 +32,8 @@ bool host::drawScreen(const ScreenImage& screen, bool now) {
   return posix::drawChangedCells(screen, now);
 }
 
+bool host::takeResumedAfterStop() { return posix::takeTerminalResumed(); }
+
 void host::ringBell() { posix::ringTerminalBell(); }
 
 bool host::handBackScreen(const ScreenImage& screen) { return posix::restoreTerminal(screen); }

@@ -31,6 +31,7 @@ struct Terminal {
   bool shownValid = false;                // false: the next draw sends every cell
   bool wholeScreenDue = false;            // the next draw clears the terminal and sends every cell
   bool cursorHidden = false;              // the program's cursor is in a row the terminal does not show
+  bool resumed = false;                   // taken back after a stop, not yet asked about
   int rows = screenHeight;                // the terminal's size
   int columns = screenWidth;
   timespec lastDraw{};  // when changed cells were last sent
@@ -199,6 +200,7 @@ void followResize() {
 // Raw mode and autowrap off again, and the whole screen at the next draw:
 // the shell may have drawn over it and the terminal may have changed size.
 void takeTerminalBack() {
+  terminal.resumed = true;
   enterRawMode();
   if (terminal.outputFd < 0) return;
   querySize();
@@ -264,6 +266,12 @@ void followTerminalSignals(const ScreenImage& screen) {
     takeBack = true;
   }
   if (takeBack) takeTerminalBack();
+}
+
+bool takeTerminalResumed() {
+  const bool resumed = terminal.resumed;
+  terminal.resumed = false;
+  return resumed;
 }
 
 bool drawChangedCells(const ScreenImage& screen, bool now) {

@@ -22,6 +22,10 @@ bool startTerminal(int screenFd, int keyFd);
 // the whole screen, with raw mode and autowrap off again.
 void followTerminalSignals(const ScreenImage& screen);
 
+// Whether followTerminalSignals took the terminal back after a stop since
+// the last ask.
+bool takeTerminalResumed();
+
 // Sends every cell that differs from what the terminal shows, then the
 // cursor. `now` false: only when 30 ms have passed since the last time,
 // unless the whole screen is due. False when the terminal could not be

@@ -2,6 +2,9 @@
 // into its DOS error number here, at the host's edge.
 #include <windows.h>
 
+#include <mutex>
+#include <set>
+
 #include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/windows/host_names.h"
@@ -34,6 +37,45 @@ std::uint16_t dosErrorOfRead(DWORD hostError) {
 }
 
 HANDLE handleOf(host::FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The handles whose reads have met the end of their input. A console gives
+// more after each Ctrl-Z line, a named pipe after a new writer comes: the
+// first end is the end, for every later read of the handle.
+class InputEnds {
+ public:
+  bool reached(host::FileHandle handle) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return ended_.contains(handle);
+  }
+  void note(host::FileHandle handle) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_.insert(handle);
+  }
+  // A closed handle's value may come again for another file.
+  void forget(host::FileHandle handle) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_.erase(handle);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<host::FileHandle> ended_;
+};
+
+InputEnds inputEnds;
+
+// One ReadFile: false when it failed; an end (0 bytes, or a pipe whose
+// writer is gone) is remembered as the end from then on.
+bool readOnce(host::FileHandle handle, void* into, DWORD asked, DWORD& got) {
+  got = 0;
+  if (inputEnds.reached(handle)) return true;
+  if (!ReadFile(handleOf(handle), into, asked, &got, nullptr)) {
+    if (GetLastError() != ERROR_BROKEN_PIPE) return false;
+    got = 0;
+  }
+  if (got == 0) inputEnds.note(handle);
+  return true;
+}
 
 std::uint16_t openDiskFile(const std::wstring& hostPath, bool readOnly, host::FileHandle& handle) {
   handle = host::kNoFile;
@@ -78,10 +120,7 @@ host::FileHandle host::standardInput() { return reinterpret_cast<FileHandle>(Get
 std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   DWORD n = 0;
   got = 0;
-  if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(bytes), &n, nullptr)) {
-    // A pipe whose writer is gone has simply ended.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : dosErrorOfRead(GetLastError());
-  }
+  if (!readOnce(handle, buffer, static_cast<DWORD>(bytes), n)) return dosErrorOfRead(GetLastError());
   got = n;
   return 0;
 }
@@ -93,6 +132,9 @@ std::uint16_t host::fileSize(FileHandle handle, std::int64_t& bytes) {
   return 0;
 }
 
+// Windows has no file system whose files' sizes are not their lengths.
+bool host::sizeIsLength(FileHandle) { return true; }
+
 std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   auto* into = static_cast<unsigned char*>(buffer);
   got = 0;
@@ -100,7 +142,7 @@ std::uint16_t host::readFile(FileHandle handle, void* buffer, std::int64_t bytes
     constexpr std::int64_t kLargestRead = 1 << 30;
     const auto asked = static_cast<DWORD>(bytes - got < kLargestRead ? bytes - got : kLargestRead);
     DWORD n = 0;
-    if (!ReadFile(handleOf(handle), into + got, asked, &n, nullptr)) return dosErrorOfRead(GetLastError());
+    if (!readOnce(handle, into + got, asked, n)) return dosErrorOfRead(GetLastError());
     if (n == 0) return kShortRead;
     got += n;
   }
@@ -129,7 +171,10 @@ std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buf
   return 0;
 }
 
-std::uint16_t host::closeFile(FileHandle handle) { return CloseHandle(handleOf(handle)) ? 0 : kInvalidHandle; }
+std::uint16_t host::closeFile(FileHandle handle) {
+  inputEnds.forget(handle);
+  return CloseHandle(handleOf(handle)) ? 0 : kInvalidHandle;
+}
 
 bool host::fileExists(std::string_view dosName) {
   const auto hostPath = windows::hostPathOf(dosName);

@@ -32,6 +32,9 @@ bool host::startScreenOutput(bool draw) {
 
 bool host::drawScreen(const ScreenImage& screen, bool now) { return windows::drawChangedRows(screen, now); }
 
+// A Windows console program is never stopped and continued.
+bool host::takeResumedAfterStop() { return false; }
+
 void host::ringBell() { windows::ringConsoleBell(); }
 
 bool host::handBackScreen(const ScreenImage& screen) {

@@ -1,0 +1,43 @@
+// The whole program, run headless under wine, in what only Windows has:
+// its path forms.
+#include <gtest/gtest.h>
+
+#include "tests/program_runner.h"
+
+using testing_support::ProgramRun;
+using testing_support::screenRow;
+
+namespace {
+
+using WindowsProgramTest = testing_support::ScratchDirectoryTest;
+
+}  // namespace
+
+TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
+  dir.file("notes.txt", "1");
+  dir.file("my file.txt", "22");
+  dir.file("docs/a.txt", "333");
+  dir.file("docs/verylongfilename.text", "4444");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string row4;
+  };
+  const Case cases[] = {
+      {{"Z:" + dir.path() + "/notes.txt"}, 0, "Z:\\TMP\\TALLOX-T\\NOTES.TXT   1 bytes"},
+      {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
+      {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
+      {{"docs/a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
+      {{"DOCS\\VERYLONG.TEX"}, 2, "DOCS\\VERYLONG.TEX- file not found"},  // never by the 8.3 cut
+      {{"my report.txt"}, 2, "MYREPORT.TXT- file not found"},
+      {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
+      {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
+      {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+    ASSERT_FALSE(result.screens.empty());
+    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.arguments[0];
+  }
+}
