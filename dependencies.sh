@@ -25,6 +25,8 @@ check_needs=(
   "tmux tmux"
   "groff groff-base"
   "lintian lintian"
+  "python3 python3"
+  "parallel parallel"
 )
 cross_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"
@@ -33,8 +35,6 @@ cross_needs=(
   "/usr/lib/wine/wine64 wine64"
   "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
   "qemu-aarch64 qemu-user"
-  "python3 python3"
-  "parallel parallel"
 )
 
 needs=("${build_needs[@]}")

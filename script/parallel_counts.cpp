@@ -129,14 +129,18 @@ void countOnOneThread(Slot& slot, ThreadSpace& space) {
   if (!open(slot, file, stream)) return;
   std::int64_t size = 0;
   std::uint16_t error = stream ? 0 : platform::host::fileSize(file, size);
-  if (error == 0 && size > kLargeFileBytes) {
+  // A regular file whose size says 0 may hold more than it says, and one of
+  // a pseudo file system (/proc, /sys) holds what it makes as it is read:
+  // both are read to their end, as a stream is.
+  const bool toItsEnd = stream || size == 0 || !platform::host::sizeIsLength(file);
+  if (error == 0 && !toItsEnd && size > kLargeFileBytes) {
     slot.largeFile = file;
     slot.largeSize = size;
     return;
   }
-  // A regular file whose size says 0 may hold more than it says (/proc).
-  if (error == 0)
-    error = size == 0 ? countToEnd(file, space, slot.result.counts) : countSized(file, size, space, slot.result.counts);
+  if (error == 0) {
+    error = toItsEnd ? countToEnd(file, space, slot.result.counts) : countSized(file, size, space, slot.result.counts);
+  }
   platform::host::closeFile(file);
   if (error != 0) {
     forgetTallies(space);
