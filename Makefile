@@ -71,6 +71,7 @@ bench:
 	cmake --build --preset release
 	$(BUILD)/bench/count_kernel_bench --benchmark_min_time=0.5
 	bench/compare.sh $(BUILD)
+	bench/statistics_compare.sh $(BUILD)
 	bench/many_files.sh $(BUILD)
 
 # Each libFuzzer target, for FUZZ_SECONDS, from its corpus.

@@ -23,6 +23,7 @@ check_needs=(
   "/usr/include/gtest/gtest.h libgtest-dev"
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
+  "ent ent"
   "groff groff-base"
   "lintian lintian"
   "python3 python3"

@@ -24,7 +24,7 @@ namespace count {
 namespace {
 
 // How far the threads may read ahead of the run this thread follows.
-constexpr std::int64_t kSlots = 64;
+constexpr std::int64_t kSlots = kRunSlots;
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
@@ -48,17 +48,20 @@ struct RunResult {
 
 class Pass {
  public:
-  Pass(const PositionalReader& read, std::int64_t size)
+  Pass(const PositionalReader& read, std::int64_t size, RunWork* work)
       : read_(read),
+        work_(work),
+        workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
         firstFailed_(runCount_) {}
 
   // A worker's life: runs until none is left to take.
-  void work(ThreadSpace& space) {
+  void work(ThreadSpace& space, int thread) {
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
-      const RunResult result = readAndCount(run, space);
+      const RunResult result = readAndCount(run, space, thread);
       if (!waitForRoom(run)) return;
+      keepWork(run, result, thread);
       publish(run, result);
     }
   }
@@ -67,11 +70,12 @@ class Pass {
   // onRun. The first failure heard of, or 0.
   std::uint16_t lead(ThreadSpace& space, const RunSink& onRun) {
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
-      const RunResult result = readAndCount(run, space);
+      const RunResult result = readAndCount(run, space, 0);
       while (run >= frontier_.load(std::memory_order_relaxed) + kSlots) {
         awaitFrontierRun();
         if (!follow(onRun)) return failure_;
       }
+      keepWork(run, result, 0);
       publish(run, result);
       if (!follow(onRun)) return failure_;
     }
@@ -99,7 +103,7 @@ class Pass {
 
   // Each piece is counted while it is still in this core's cache. A run
   // that falls short is not counted further: its pass ends in an error.
-  RunResult readAndCount(std::int64_t run, ThreadSpace& space) {
+  RunResult readAndCount(std::int64_t run, ThreadSpace& space, int thread) {
     const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes));
     RunResult result{0, 0};
@@ -112,9 +116,16 @@ class Pass {
         lowerFirstFailed(run);
         break;
       }
-      addByteCounts(space.tables, space.buffer, piece);
+      if (!workCounts_) addByteCounts(space.tables, space.buffer, piece);
+      if (work_ != nullptr)
+        work_->piece(thread, offset + static_cast<std::int64_t>(result.got - got), space.buffer, piece);
     }
     return result;
+  }
+
+  // A run that fell short is never put together with the others.
+  void keepWork(std::int64_t run, const RunResult& result, int thread) {
+    if (work_ != nullptr && result.error == 0) work_->keep(thread, run % kSlots);
   }
 
   void lowerFirstFailed(std::int64_t run) {
@@ -189,6 +200,8 @@ class Pass {
   }
 
   const PositionalReader& read_;
+  RunWork* const work_;
+  const bool workCounts_;
   const std::int64_t size_;
   const std::int64_t runCount_;
   alignas(64) std::atomic<std::int64_t> next_{0};
@@ -205,7 +218,7 @@ class Pass {
 
 // Up to `workers` more threads on the pass, each with a space of its own:
 // as many as the memory and the host allow, since fewer threads only make
-// the pass slower.
+// the pass slower. Worker w is thread w of the pass's work.
 void startWorkers(Pass& pass, int workers, std::vector<std::unique_ptr<ThreadSpace>>& spaces,
                   std::vector<std::thread>& threads) {
   for (int w = 1; w <= workers; ++w) {
@@ -213,13 +226,52 @@ void startWorkers(Pass& pass, int workers, std::vector<std::unique_ptr<ThreadSpa
       auto space = std::make_unique_for_overwrite<ThreadSpace>();
       ThreadSpace& own = *space;
       spaces.push_back(std::move(space));
-      threads.emplace_back([&pass, &own] { pass.work(own); });
+      threads.emplace_back([&pass, &own, w] { pass.work(own, w); });
     } catch (const std::bad_alloc&) {
       return;
     } catch (const std::system_error&) {
       return;
     }
   }
+}
+
+// The calling thread's space, kept for its next pass, so that many small
+// inputs counted one after another on one thread do not each map, fault
+// in and unmap a fresh one. Its tables are empty between passes.
+ThreadSpace& callerSpace() {
+  thread_local const std::unique_ptr<ThreadSpace> space = std::make_unique_for_overwrite<ThreadSpace>();
+  return *space;
+}
+
+void forgetTallies(ThreadSpace& space) {
+  std::int64_t discarded[256] = {};
+  takeByteCounts(space.tables, discarded);
+}
+
+std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                        std::int64_t counts[256], RunWork* work) {
+  ThreadSpace& own = callerSpace();
+  std::vector<std::unique_ptr<ThreadSpace>> spaces;  // the workers'
+  auto pass = std::make_unique<Pass>(read, size, work);
+  std::vector<std::thread> threads;
+  startWorkers(*pass, workers, spaces, threads);
+  std::uint16_t failure = 0;
+  try {
+    failure = pass->lead(own, onRun);
+  } catch (...) {
+    pass->abandon();  // no thread may outlive what it counts into
+    for (std::thread& thread : threads) thread.join();
+    forgetTallies(own);
+    throw;
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (failure != 0) {
+    forgetTallies(own);
+    return failure;
+  }
+  takeByteCounts(own.tables, counts);
+  for (const auto& space : spaces) takeByteCounts(space->tables, counts);
+  return 0;
 }
 
 }  // namespace
@@ -232,23 +284,12 @@ int workersFor(int usableProcessors, std::int64_t size) {
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]) {
-  std::vector<std::unique_ptr<ThreadSpace>> spaces;
-  spaces.push_back(std::make_unique_for_overwrite<ThreadSpace>());
-  auto pass = std::make_unique<Pass>(read, size);
-  std::vector<std::thread> threads;
-  startWorkers(*pass, workers, spaces, threads);
-  std::uint16_t failure = 0;
-  try {
-    failure = pass->lead(*spaces[0], onRun);
-  } catch (...) {
-    pass->abandon();  // no thread may outlive what it counts into
-    for (std::thread& thread : threads) thread.join();
-    throw;
-  }
-  for (std::thread& thread : threads) thread.join();
-  if (failure != 0) return failure;
-  for (const auto& space : spaces) takeByteCounts(space->tables, counts);
-  return 0;
+  return countWith(read, size, workers, onRun, counts, nullptr);
+}
+
+std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                             std::int64_t counts[256], RunWork& work) {
+  return countWith(read, size, workers, onRun, counts, &work);
 }
 
 void countRuns(const RunReader& readRun, std::int64_t counts[256]) {

@@ -11,9 +11,9 @@
 namespace count {
 
 constexpr std::size_t kBlockBytes = 16384;
-constexpr std::size_t kRunBytes = 32 * kBlockBytes;  // what a thread takes at a time: 512 KiB
-constexpr std::size_t kReadBytes = 128 * 1024;       // one positional read of a run
-constexpr int kMaxThreads = 8;                       // more stop paying
+constexpr std::size_t kRunBytes = 32 * kBlockBytes;              // what a thread takes at a time: 512 KiB
+constexpr std::size_t kReadBytes = 128 * 1024;                   // one positional read of a run
+constexpr int kMaxThreads = 8;                                   // more stop paying
 constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays for starting one
 
 // Threads besides the caller's for an input of `size` bytes on a host with
@@ -37,17 +37,40 @@ struct FinishedRun {
 };
 using RunSink = std::function<void(const FinishedRun&)>;
 
+// How many runs may be read ahead of the one onRun hears of next: run k's
+// results beside the counts may wait in slot k % kRunSlots until then.
+constexpr std::int64_t kRunSlots = 64;
+
+// Work on each run's bytes beside the counts, done by the thread that
+// reads the run (0 is the calling thread, 1..workers the others).
+class RunWork {
+ public:
+  virtual ~RunWork() = default;
+  // The next piece of the run this thread reads, in order within the run;
+  // `offset` is where the piece starts in the input.
+  virtual void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) = 0;
+  // The run this thread just read waits in `slot` until onRun hears of it.
+  virtual void keep(int thread, std::int64_t slot) = 0;
+  // The work counts every byte itself, so the engine's counts stay empty.
+  virtual bool countsEveryByte() const { return false; }
+};
+
 // Counts bytes [0, size) of the reader's input, runs of kRunBytes taken in
 // turn by this thread and `workers` more (fewer when the host grants
 // fewer, or the memory for their spaces runs out). `onRun` hears of each
 // run on this thread, in file order, after it was read; the first run that
 // fell short is the last it hears of, and its error is returned without a
 // count. Otherwise every byte is added to counts[value] and 0 is returned.
-// Throws std::bad_alloc when not even this thread's space can be had.
+// Throws std::bad_alloc when not even this thread's space can be had
+// (taken at its first pass and kept for its next ones).
 // Nothing is left running when it returns or an exception of onRun leaves
 // it; an onRun that ends the process leaves the workers to its end.
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256]);
+// The same, with `work` done on every run that is read whole; when the
+// work counts every byte, `counts` is left as it was.
+std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+                             std::int64_t counts[256], RunWork& work);
 
 // Fills `run` (kRunBytes) with the next bytes in order and gives their
 // number; 0 when there are no more.

@@ -1,5 +1,4 @@
-// The counts of one host file, or of standard input, as CSV for scripts:
-// no screen and no keys, the same counting engine as the screen run.
+// The counts as CSV for scripts: one row per byte value.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include <string_view>
 
 #include "script/facts.h"
+#include "script/results.h"
 
 namespace script {
 
@@ -14,19 +14,15 @@ namespace script {
 // holds a comma, a quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
+// A figure as scripts read it back exactly: the shortest text that parses
+// to the same double; an empty field when there is none.
+std::string csvNumber(const std::optional<double>& value);
+
 // "code,name,count" and then one row per byte value in code order, each
 // line ended by a line feed, each name as `facts` has it; counts exact.
+// `withFraction`: a fourth column "fraction", the count over all counted
+// bytes (empty when none were).
+std::string csvTable(const ByteCounts& counts, const ProgramFacts& facts, bool withFraction = false);
 std::string csvTable(const std::int64_t counts[256], const ProgramFacts& facts);
-
-// Counts the file at `hostPath` ("-": standard input to its end) and writes
-// its table to standard output. A regular file is read as far as its size
-// says, or to its end when that says 0; a pipe, FIFO or character device
-// to its end. A failure writes nothing there, reports "tallox: NAME:
-// reason" on standard error and gives the program's exit code: 2 nothing
-// to read under the name (missing, a directory), 3 cannot open (also a
-// directory on the way that may not be entered), 6 standard input not
-// open, 100 a file that delivered less than its size, 154 a failed read,
-// 160 standard output not written. Returns the exit code, 0 on success.
-int writeCsvCounts(const std::string& hostPath, const ProgramFacts& facts);
 
 }  // namespace script

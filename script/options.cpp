@@ -1,19 +1,26 @@
-// The host-side options: usage, version line, CSV counts.
+// The host-side options: one set read with CLI11, its refusals in our own
+// words, the usage text and the version line.
 #include "script/options.h"
+
+#include <CLI/CLI.hpp>
 
 #include "count/kernel.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
-#include "script/csv.h"
+#include "script/many_files.h"
 #include "script/messages.h"
+#include "script/outputs.h"
 
 namespace script {
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: tallox FILE
-       tallox --csv FILE...
-       tallox --csv --recursive DIR...
-       tallox --total [--csv] [--recursive] FILE...
+       tallox --csv [--fraction] [RANGE] FILE
+       tallox --stats [--csv | --json] [RANGE] FILE
+       tallox --json [RANGE] FILE
+       tallox --blocks[=SIZE] [--json] [RANGE] FILE
+       tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
+       tallox --total [-r] [RANGE] FILE...
        tallox --help | --version
 
 Counts how often each of the 256 byte values occurs in FILE and shows the
@@ -27,34 +34,70 @@ Keys:
                 (F7 is A, F8 is B)
   Ctrl-C        end at once
 
-Options, the first of them as the first argument:
-  --csv FILE    no screen, no keys: write "code,name,count" and one row per
-                byte value to standard output; FILE "-" is standard input
-  --csv FILE... several FILEs: "file,code,name,count", each file's rows led
-                by its name, in the order given; a file that cannot be
+Options, when the first argument is one; then in any order, as --NAME=V
+or --NAME V. No screen and no keys: the result on standard output, FILE "-"
+is standard input:
+  --csv FILE    write "code,name,count" and one row per byte value
+                  tallox --csv notes.txt
+  --fraction    with --csv: a fourth column, each count over all bytes
+                  tallox --csv --fraction notes.txt
+  --stats FILE  entropy, optimum compression, chi-square and how often
+                random bytes exceed it, mean, Monte Carlo pi, serial
+                correlation: one figure a line, with what random bytes
+                give; with --csv a header and one row, with --json an
+                object; a figure the bytes leave undefined is "undefined",
+                an empty field, null
+                  tallox --stats disk.img
+                  tallox --stats --csv disk.img
+  --json FILE   the figures, the 256 counts and their fractions as one
+                JSON object
+                  tallox --json firmware.bin
+  --blocks[=SIZE] FILE
+                offset, length, entropy and chi-square probability of
+                each SIZE bytes (the last may be shorter) in file order,
+                as CSV rows, with --json as a JSON array; SIZE at least
+                256; without it a power of two giving at most 4096 blocks,
+                at least 1K, and 64K on a stream
+                  tallox --blocks firmware.bin
+                  tallox --blocks=4K --json firmware.bin
+  --offset N    count from byte N on (a stream skips N bytes); at or past
+                the end the range is empty and the output says so
+                  tallox --stats --offset 1M disk.img
+  --length N    count at most N bytes
+                  tallox --csv --offset 512 --length 4K disk.img
+  FILE...       --csv, --stats, --json with several FILEs: a result per
+                file, in the order given, each named by its file: CSV
+                rows led by a "file" column, one --stats text or CSV row
+                per file, one JSON object a line; a file that cannot be
                 counted is one line on standard error, the others go on
+                  tallox --csv *.bin
   --recursive, -r
                 a FILE that is a directory stands for every regular file
                 under it, entries in byte order; links to directories,
                 FIFOs, sockets and devices inside it are passed over
-  --total       one more table, the sum over all files (rows with an empty
-                file field); without --csv, only that table
+                  tallox --stats --csv -r firmware/
+  --total       one more result, the sum over all files (CSV rows with an
+                empty file field, JSON "file": null); alone, only that,
+                as --csv writes it
+                  tallox --total -r corpus/
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
+RANGE is --offset N, --length N or both; N and SIZE are bytes, with K, M
+or G for 1024, 1024^2, 1024^3 times.
 
 When standard output is not a terminal, every screen is written as 25 lines
 of text and a line holding a form feed; keys are then read from standard
 input, and its end reads as Escape.
 
 Exit status:
-  0     Escape at the menu bar; --help, --version, --csv done, every
-        file counted (with several files: else the code of the first
-        file that failed)
+  0     Escape at the menu bar; --help, --version, an output done;
+        with several files, every one counted (else the code of the
+        first file that failed)
   1     no file named, or a wrong option
   2     no regular file under the name
   3     the file cannot be opened
-  6     --csv -: standard input is not open
+  6     FILE "-": standard input is not open
   100   the file delivered less than its size
   154   the file could not be read
   160   standard output could not be written
@@ -69,46 +112,192 @@ CommandRequest refusal(std::string problem) {
   return request;
 }
 
-// Reads the counting options and FILEs after the first argument.
-CommandRequest countRequest(const std::vector<std::string>& arguments) {
-  CommandRequest request;
-  request.action = CommandAction::writeCsv;
-  ManyFilesRequest& counting = request.counting;
+// What CLI11 reads, before it is judged.
+struct Given {
   bool csv = false;
-  bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
-    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      counting.files.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--csv") {
-      csv = true;
-    } else if (argument == "--total") {
-      counting.total = true;
-    } else if (argument == "--recursive" || argument == "-r") {
-      counting.recursive = true;
-    } else {
-      return refusal("unknown option " + argument);
+  bool stats = false;
+  bool json = false;
+  bool fraction = false;
+  bool help = false;
+  bool version = false;
+  bool recursive = false;
+  bool total = false;
+  std::string blocks;  // "auto" when given without a size
+  std::string offset;
+  std::string length;
+  std::vector<std::string> files;
+  bool blocksGiven = false;
+  bool offsetGiven = false;
+  bool lengthGiven = false;
+};
+
+// CLI11's words for a refusal, in ours where we have them.
+std::string problemOf(const CLI::ParseError& error, const std::vector<std::string>& arguments) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    for (const std::string& argument : arguments) {
+      if (argument == "--") break;
+      if (argument.size() > 1 && argument[0] == '-') {
+        const std::string name = argument.substr(0, argument.find('='));
+        static const char* const known[] = {"--csv",      "--stats", "--json",    "--blocks", "--offset",    "--length",
+                                            "--fraction", "--help",  "--version", "--total",  "--recursive", "-r"};
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
+      }
     }
   }
-  if (counting.files.empty()) return refusal(arguments[0] + " needs a FILE");
-  // --total alone asks for the sum only; --recursive alone, for a table each.
-  counting.eachFile = csv || !counting.total;
+  std::string text = error.what();
+  const std::size_t override = text.find(" was given a disallowed flag override");
+  if (override != std::string::npos) return "--" + text.substr(0, override) + " takes no value";
+  const std::size_t colon = text.find(": ");
+  if (text.starts_with("--") && colon != std::string::npos && text.ends_with(" missing")) {
+    return text.substr(0, colon) + " needs a value";
+  }
+  return text;
+}
+
+bool read(const std::vector<std::string>& arguments, Given& given, std::string& problem) {
+  CLI::App app;
+  app.set_help_flag();
+  app.add_flag("--csv", given.csv)->disable_flag_override();
+  app.add_flag("--stats", given.stats)->disable_flag_override();
+  app.add_flag("--json", given.json)->disable_flag_override();
+  app.add_flag("--fraction", given.fraction)->disable_flag_override();
+  app.add_flag("--help", given.help)->disable_flag_override();
+  app.add_flag("--version", given.version)->disable_flag_override();
+  app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
+  app.add_flag("--total", given.total)->disable_flag_override();
+  const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
+  const CLI::Option* offset =
+      app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* length =
+      app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("FILE", given.files);
+  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out.
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  if (std::find(arguments.begin(), end, "--blocks=") != end) {
+    problem = "--blocks takes a byte count such as 4096 or 4K, not \"\"";
+    return false;
+  }
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    problem = problemOf(error, arguments);
+    return false;
+  }
+  given.blocksGiven = blocks->count() > 0;
+  given.offsetGiven = offset->count() > 0;
+  given.lengthGiven = length->count() > 0;
+  return true;
+}
+
+// "--offset 4K" and the like; a refusal names the option and what it got.
+bool sizeOf(const char* option, const std::string& text, std::optional<std::int64_t>& size, std::string& problem) {
+  size = byteCountOf(text);
+  if (!size) problem = std::string(option) + " takes a byte count such as 4096 or 4K, not \"" + text + "\"";
+  return size.has_value();
+}
+
+// The output the options ask for, and what it may be combined with.
+CommandRequest judge(const Given& given) {
+  CommandRequest request;
+  const bool blocks = given.blocksGiven;
+  if (given.help || given.version) {
+    request.action = given.help ? CommandAction::showHelp : CommandAction::showVersion;
+    return request;
+  }
+  if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
+  if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
+  if (given.fraction && (!given.csv || given.stats || blocks)) {
+    return refusal("--fraction is a column of the --csv counts table");
+  }
+  const char* output = blocks        ? "--blocks"
+                       : given.stats ? "--stats"
+                       : given.json  ? "--json"
+                       : given.csv   ? "--csv"
+                       : given.total ? "--total"
+                                     : nullptr;
+  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json or --blocks");
+  if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
+  if (blocks && (given.files.size() > 1 || given.recursive || given.total)) {
+    return refusal("--blocks takes one FILE");
+  }
+  std::string problem;
+  std::optional<std::int64_t> offset;
+  if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
+  request.offset = offset.value_or(0);
+  if (given.lengthGiven && !sizeOf("--length", given.length, request.length, problem)) {
+    return refusal(problem);
+  }
+  if (blocks && given.blocks != "auto") {
+    if (!sizeOf("--blocks", given.blocks, request.blockBytes, problem)) return refusal(problem);
+    if (*request.blockBytes < kSmallestBlock) {
+      return refusal("--blocks takes a size of at least " + std::to_string(kSmallestBlock) + " bytes, not \"" +
+                     given.blocks + "\"");
+    }
+  }
+  request.files = given.files;
+  request.recursive = given.recursive;
+  request.total = given.total;
+  request.eachFile = given.csv || given.stats || given.json;  // --total alone: the sum only
+  request.fraction = given.fraction;
+  request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
+  if (blocks) {
+    request.action = CommandAction::writeBlocks;
+    if (request.format == Format::text) request.format = Format::csv;
+  } else if (given.stats || given.json) {
+    request.action = CommandAction::writeStatistics;
+  } else {
+    request.action = CommandAction::writeCsv;
+  }
   return request;
 }
 
 bool write(std::string_view text) { return platform::host::writeStandardOutput(text); }
 
-// One FILE's table as it always was; any more, or a tree or a total, as
-// rows named by their files.
-int writeCounts(const ManyFilesRequest& counting, const ProgramFacts& facts) {
-  if (counting.files.size() == 1 && !counting.recursive && !counting.total) {
-    return writeCsvCounts(counting.files[0], facts);
+// Whether the request gives a result per file, each named, rather than the
+// one result of one FILE: several FILEs, --recursive or --total.
+bool namesEachResult(const CommandRequest& request) {
+  return request.files.size() > 1 || request.recursive || request.total;
+}
+
+int carryOutCounting(const CommandRequest& request, const ProgramFacts& facts) {
+  if (namesEachResult(request)) {
+    return request.action == CommandAction::writeCsv ? writeCountsTablesOfEach(request, facts)
+                                                     : writeStatisticsOfEach(request);
   }
-  return writeCsvOfEach(counting, facts);
+  switch (request.action) {
+    case CommandAction::writeCsv: return writeCountsTable(request, facts);
+    case CommandAction::writeStatistics: return writeStatistics(request);
+    case CommandAction::writeBlocks: return writeBlocks(request);
+    default: return 1;
+  }
 }
 
 }  // namespace
+
+std::optional<std::int64_t> byteCountOf(const std::string& text) {
+  std::int64_t value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int digit = text[i] - '0';
+    if (value > (INT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (i == 0) return std::nullopt;
+  int shift = 0;
+  if (i + 1 == text.size()) {
+    switch (text[i]) {
+      case 'K': shift = 10; break;
+      case 'M': shift = 20; break;
+      case 'G': shift = 30; break;
+      default: return std::nullopt;
+    }
+  } else if (i != text.size()) {
+    return std::nullopt;
+  }
+  if (value > (INT64_MAX >> shift)) return std::nullopt;
+  return value << shift;
+}
 
 CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
   CommandRequest request;
@@ -120,10 +309,13 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request.action = CommandAction::showHelp;
   } else if (first == "--version") {
     request.action = CommandAction::showVersion;
-  } else if (first == "--csv" || first == "--total" || first == "--recursive") {
-    request = countRequest(arguments);
+  } else if (first == "--csv" && arguments.size() == 2 && arguments[1] != "--") {
+    request.action = CommandAction::writeCsv;
+    request.files = {arguments[1]};
   } else if (first.starts_with("--")) {
-    request = refusal("unknown option " + first);
+    Given given;
+    std::string problem;
+    request = read(arguments, given, problem) ? judge(given) : refusal(problem);
   }
   return request;
 }
@@ -132,7 +324,9 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
   switch (request.action) {
     case CommandAction::showHelp: return write(helpText()) ? 0 : platform::kDeviceWriteFault;
     case CommandAction::showVersion: return write(versionLine(facts)) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::writeCsv: return writeCounts(request.counting, facts);
+    case CommandAction::writeCsv:
+    case CommandAction::writeStatistics:
+    case CommandAction::writeBlocks: return carryOutCounting(request, facts);
     case CommandAction::refuse: return refuseCommandLine(request.problem);
     case CommandAction::runScreen: break;
   }

@@ -1,31 +1,32 @@
-// The options read from the host's command line before any DOS run:
-// --help, --version, --csv, --total and --recursive (-r) with their
-// FILEs, and "--", which ends them. Everything else is the screen run's,
-// unchanged.
+// The options read from the host's command line before any DOS run: the
+// script front's one set (the outputs, the range, several files and trees,
+// help and version), in the GNU style, when the first argument is one of
+// them. Everything else is the screen run's, unchanged.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "script/facts.h"
-#include "script/many_files.h"
+#include "script/request.h"
 
 namespace script {
 
-enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, refuse };
+// The smallest block --blocks=SIZE takes: each run's blocks wait in
+// memory until they are written in order.
+constexpr std::int64_t kSmallestBlock = 256;
 
-struct CommandRequest {
-  CommandAction action = CommandAction::runScreen;
-  int skippedArguments = 0;   // leading arguments the screen run does not see
-  ManyFilesRequest counting;  // writeCsv: the FILEs as given ("-": standard input) and the tables asked for
-  std::string problem;        // refuse: what is wrong with the command line
-};
-
-// Options count only as the first argument; a lone "--" there hands the
-// rest to the screen run, so that a file may be named "--help". After a
-// first --csv, --total or --recursive, those three (and -r) may follow in
-// any order among the FILEs, until a "--" after which all are FILEs.
+// Options count only when the first argument is one; a lone "--" there
+// hands the rest to the screen run, so that a file may be named "--help".
+// "--csv X" alone takes X as its file whatever it looks like, as it
+// always has.
 CommandRequest readCommandOptions(const std::vector<std::string>& arguments);
+
+// A byte count as the options take it: digits and an optional K, M or G
+// (times 1024, 1024^2, 1024^3); none when it is not one or too large.
+std::optional<std::int64_t> byteCountOf(const std::string& text);
 
 // Carries out every request but runScreen: its output on standard output,
 // a refusal on standard error. Returns the exit code.

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""The built program on several FILEs and whole trees (--csv, --total,
---recursive): trees made here, every row read back by Python's csv module,
-every count checked against the bytes counted here, and the order, the
-messages on standard error and the exit code checked for each tree.
+"""The built program on several FILEs and whole trees (--csv, --stats,
+--json, --total, --recursive, the range options): trees made here, every
+row read back by Python's csv and json modules, every count and figure
+checked against the bytes counted here, and the order, the messages on
+standard error and the exit code checked for each tree.
 
 Usage: many_files_test.py [read-failure-shim]; the program is TALLOX_BINARY,
 behind TALLOX_LAUNCHER when that is set (qemu-aarch64, or wine for the
 Windows build, which then meets only the trees a Windows host can hold)."""
 
+import base64
 import collections
 import csv
 import io
+import json
+import math
 import os
 import shutil
 import subprocess
@@ -291,6 +295,106 @@ class ManyFiles(unittest.TestCase):
                 self.assertEqual(counts, byte_counts(tree.content(name)), name)
         finally:
             tree.remove()
+
+
+def figures(content):
+    """Entropy, chi-square and mean of the bytes, computed here."""
+    counts = byte_counts(content)
+    total = len(content)
+    if total == 0:
+        return None, None, None
+    entropy = sum(n / total * math.log2(total / n) for n in counts if n)
+    expected = total / 256
+    chi_square = sum((n - expected) ** 2 / expected for n in counts)
+    return entropy, chi_square, sum(value * n for value, n in enumerate(counts)) / total
+
+
+class StatisticsAndJson(unittest.TestCase):
+    """--stats and --json with several files, a range and --total."""
+
+    def setUp(self):
+        self.tree = Tree()
+        self.tree.file(b"d/text", b"It was the best of times, it was the worst of times. " * 300)
+        self.tree.file(b"d/random", os.urandom(50000))
+        self.tree.file(b"d/empty", b"")
+        self.tree.file(b"d/one", b"zzzzzz")
+        if not WINDOWS:
+            self.tree.file(b"d/\xff\xfename", b"odd name")
+        self.names = sorted(n for n in os.listdir(os.path.join(self.tree.root.encode(), b"d")))
+
+    def tearDown(self):
+        self.tree.remove()
+
+    def contents(self, offset=0, length=None):
+        for name in self.names:
+            content = self.tree.content(b"d/" + name)[offset:]
+            yield b"d/" + name, content if length is None else content[:length]
+
+    def test_json_is_one_object_a_line_with_every_name_recoverable(self):
+        for arguments, offset, length in ((["--json", "-r", "d", "--total"], 0, None),
+                                          (["--json", "--offset", "5", "--length=1K", "-r", "d", "--total"], 5, 1024)):
+            status, output, messages = run(arguments, self.tree.root)
+            self.assertEqual((status, messages), (0, b""), arguments)
+            objects = [json.loads(line) for line in output.decode("utf-8").splitlines()]
+            expected = list(self.contents(offset, length))
+            self.assertEqual(len(objects), len(expected) + 1)
+            for found, (name, content) in zip(objects, expected):
+                exact = base64.b64decode(found["file_base64"]) if "file_base64" in found else found["file"].encode()
+                self.assertEqual(exact, name)
+                self.assertEqual(found["file"], name.decode("utf-8", errors="replace"))
+                self.assertEqual(found["counts"], byte_counts(content), name)
+                self.assertEqual((found["offset"], found["length"]), (offset, len(content)), name)
+                entropy, chi_square, mean = figures(content)
+                for key, value in (("entropy", entropy), ("chi_square", chi_square), ("mean", mean)):
+                    if value is None:
+                        self.assertIsNone(found[key], name)
+                    else:
+                        self.assertAlmostEqual(found[key], value, places=9, msg=name)
+            total = objects[-1]
+            self.assertIsNone(total["file"])
+            self.assertNotIn("file_base64", total)
+            self.assertEqual(total["counts"], byte_counts(b"".join(c for _, c in expected)))
+            self.assertEqual(total["length"], sum(len(c) for _, c in expected))
+
+    def test_stats_csv_is_a_row_a_file_under_one_header(self):
+        status, output, messages = run(["--stats", "--csv", "--total", "-r", "d", "missing"], self.tree.root)
+        self.assertEqual(messages, b"tallox: missing: no such file\n")
+        self.assertEqual(status, 2)
+        rows = list(csv.DictReader(io.StringIO(output.decode("latin-1"), newline="")))
+        expected = list(self.contents())
+        self.assertEqual([row["file"].encode("latin-1") for row in rows], [n for n, _ in expected] + [b""])
+        everything = b"".join(c for _, c in expected)
+        for row, content in zip(rows, [c for _, c in expected] + [everything]):
+            self.assertEqual(int(row["bytes"]), len(content))
+            entropy, chi_square, mean = figures(content)
+            if entropy is None:
+                self.assertEqual((row["entropy"], row["mean"]), ("", ""))
+                continue
+            self.assertAlmostEqual(float(row["entropy"]), entropy, places=9)
+            self.assertAlmostEqual(float(row["chi_square"]), chi_square, places=6)
+            self.assertAlmostEqual(float(row["mean"]), mean, places=9)
+
+    def test_stats_text_is_a_block_a_file(self):
+        status, output, messages = run(["--stats", "d/one", "d/text", "--total"], self.tree.root)
+        self.assertEqual((status, messages), (0, b""))
+        blocks = output.decode("utf-8").split("\n\n")
+        self.assertEqual([block.splitlines()[0] for block in blocks],
+                         ["File:                d/one", "File:                d/text", "File:                (all files)"])
+        self.assertIn("Mean byte value:     122.0000", blocks[0])
+
+    def test_csv_with_a_range_counts_each_files_range(self):
+        status, output, messages = run(["--csv", "--fraction", "--offset=3", "--length", "100", "-r", "d"],
+                                       self.tree.root)
+        self.assertEqual(status, 0)
+        self.assertEqual(messages, b"tallox: d/empty: offset 3 is at or past the end: an empty range\n")
+        rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+        self.assertEqual(rows[0], ["file", "code", "name", "count", "fraction"])
+        expected = list(self.contents(3, 100))
+        self.assertEqual(len(rows), 1 + 256 * len(expected))
+        for index, (name, content) in enumerate(expected):
+            table = rows[1 + 256 * index:1 + 256 * (index + 1)]
+            self.assertEqual({row[0].encode("latin-1") for row in table}, {name})
+            self.assertEqual([int(row[3]) for row in table], byte_counts(content), name)
 
 
 if __name__ == "__main__":

@@ -21,18 +21,28 @@ struct Heard {
   bool counted;
   Counts counts;
   int exitCode;
+  count::WideSum products;  // of neighbours, when asked for
 };
 
-std::vector<Heard> countAll(script::FileList& list, std::size_t stopAfter = SIZE_MAX) {
+std::vector<Heard> countAll(script::FileList& list, std::size_t stopAfter = SIZE_MAX,
+                            const script::SourceRequest& asked = {}) {
   std::vector<Heard> heard;
   const script::CountsSink sink = [&](const script::InputCounts& input) {
-    Heard one{input.name, input.counted, {}, input.exitCode};
-    std::copy(input.counts, input.counts + 256, one.counts.begin());
-    heard.push_back(one);
+    heard.push_back(
+        {input.name, input.counted, input.result.counts, input.failure.exitCode, input.result.serial.products});
     return heard.size() < stopAfter;
   };
-  EXPECT_EQ(script::countEachInOrder(list, sink), stopAfter == SIZE_MAX);
+  EXPECT_EQ(script::countEachInOrder(list, asked, sink), stopAfter == SIZE_MAX);
   return heard;
+}
+
+// The sum of each byte times the next, the last times the first.
+count::WideSum productsHere(const std::string& content) {
+  count::WideSum sum = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    sum += static_cast<unsigned char>(content[i]) * static_cast<unsigned char>(content[(i + 1) % content.size()]);
+  }
+  return sum;
 }
 
 Counts countedHere(const std::string& content) {
@@ -78,6 +88,22 @@ TEST_F(ParallelCountsTest, ATreeComesOutInItsOrderWithEveryCountRight) {
     EXPECT_EQ(heard[i].name, files[i].first);
     EXPECT_TRUE(heard[i].counted) << files[i].first;
     EXPECT_EQ(heard[i].counts, countedHere(files[i].second)) << files[i].first;
+  }
+}
+
+// The in-order sums too, and the range, for each file alike.
+TEST_F(ParallelCountsTest, EachFileGetsTheRangeAndTheSumsAsked) {
+  script::SourceRequest asked;
+  asked.serial = true;
+  asked.offset = 1000;
+  asked.length = 40'000;
+  script::FileList list({path("f")}, true);
+  const std::vector<Heard> heard = countAll(list, SIZE_MAX, asked);
+  ASSERT_EQ(heard.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string range = files[i].second.size() > 1000 ? files[i].second.substr(1000, 40'000) : "";
+    EXPECT_EQ(heard[i].counts, countedHere(range)) << files[i].first;
+    EXPECT_TRUE(heard[i].products == productsHere(range)) << files[i].first;
   }
 }
 

@@ -49,7 +49,8 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
       {{"--csv", "--", "--help"}, CommandAction::writeCsv, 0, {"--help"}},
       {{"--csv", "a", "--", "-r", "--"}, CommandAction::writeCsv, 0, {"a", "-r", "--"}},
       {{"--csv", "a", "-", "b"}, CommandAction::writeCsv, 0, {"a", "-", "b"}},
-      {{"--csv", "--version"}, CommandAction::refuse, 0, {}},
+      {{"--csv", "--version"}, CommandAction::writeCsv, 0, {"--version"}},
+      {{"--csv", "--version", "b"}, CommandAction::showVersion, 0, {}},
       {{"--csv"}, CommandAction::refuse, 0, {}},
       {{"--csv", "--"}, CommandAction::refuse, 0, {}},
       {{"--csv", "a", "-x"}, CommandAction::refuse, 0, {}},
@@ -62,7 +63,7 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(request.action, c.action) << shown;
     EXPECT_EQ(request.skippedArguments, c.skipped) << shown;
-    EXPECT_EQ(request.counting.files, c.files) << shown;
+    EXPECT_EQ(request.files, c.files) << shown;
     EXPECT_EQ(request.problem.empty(), c.action != CommandAction::refuse) << shown;
   }
 }
@@ -78,7 +79,8 @@ TEST(CommandOptions, CountingOptionsFollowInAnyOrderAmongTheFiles) {
       {{"--csv", "a"}, false, true, false},
       {{"--csv", "-r", "a"}, true, true, false},
       {{"--csv", "a", "--recursive"}, true, true, false},
-      {{"--recursive", "a"}, true, true, false},
+      {{"--stats", "--recursive", "a"}, true, true, false},
+      {{"--json", "a", "-r", "--total"}, true, true, true},
       {{"--total", "a", "b"}, false, false, true},
       {{"--total", "-r", "a"}, true, false, true},
       {{"--csv", "a", "--total"}, false, true, true},
@@ -86,10 +88,10 @@ TEST(CommandOptions, CountingOptionsFollowInAnyOrderAmongTheFiles) {
   };
   for (const Case& c : cases) {
     const CommandRequest request = readCommandOptions(c.arguments);
-    ASSERT_EQ(request.action, CommandAction::writeCsv) << c.arguments[1];
-    EXPECT_EQ(request.counting.recursive, c.recursive) << c.arguments[1];
-    EXPECT_EQ(request.counting.eachFile, c.eachFile) << c.arguments[1];
-    EXPECT_EQ(request.counting.total, c.total) << c.arguments[1];
+    ASSERT_NE(request.action, CommandAction::refuse) << c.arguments[1] << ": " << request.problem;
+    EXPECT_EQ(request.recursive, c.recursive) << c.arguments[1];
+    EXPECT_EQ(request.eachFile, c.eachFile) << c.arguments[1];
+    EXPECT_EQ(request.total, c.total) << c.arguments[1];
   }
 }
 

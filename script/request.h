@@ -1,0 +1,32 @@
+// What the command line asks the script front to do: the output, its
+// format, the range and the files, as the options left it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace script {
+
+enum class CommandAction { runScreen, showHelp, showVersion, writeCsv, writeStatistics, writeBlocks, refuse };
+
+// How the statistics and the blocks are written.
+enum class Format { text, csv, json };
+
+struct CommandRequest {
+  CommandAction action = CommandAction::runScreen;
+  int skippedArguments = 0;        // leading arguments the screen run does not see
+  std::vector<std::string> files;  // what to count: host paths as given, "-" for standard input
+  bool recursive = false;          // a FILE that is a directory stands for the regular files under it
+  bool total = false;              // one more result: the sum over all files
+  bool eachFile = true;            // a result per file (false: --total alone)
+  std::string problem;             // refuse: what is wrong with the command line
+  Format format = Format::csv;
+  bool fraction = false;  // writeCsv: the fourth column
+  std::int64_t offset = 0;
+  std::optional<std::int64_t> length;      // none: to the end
+  std::optional<std::int64_t> blockBytes;  // writeBlocks: none, the size's default
+};
+
+}  // namespace script

@@ -1,0 +1,243 @@
+// Opening the input, applying the range and running the engine: sized
+// files at their offsets on several threads, streams in order on this one.
+#include "script/source.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "count/engine.h"
+#include "platform/dos_errors.h"
+#include "platform/host.h"
+#include "script/messages.h"
+#include "script/statistics.h"
+
+namespace script {
+namespace {
+
+using platform::host::FileHandle;
+
+constexpr std::int64_t kRunSize = count::kRunBytes;
+constexpr std::int64_t kMostRowsByDefault = 4096;
+
+// A failure, reported now, or handed to the caller who reports it.
+int fail(SourceFailure* failure, std::string_view name, std::string reason, int exitCode) {
+  if (failure == nullptr) return report(name, reason, exitCode);
+  *failure = {std::string(name), std::move(reason), exitCode};
+  return exitCode;
+}
+
+int failRead(SourceFailure* failure, std::string_view name, std::uint16_t error) {
+  std::string reason(errorText(error));
+  if (error != platform::kShortRead && error != platform::kDeviceReadFault) reason = "read error: " + reason;
+  return fail(failure, name, reason, error);
+}
+
+count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t blockBytes) {
+  return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0};
+}
+
+// Blocks from the tallies, with the input's offsets and their probability.
+count::BlockSink blockSinkFor(const BlockListener& listener, std::int64_t rangeOffset) {
+  if (!listener.block) return [](const count::BlockFigures&) {};
+  return [&listener, rangeOffset](const count::BlockFigures& figures) {
+    listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits,
+                    chiSquareProbabilityPercent(figures.chiSquare)});
+  };
+}
+
+void startBlocks(const BlockListener& listener, const Counted& counted) {
+  if (listener.start) listener.start(counted.range, counted.blockBytes);
+}
+
+// A regular file of known size: the range at its offsets, on the engine's
+// threads, each run's tallies put together as the engine hears of it.
+std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted& counted,
+                         const BlockListener& listener) {
+  const std::int64_t start = counted.range.offset;
+  const auto readAt = [file, start](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+    std::int64_t arrived = 0;
+    const std::uint16_t error =
+        platform::host::readFileAt(file, start + offset, buffer, static_cast<std::int64_t>(length), arrived);
+    got = static_cast<std::size_t>(arrived);
+    return error;
+  };
+  const std::int64_t length = counted.range.length;
+  int workers = count::workersFor(platform::host::usableProcessorCount(), length);
+  if (request.threads > 0) workers = std::min(workers, request.threads - 1);
+  const count::TallyRequest wanted = tallyRequestOf(request, counted.blockBytes);
+  if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
+    return count::countAtOffsets(
+        readAt, length, workers, [](const count::FinishedRun&) {}, counted.counts.data());
+  }
+  count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start));
+  const auto onRun = [&tallies](const count::FinishedRun& run) {
+    if (run.error == 0) tallies.takeRun(count::RunTallies::slotOf(run.offset));
+  };
+  const std::uint16_t error = count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies);
+  if (error != 0) return error;
+  tallies.finish();
+  if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());
+  counted.serial = tallies.serial();
+  counted.monteCarlo = tallies.monteCarlo();
+  return 0;
+}
+
+// Up to `wanted` bytes into `buffer`, as many reads as it takes; fewer only
+// at the end of the input.
+std::uint16_t readFull(FileHandle input, unsigned char* buffer, std::int64_t wanted, std::int64_t& filled) {
+  filled = 0;
+  while (filled < wanted) {
+    std::int64_t got = 0;
+    if (const std::uint16_t error = platform::host::readSome(input, buffer + filled, wanted - filled, got)) {
+      return error;
+    }
+    if (got == 0) break;
+    filled += got;
+  }
+  return 0;
+}
+
+// Input of no known size, such as a pipe: the offset skipped by reading,
+// then the range in order on this thread.
+std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counted& counted,
+                          const BlockListener& listener) {
+  const auto run = std::make_unique<unsigned char[]>(kRunSize);
+  std::int64_t skipped = 0;
+  while (skipped < request.offset) {
+    std::int64_t got = 0;
+    if (const std::uint16_t error = readFull(input, run.get(), std::min(kRunSize, request.offset - skipped), got)) {
+      return error;
+    }
+    if (got == 0) break;
+    skipped += got;
+  }
+  bool ended = skipped < request.offset;
+  count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset));
+  const bool tallied = request.serial || request.monteCarlo || request.blocks;
+  std::uint16_t error = 0;
+  std::int64_t done = 0;
+  const count::RunReader readRun = [&](unsigned char* bytes) -> std::size_t {
+    std::int64_t wanted = kRunSize;
+    if (request.length) wanted = std::min(wanted, *request.length - done);
+    if (wanted <= 0 || ended) return 0;
+    std::int64_t filled = 0;
+    error = readFull(input, bytes, wanted, filled);
+    ended = filled < wanted;
+    if (error != 0 || filled == 0) return 0;
+    if (tallied) {
+      tallies.piece(0, done, bytes, static_cast<std::size_t>(filled));
+      tallies.keep(0, 0);
+      tallies.takeRun(0);
+    }
+    done += filled;
+    return static_cast<std::size_t>(filled);
+  };
+  count::countRuns(readRun, counted.counts.data());
+  if (error != 0) return error;
+  tallies.finish();
+  counted.range.length = done;
+  counted.range.pastEnd = request.offset > 0 && done == 0 && ended;
+  counted.serial = tallies.serial();
+  counted.monteCarlo = tallies.monteCarlo();
+  return 0;
+}
+
+int countStandardInput(const SourceRequest& request, Counted& counted, const BlockListener& listener,
+                       SourceFailure* failure) {
+  counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
+  startBlocks(listener, counted);
+  if (const std::uint16_t error = countStream(platform::host::standardInput(), request, counted, listener)) {
+    if (error == platform::kInvalidHandle) return fail(failure, "standard input", "not open", error);
+    return failRead(failure, "standard input", error);
+  }
+  return 0;
+}
+
+// A regular file's range: the part of [offset, offset + length) it holds.
+void applyRange(const SourceRequest& request, std::int64_t size, RangeFacts& range) {
+  range.size = size;
+  range.pastEnd = request.offset > 0 && request.offset >= size;
+  const std::int64_t left = std::max<std::int64_t>(size - request.offset, 0);
+  range.length = request.length ? std::min(*request.length, left) : left;
+}
+
+// A FILE as named: a regular file or a stream, links followed.
+int openNamed(const SourceRequest& request, FileHandle& file, bool& stream, SourceFailure* failure) {
+  const std::string& hostPath = request.name;
+  const platform::host::PathKind kind = platform::host::pathKind(hostPath);
+  switch (kind) {
+    case platform::host::PathKind::missing: return fail(failure, hostPath, "no such file", 2);
+    case platform::host::PathKind::other: return fail(failure, hostPath, "not a regular file", 2);
+    case platform::host::PathKind::unreachable:
+    case platform::host::PathKind::regularFile:
+    case platform::host::PathKind::stream: break;
+  }
+  if (const std::uint16_t error = platform::host::openHostFile(hostPath, file)) {
+    return fail(failure, hostPath, "cannot open: " + std::string(errorText(error)), 3);
+  }
+  stream = kind == platform::host::PathKind::stream;
+  return 0;
+}
+
+// A file found in a tree, while it is still a regular file there.
+int openInTree(const SourceRequest& request, FileHandle& file, SourceFailure* failure) {
+  const std::uint16_t error = platform::host::openHostRegularFile(request.name, file);
+  if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
+    return fail(failure, request.name, "no such file", 2);  // gone since it was listed
+  }
+  if (error != 0) return fail(failure, request.name, "cannot open: " + std::string(errorText(error)), 3);
+  return 0;
+}
+
+int countHostFile(const SourceRequest& request, Counted& counted, const BlockListener& listener,
+                  SourceFailure* failure) {
+  const std::string& hostPath = request.name;
+  FileHandle file = platform::host::kNoFile;
+  bool stream = false;
+  const int opened = request.inTree ? openInTree(request, file, failure) : openNamed(request, file, stream, failure);
+  if (opened != 0) return opened;
+  std::uint16_t error = 0;
+  std::int64_t size = 0;
+  if (!stream) error = platform::host::fileSize(file, size);
+  if (error == 0) {
+    // A regular file whose size says 0 may hold more than it says, and one of
+    // a pseudo file system (/proc, /sys) holds what it makes as it is read,
+    // whatever its size: both are read to their end, as a stream is.
+    if (size == 0 || !platform::host::sizeIsLength(file)) {
+      counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
+      startBlocks(listener, counted);
+      error = countStream(file, request, counted, listener);
+    } else {
+      applyRange(request, size, counted.range);
+      if (request.largestRange > 0 && counted.range.length > request.largestRange) {
+        platform::host::closeFile(file);
+        return kLeftForMoreThreads;
+      }
+      counted.blockBytes = request.blockBytes.value_or(defaultBlockBytes(counted.range.length));
+      startBlocks(listener, counted);
+      error = countSized(file, request, counted, listener);
+    }
+  }
+  platform::host::closeFile(file);
+  if (error != 0) return failRead(failure, hostPath, error);
+  return 0;
+}
+
+}  // namespace
+
+std::int64_t defaultBlockBytes(std::optional<std::int64_t> length) {
+  if (!length) return kStreamBlockBytes;
+  const auto wanted = static_cast<std::uint64_t>((*length + kMostRowsByDefault - 1) / kMostRowsByDefault);
+  return std::max<std::int64_t>(kSmallestDefaultBlock, static_cast<std::int64_t>(std::bit_ceil(wanted)));
+}
+
+int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks, SourceFailure* failure) {
+  counted = Counted{};
+  counted.range.name = request.name;
+  counted.range.offset = request.offset;
+  if (request.name == "-") return countStandardInput(request, counted, blocks, failure);
+  return countHostFile(request, counted, blocks, failure);
+}
+
+}  // namespace script

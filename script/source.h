@@ -1,0 +1,73 @@
+// What the script front counts: a host path or standard input, a range of
+// it, counted on count/'s engine with only the tallies the output needs.
+// Printers take what it gives (script/results.h); it prints nothing but
+// its failures, one line each on standard error.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "count/run_tallies.h"
+#include "script/results.h"
+
+namespace script {
+
+// Blocks of a stream, whose size is not known in advance.
+constexpr std::int64_t kStreamBlockBytes = 64 * 1024;
+constexpr std::int64_t kSmallestDefaultBlock = 1024;
+
+// The block size --blocks takes without one: a power of two that cuts
+// `length` bytes into at most 4096 blocks, never under 1 KiB.
+std::int64_t defaultBlockBytes(std::optional<std::int64_t> length);
+
+struct SourceRequest {
+  std::string name;  // a host path, or "-": standard input
+  std::int64_t offset = 0;
+  std::optional<std::int64_t> length;  // none: to the end
+  bool serial = false;                 // the pairs for the serial correlation
+  bool monteCarlo = false;             // the 6-byte groups
+  bool blocks = false;
+  std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
+  bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
+  int threads = 0;      // at most this many threads count it; 0: as many as pay
+  // Not 0: a range of a regular file longer than this is not counted here
+  // but left to a count on more threads (kLeftForMoreThreads).
+  std::int64_t largestRange = 0;
+};
+
+// What countSource gives for a range longer than SourceRequest::largestRange.
+constexpr int kLeftForMoreThreads = -1;
+
+// A failure as its report would give it, when the caller reports it.
+struct SourceFailure {
+  std::string name;
+  std::string reason;
+  int exitCode = 0;
+};
+
+struct Counted {
+  RangeFacts range;
+  ByteCounts counts{};
+  count::SerialSums serial;
+  count::MonteCarloSums monteCarlo;
+  std::int64_t blockBytes = 0;  // the size the blocks were cut at
+};
+
+// Hears, before the first block, of the range and the block size it will
+// be cut at, and then of each block in file order.
+struct BlockListener {
+  std::function<void(const RangeFacts&, std::int64_t blockBytes)> start;
+  std::function<void(const BlockRecord&)> block;
+};
+
+// Counts what `request` names. 0 on success with `counted` filled; else the
+// failure is reported on standard error (into `failure` instead, when
+// given) and its exit code given: 2 nothing to read under the name, 3 it
+// cannot be opened, 6 standard input not open, 100 a file that delivered
+// less than its size, 154 a failed read.
+int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks = {},
+                SourceFailure* failure = nullptr);
+
+}  // namespace script

@@ -1,0 +1,45 @@
+// The figures, each from exact integer sums turned into a double once.
+#include "script/statistics.h"
+
+#include <boost/math/special_functions/gamma.hpp>
+#include <cmath>
+#include <numbers>
+
+#include "count/figures.h"
+
+namespace script {
+
+double chiSquareProbabilityPercent(double chiSquare) { return 100 * boost::math::gamma_q(255 / 2.0, chiSquare / 2); }
+
+Statistics statisticsOf(const ByteCounts& counts, const count::SerialSums& serial,
+                        const count::MonteCarloSums& monteCarlo) {
+  Statistics s;
+  for (const std::int64_t n : counts) s.bytes += n;
+  if (s.bytes == 0) return s;
+  const double total = static_cast<double>(s.bytes);
+  s.entropyBits = count::entropyBits(counts.data(), s.bytes);
+  s.compressionPercent = 100 * (8 - *s.entropyBits) / 8;
+  s.chiSquare = count::chiSquare(counts.data(), s.bytes);
+  s.chiSquareProbabilityPercent = chiSquareProbabilityPercent(*s.chiSquare);
+  count::WideSum valueSum = 0;
+  count::WideSum squareSum = 0;
+  for (int v = 0; v < 256; ++v) {
+    valueSum += static_cast<count::WideSum>(counts[static_cast<std::size_t>(v)]) * v;
+    squareSum += static_cast<count::WideSum>(counts[static_cast<std::size_t>(v)]) * v * v;
+  }
+  s.mean = static_cast<double>(valueSum) / total;
+  if (monteCarlo.groups > 0) {
+    s.monteCarloPi = 4.0 * static_cast<double>(monteCarlo.hits) / static_cast<double>(monteCarlo.groups);
+    s.monteCarloErrorPercent = 100 * std::fabs(*s.monteCarloPi - std::numbers::pi) / std::numbers::pi;
+  }
+  // N * sum(x[i] x[i+1]) - sum(x)^2 over N * sum(x^2) - sum(x)^2, in
+  // doubles: the integer terms pass 128 bits on inputs past 2^40 bytes.
+  const double sum = static_cast<double>(valueSum);
+  const double denominator = total * static_cast<double>(squareSum) - sum * sum;
+  if (serial.bytes == s.bytes && denominator != 0) {
+    s.serialCorrelation = (total * static_cast<double>(serial.products) - sum * sum) / denominator;
+  }
+  return s;
+}
+
+}  // namespace script

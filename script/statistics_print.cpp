@@ -1,0 +1,63 @@
+// Fixed digits for a person (as many as the figure means), exact ones for
+// scripts.
+#include "script/statistics_print.h"
+
+#include <cstdio>
+
+#include "script/csv.h"
+
+namespace script {
+namespace {
+
+std::string fixed(const std::optional<double>& value, int digits) {
+  if (!value) return "undefined";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, *value);
+  return text;
+}
+
+std::string rangeLine(const RangeFacts& range) {
+  std::string line = "Range:               ";
+  if (range.pastEnd) {
+    line += "offset " + std::to_string(range.offset) + " is at or past the end";
+    if (range.size) line += " (" + std::to_string(*range.size) + " bytes)";
+    return line + ": nothing counted\n";
+  }
+  line += std::to_string(range.length) + " bytes from offset " + std::to_string(range.offset);
+  if (range.size) line += " of " + std::to_string(*range.size);
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string statisticsText(const RangeFacts& range, const Statistics& s) {
+  std::string text = "File:                " + range.name + "\n";
+  text += rangeLine(range);
+  text += "Entropy:             " + fixed(s.entropyBits, 6) + " bits per byte (random: close to 8)\n";
+  text += "Compression:         an optimal coding would save " + fixed(s.compressionPercent, 2) + " % (random: 0 %)\n";
+  text +=
+      "Chi-square:          " + fixed(s.chiSquare, 2) + " over 256 values, 255 degrees of freedom (random: near 255)\n";
+  text += "Chi-square exceeded: by random bytes " + fixed(s.chiSquareProbabilityPercent, 2) +
+          " % of the time (random: mostly 10 % to 90 %; near 0 % or 100 % is suspect)\n";
+  text += "Mean byte value:     " + fixed(s.mean, 4) + " (random: 127.5)\n";
+  text += "Monte Carlo pi:      " + fixed(s.monteCarloPi, 9) + ", off by " + fixed(s.monteCarloErrorPercent, 2) +
+          " % (random: close to 3.141592654)\n";
+  text += "Serial correlation:  " + fixed(s.serialCorrelation, 6) + " (random: close to 0)\n";
+  return text;
+}
+
+std::string statisticsCsvHeader() {
+  return "file,offset,bytes,entropy,compression_percent,chi_square,chi_square_probability_percent,mean,"
+         "monte_carlo_pi,monte_carlo_error_percent,serial_correlation\n";
+}
+
+std::string statisticsCsvRow(const RangeFacts& range, const Statistics& s) {
+  std::string row = csvField(range.name) + "," + std::to_string(range.offset) + "," + std::to_string(s.bytes);
+  for (const auto* figure : {&s.entropyBits, &s.compressionPercent, &s.chiSquare, &s.chiSquareProbabilityPercent,
+                             &s.mean, &s.monteCarloPi, &s.monteCarloErrorPercent, &s.serialCorrelation}) {
+    row += "," + csvNumber(*figure);
+  }
+  return row + "\n";
+}
+
+}  // namespace script

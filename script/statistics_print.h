@@ -1,0 +1,19 @@
+// The statistics of a range as text for a person and as a CSV row.
+#pragma once
+
+#include <string>
+
+#include "script/results.h"
+
+namespace script {
+
+// One figure a line, each with what random bytes would give, and the
+// range counted (saying so when it lay past the end).
+std::string statisticsText(const RangeFacts& range, const Statistics& statistics);
+
+// The header line and the row of --stats --csv; an undefined figure is an
+// empty field.
+std::string statisticsCsvHeader();
+std::string statisticsCsvRow(const RangeFacts& range, const Statistics& statistics);
+
+}  // namespace script

@@ -1,0 +1,171 @@
+// The in-order tallies against sums taken directly over the whole input:
+// the same, however the input is cut into stretches, on the engine's
+// threads and in any run order the threads finish in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "count/figures.h"
+#include "count/run_tallies.h"
+#include "count/tally_paths.h"
+
+namespace {
+
+using count::BlockFigures;
+using count::RunTallies;
+using count::TallyRequest;
+
+struct Direct {
+  count::WideSum products = 0;
+  count::MonteCarloSums monteCarlo;
+  std::vector<BlockFigures> blocks;
+  std::int64_t counts[256] = {};
+};
+
+// The figures from their definitions, byte by byte.
+Direct directly(const std::vector<unsigned char>& bytes, std::int64_t blockBytes) {
+  Direct d;
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n; ++i) d.products += count::WideSum{bytes[i]} * bytes[(i + 1) % n];
+  for (std::size_t g = 0; g + 6 <= n; g += 6) {
+    const double x = bytes[g] * 65536.0 + bytes[g + 1] * 256.0 + bytes[g + 2];
+    const double y = bytes[g + 3] * 65536.0 + bytes[g + 4] * 256.0 + bytes[g + 5];
+    ++d.monteCarlo.groups;
+    d.monteCarlo.hits += x * x + y * y <= 16777215.0 * 16777215.0 ? 1 : 0;
+  }
+  for (std::size_t start = 0; blockBytes > 0 && start < n; start += static_cast<std::size_t>(blockBytes)) {
+    const std::size_t end = std::min(n, start + static_cast<std::size_t>(blockBytes));
+    std::int64_t counts[256] = {};
+    for (std::size_t i = start; i < end; ++i) ++counts[bytes[i]];
+    const auto length = static_cast<std::int64_t>(end - start);
+    d.blocks.push_back({static_cast<std::int64_t>(start), length, count::entropyBits(counts, length),
+                        count::chiSquare(counts, length)});
+  }
+  for (const unsigned char byte : bytes) ++d.counts[byte];
+  return d;
+}
+
+// Random bytes with one value often, and stretches where it fills nine
+// tenths (counted as the kernel counts a dominant value), so that equal
+// neighbours and hits and misses all occur.
+std::vector<unsigned char> fixture(std::size_t size, unsigned seed) {
+  std::vector<unsigned char> bytes(size);
+  std::mt19937 random(seed);
+  for (std::size_t i = 0; i < size; ++i) {
+    const bool dominated = i / 20000 % 2 == 1;
+    const bool often = dominated ? random() % 10 != 0 : random() % 5 == 0;
+    bytes[i] = static_cast<unsigned char>(often ? 0xFF : random());
+  }
+  return bytes;
+}
+
+void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& blocks, const Direct& d,
+                const std::string& what) {
+  EXPECT_TRUE(tallies.serial().products == d.products) << what;
+  EXPECT_EQ(tallies.monteCarlo().groups, d.monteCarlo.groups) << what;
+  EXPECT_EQ(tallies.monteCarlo().hits, d.monteCarlo.hits) << what;
+  ASSERT_EQ(blocks.size(), d.blocks.size()) << what;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i].offset, d.blocks[i].offset) << what << " block " << i;
+    EXPECT_EQ(blocks[i].length, d.blocks[i].length) << what << " block " << i;
+    EXPECT_DOUBLE_EQ(blocks[i].entropyBits, d.blocks[i].entropyBits) << what << " block " << i;
+    EXPECT_DOUBLE_EQ(blocks[i].chiSquare, d.blocks[i].chiSquare) << what << " block " << i;
+  }
+}
+
+TEST(RunTallies, EqualTheDirectSumsHoweverTheInputIsCut) {
+  struct Case {
+    std::size_t size;
+    std::int64_t blockBytes;
+  };
+  const Case cases[] = {{0, 256},
+                        {1, 256},
+                        {5, 7},
+                        {6, 6},
+                        {7, 1000},
+                        {6 * 1000 - 1, 256},
+                        {6 * 1000, 999},
+                        {6 * 1000 + 1, 4096},
+                        {100'003, 1 << 20},
+                        {300'000, 3000}};
+  std::mt19937 cuts(7);
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> bytes = fixture(c.size, static_cast<unsigned>(c.size));
+    const Direct d = directly(bytes, c.blockBytes);
+    for (int trial = 0; trial < 4; ++trial) {
+      std::vector<BlockFigures> blocks;
+      RunTallies tallies({true, true, c.blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+      // Stretches of 1 byte up to 70000, each cut into pieces of any size.
+      for (std::size_t at = 0; at < c.size;) {
+        const std::size_t stretch = std::min<std::size_t>(c.size - at, 1 + cuts() % (trial == 0 ? 13 : 70000));
+        for (std::size_t done = 0; done < stretch;) {
+          const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % 9000);
+          tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+          done += piece;
+        }
+        tallies.keep(0, 3);
+        tallies.takeRun(3);
+        at += stretch;
+      }
+      tallies.finish();
+      expectSame(tallies, blocks, d, "size " + std::to_string(c.size) + " trial " + std::to_string(trial));
+      std::int64_t counts[256] = {};
+      tallies.addBlockCounts(counts);
+      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << c.size;
+    }
+  }
+}
+
+TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
+  const std::vector<unsigned char> bytes = fixture(9 * count::kRunBytes + 12345, 3);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                           std::size_t& got) {
+    std::memcpy(buffer, bytes.data() + offset, length);
+    got = length;
+    return std::uint16_t{0};
+  };
+  for (const std::int64_t blockBytes : {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 20}) {
+    const Direct d = directly(bytes, blockBytes);
+    for (const int workers : {0, 1, 7}) {
+      std::vector<BlockFigures> blocks;
+      RunTallies tallies({true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+      const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(RunTallies::slotOf(run.offset)); };
+      std::int64_t counts[256] = {};
+      ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
+      tallies.finish();
+      tallies.addBlockCounts(counts);
+      expectSame(tallies, blocks, d, std::to_string(workers) + " workers, blocks of " + std::to_string(blockBytes));
+      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << workers << " workers, blocks of " << blockBytes;
+    }
+  }
+}
+
+// Every path this CPU runs against the plain loops, at every length
+// around the vector steps and on the extremes of the circle.
+TEST(TallyPaths, EqualThePlainLoops) {
+  std::vector<unsigned char> bytes = fixture(6 * 200 + 40, 11);
+  const unsigned char edges[][6] = {{0xFF, 0xFF, 0xFF, 0, 0, 0},
+                                    {0xFF, 0xFF, 0xFF, 0, 0, 1},
+                                    {0xB5, 0x04, 0xF3, 0xB5, 0x04, 0xF3},
+                                    {0xB5, 0x04, 0xF4, 0xB5, 0x04, 0xF4},
+                                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  for (std::size_t e = 0; e < std::size(edges); ++e) std::memcpy(bytes.data() + 6 * (3 + 7 * e), edges[e], 6);
+  for (const count::TallyPath& path : count::tallyPaths()) {
+    if (!path.runsHere) continue;
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+      EXPECT_EQ(path.neighbourProducts(bytes.data(), length), count::neighbourProductsScalar(bytes.data(), length))
+          << path.name << " " << length;
+      EXPECT_EQ(path.monteCarloHits(bytes.data(), length / 6), count::monteCarloHitsScalar(bytes.data(), length / 6))
+          << path.name << " " << length;
+    }
+  }
+  // Past the 32-bit lanes' fold.
+  const std::vector<unsigned char> ones(300'000, 0xFF);
+  EXPECT_EQ(count::chosenTallyPath().neighbourProducts(ones.data(), ones.size()), std::uint64_t{299'999} * 255 * 255);
+}
+
+}  // namespace
