@@ -21,12 +21,6 @@
 #include "count/kernel.h"
 
 namespace count {
-namespace {
-
-// How far the threads may read ahead of the run this thread follows.
-constexpr std::int64_t kSlots = kRunSlots;
-// A wake-up lost on some host's runtime costs no more than this.
-constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
 // What one thread owns: its read buffer (on a page boundary, where the
 // copy out of the page cache runs fastest) and its tables.
@@ -34,6 +28,16 @@ struct alignas(4096) ThreadSpace {
   unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
   CountTables tables{};
 };
+
+KeptSpace::KeptSpace() : space_(std::make_unique_for_overwrite<ThreadSpace>()) {}
+KeptSpace::~KeptSpace() = default;
+
+namespace {
+
+// How far the threads may read ahead of the run this thread follows.
+constexpr std::int64_t kSlots = kRunSlots;
+// A wake-up lost on some host's runtime costs no more than this.
+constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
 struct alignas(64) Slot {
   std::atomic<std::int64_t> run{-1};  // the run whose result is here
@@ -235,23 +239,16 @@ void startWorkers(Pass& pass, int workers, std::vector<std::unique_ptr<ThreadSpa
   }
 }
 
-// The calling thread's space, kept for its next pass, so that many small
-// inputs counted one after another on one thread do not each map, fault
-// in and unmap a fresh one. Its tables are empty between passes.
-ThreadSpace& callerSpace() {
-  thread_local const std::unique_ptr<ThreadSpace> space = std::make_unique_for_overwrite<ThreadSpace>();
-  return *space;
-}
-
 void forgetTallies(ThreadSpace& space) {
   std::int64_t discarded[256] = {};
   takeByteCounts(space.tables, discarded);
 }
 
 std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                        std::int64_t counts[256], RunWork* work) {
-  ThreadSpace& own = callerSpace();
-  std::vector<std::unique_ptr<ThreadSpace>> spaces;  // the workers'
+                        std::int64_t counts[256], RunWork* work, KeptSpace* kept) {
+  std::vector<std::unique_ptr<ThreadSpace>> spaces;  // this thread's unless kept, then the workers'
+  if (kept == nullptr) spaces.push_back(std::make_unique_for_overwrite<ThreadSpace>());
+  ThreadSpace& own = kept != nullptr ? kept->space() : *spaces[0];
   auto pass = std::make_unique<Pass>(read, size, work);
   std::vector<std::thread> threads;
   startWorkers(*pass, workers, spaces, threads);
@@ -269,7 +266,7 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
     forgetTallies(own);
     return failure;
   }
-  takeByteCounts(own.tables, counts);
+  if (kept != nullptr) takeByteCounts(own.tables, counts);
   for (const auto& space : spaces) takeByteCounts(space->tables, counts);
   return 0;
 }
@@ -283,13 +280,13 @@ int workersFor(int usableProcessors, std::int64_t size) {
 }
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                             std::int64_t counts[256]) {
-  return countWith(read, size, workers, onRun, counts, nullptr);
+                             std::int64_t counts[256], KeptSpace* kept) {
+  return countWith(read, size, workers, onRun, counts, nullptr, kept);
 }
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                             std::int64_t counts[256], RunWork& work) {
-  return countWith(read, size, workers, onRun, counts, &work);
+                             std::int64_t counts[256], RunWork& work, KeptSpace* kept) {
+  return countWith(read, size, workers, onRun, counts, &work, kept);
 }
 
 void countRuns(const RunReader& readRun, std::int64_t counts[256]) {

@@ -39,10 +39,11 @@ void fail(InputCounts& result, std::string reason, int exitCode) {
   result.failure = {result.name, std::move(reason), exitCode};
 }
 
-// Counts the slot's input on `threads` threads (0: as many as pay); on one,
-// a range too large for it is left for more.
-void countSlot(Slot& slot, const SourceRequest& asked, int threads) {
+// Counts the slot's input on `threads` threads (0: as many as pay), this
+// one in `space`; on one, a range too large for it is left for more.
+void countSlot(Slot& slot, const SourceRequest& asked, int threads, count::KeptSpace& space) {
   SourceRequest request = asked;
+  request.keptSpace = &space;
   request.name = slot.input.name;
   request.inTree = slot.input.kind == ListedInput::Kind::inTree;
   request.threads = threads;
@@ -102,7 +103,7 @@ class OrderedCounting {
   // The head's result, counted here if no thread has taken it yet.
   void finish(Slot& head) {
     if (head.input.kind == ListedInput::Kind::standardInput) {
-      countSlot(head, asked_, 1);
+      countSlot(head, asked_, 1, space_);
       return;
     }
     std::unique_lock lock(mutex_);
@@ -110,18 +111,19 @@ class OrderedCounting {
       head.claimed = true;
       queue_.erase(std::find(queue_.begin(), queue_.end(), &head));
       lock.unlock();
-      countSlot(head, asked_, 1);
+      countSlot(head, asked_, 1, space_);
     } else {
       slotDone_.wait(lock, [&head] { return head.done; });
       lock.unlock();
     }
     if (head.large) {
       stopPool();
-      countSlot(head, asked_, 0);
+      countSlot(head, asked_, 0, space_);
     }
   }
 
   void work() {
+    count::KeptSpace space;
     std::unique_lock lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -130,7 +132,7 @@ class OrderedCounting {
       queue_.pop_front();
       slot->claimed = true;
       lock.unlock();
-      countSlot(*slot, asked_, 1);
+      countSlot(*slot, asked_, 1, space);
       lock.lock();
       slot->done = true;
       slotDone_.notify_all();
@@ -160,6 +162,7 @@ class OrderedCounting {
   FileList& list_;
   const SourceRequest& asked_;
   const CountsSink& sink_;
+  count::KeptSpace space_;  // this thread's
   const int poolSize_;
   const std::size_t windowSize_;
   std::deque<Slot> slots_;  // in list order; references stay valid as it grows

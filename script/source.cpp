@@ -68,13 +68,14 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   const count::TallyRequest wanted = tallyRequestOf(request, counted.blockBytes);
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
     return count::countAtOffsets(
-        readAt, length, workers, [](const count::FinishedRun&) {}, counted.counts.data());
+        readAt, length, workers, [](const count::FinishedRun&) {}, counted.counts.data(), request.keptSpace);
   }
   count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start));
   const auto onRun = [&tallies](const count::FinishedRun& run) {
     if (run.error == 0) tallies.takeRun(count::RunTallies::slotOf(run.offset));
   };
-  const std::uint16_t error = count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies);
+  const std::uint16_t error =
+      count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies, request.keptSpace);
   if (error != 0) return error;
   tallies.finish();
   if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "count/engine.h"
 #include "count/run_tallies.h"
 #include "script/results.h"
 
@@ -32,6 +33,7 @@ struct SourceRequest {
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
   bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
   int threads = 0;      // at most this many threads count it; 0: as many as pay
+  count::KeptSpace* keptSpace = nullptr;  // this thread's, kept from file to file
   // Not 0: a range of a regular file longer than this is not counted here
   // but left to a count on more threads (kLeftForMoreThreads).
   std::int64_t largestRange = 0;

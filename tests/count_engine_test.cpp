@@ -1,6 +1,8 @@
 // The counting engine driven from memory: every byte is counted once on
 // any number of workers, the caller hears of every run in order, a read
 // that falls short ends the pass at its run, and the thread rule.
+#include "count/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <mutex>
 #include <new>
 #include <random>
@@ -18,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "count/engine.h"
 #include "count/kernel.h"
 #include "count/tables.h"
 
@@ -139,7 +139,7 @@ struct HeardRuns {
 TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWorkers) {
   const std::size_t run = count::kRunBytes;
   const std::size_t read = count::kReadBytes;
-  const std::size_t sizes[] = {0,       1,       count::kBlockBytes,  read - 1, read + 1, run - 1, run,
+  const std::size_t sizes[] = {0,   1,           count::kBlockBytes, read - 1,    read + 1, run - 1, run,
                                run + 1, 3 * run, 70 * run + read + 17};
   for (const std::size_t size : sizes) {
     const std::vector<unsigned char> bytes = randomBytes(size);
@@ -199,21 +199,6 @@ TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
   }
 }
 
-// Runs `body` on a thread of its own, whose first pass it is (a thread
-// keeps its own space from pass to pass), and throws what it threw.
-template <typename Body>
-void onAFreshThread(const Body& body) {
-  std::exception_ptr thrown;
-  std::thread([&] {
-    try {
-      body();
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-  }).join();
-  if (thrown) std::rethrow_exception(thrown);
-}
-
 // Memory for only some of the threads' spaces: the pass counts every byte
 // on the threads that got one; without one for the caller it cannot count.
 TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
@@ -237,9 +222,7 @@ TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
     std::int64_t counts[256] = {};
     {
       const SpaceBudget budget(spaces);
-      std::uint16_t result = 1;
-      onAFreshThread([&] { result = count::countAtOffsets(reader, size, 7, heard.sink(), counts); });
-      ASSERT_EQ(result, 0) << spaces;
+      ASSERT_EQ(count::countAtOffsets(reader, size, 7, heard.sink(), counts), 0) << spaces;
     }
     EXPECT_TRUE(std::equal(counts, counts + 256, plain)) << spaces;
     EXPECT_EQ(heard.runs.size(), 25u) << spaces;
@@ -249,8 +232,7 @@ TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
   HeardRuns heard;
   std::int64_t counts[256] = {};
   const SpaceBudget none(0);
-  EXPECT_THROW(onAFreshThread([&] { count::countAtOffsets(input.reader(), size, 7, heard.sink(), counts); }),
-               std::bad_alloc);
+  EXPECT_THROW(count::countAtOffsets(input.reader(), size, 7, heard.sink(), counts), std::bad_alloc);
   EXPECT_TRUE(heard.runs.empty());
 }
 
