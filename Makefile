@@ -73,6 +73,7 @@ bench:
 	$(BUILD)/bench/count_kernel_bench 9
 	bench/compare.sh $(BUILD)
 	bench/statistics_compare.sh $(BUILD)
+	bench/many_files.sh $(BUILD)
 
 # Each libFuzzer target, for FUZZ_SECONDS, from its corpus.
 fuzz:

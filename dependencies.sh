@@ -28,6 +28,8 @@ check_needs=(
   "rsvg-convert librsvg2-bin"
   "groff groff-base"
   "lintian lintian"
+  "python3 python3"
+  "parallel parallel"
 )
 cross_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"

@@ -21,6 +21,17 @@
 #include "count/kernel.h"
 
 namespace count {
+
+// What one thread owns: its read buffer (on a page boundary, where the
+// copy out of the page cache runs fastest) and its tables.
+struct alignas(4096) ThreadSpace {
+  unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
+  CountTables tables{};
+};
+
+KeptSpace::KeptSpace() : space_(std::make_unique_for_overwrite<ThreadSpace>()) {}
+KeptSpace::~KeptSpace() = default;
+
 namespace {
 
 // How far the threads may read ahead of the run this thread follows: far
@@ -32,13 +43,6 @@ constexpr std::int64_t kSlots = 1024;
 static_assert(kRunSlots <= kSlots);
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
-
-// What one thread owns: its read buffer (on a page boundary, where the
-// copy out of the page cache runs fastest) and its tables.
-struct alignas(4096) ThreadSpace {
-  unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
-  CountTables tables{};
-};
 
 struct alignas(64) Slot {
   std::atomic<std::int64_t> run{-1};  // the run whose result is here
@@ -242,23 +246,34 @@ void startWorkers(Pass& pass, int workers, std::vector<std::unique_ptr<ThreadSpa
   }
 }
 
+void forgetTallies(ThreadSpace& space) {
+  std::int64_t discarded[256] = {};
+  takeByteCounts(space.tables, discarded);
+}
+
 std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                        std::int64_t counts[256], RunWork* work) {
-  std::vector<std::unique_ptr<ThreadSpace>> spaces;
-  spaces.push_back(std::make_unique_for_overwrite<ThreadSpace>());
+                        std::int64_t counts[256], RunWork* work, KeptSpace* kept) {
+  std::vector<std::unique_ptr<ThreadSpace>> spaces;  // this thread's unless kept, then the workers'
+  if (kept == nullptr) spaces.push_back(std::make_unique_for_overwrite<ThreadSpace>());
+  ThreadSpace& own = kept != nullptr ? kept->space() : *spaces[0];
   auto pass = std::make_unique<Pass>(read, size, work);
   std::vector<std::thread> threads;
   startWorkers(*pass, workers, spaces, threads);
   std::uint16_t failure = 0;
   try {
-    failure = pass->lead(*spaces[0], onRun);
+    failure = pass->lead(own, onRun);
   } catch (...) {
     pass->abandon();  // no thread may outlive what it counts into
     for (std::thread& thread : threads) thread.join();
+    forgetTallies(own);
     throw;
   }
   for (std::thread& thread : threads) thread.join();
-  if (failure != 0) return failure;
+  if (failure != 0) {
+    forgetTallies(own);
+    return failure;
+  }
+  if (kept != nullptr) takeByteCounts(own.tables, counts);
   for (const auto& space : spaces) takeByteCounts(space->tables, counts);
   return 0;
 }
@@ -272,13 +287,13 @@ int workersFor(int usableProcessors, std::int64_t size) {
 }
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                             std::int64_t counts[256]) {
-  return countWith(read, size, workers, onRun, counts, nullptr);
+                             std::int64_t counts[256], KeptSpace* kept) {
+  return countWith(read, size, workers, onRun, counts, nullptr, kept);
 }
 
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                             std::int64_t counts[256], RunWork& work) {
-  return countWith(read, size, workers, onRun, counts, &work);
+                             std::int64_t counts[256], RunWork& work, KeptSpace* kept) {
+  return countWith(read, size, workers, onRun, counts, &work, kept);
 }
 
 void countRuns(const RunReader& readRun, std::int64_t counts[256]) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace count {
 
@@ -55,6 +56,23 @@ class RunWork {
   virtual bool countsEveryByte() const { return false; }
 };
 
+// What a thread counts with (its read buffer and tables), kept by a caller
+// that counts many inputs one after another on one thread, so that each
+// pass does not allocate, fault in and free its own 400 KiB. Its tables
+// are empty between passes. Throws std::bad_alloc when it cannot be had.
+struct ThreadSpace;
+class KeptSpace {
+ public:
+  KeptSpace();
+  ~KeptSpace();
+  KeptSpace(const KeptSpace&) = delete;
+  KeptSpace& operator=(const KeptSpace&) = delete;
+  ThreadSpace& space() { return *space_; }
+
+ private:
+  std::unique_ptr<ThreadSpace> space_;
+};
+
 // Counts bytes [0, size) of the reader's input, runs of kRunBytes taken in
 // turn by this thread and `workers` more (fewer when the host grants
 // fewer, or the memory for their spaces runs out). `onRun` hears of each
@@ -64,12 +82,13 @@ class RunWork {
 // Throws std::bad_alloc when not even this thread's space can be had.
 // Nothing is left running when it returns or an exception of onRun leaves
 // it; an onRun that ends the process leaves the workers to its end.
+// With `kept`, this thread counts in that space instead of one of its own.
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                             std::int64_t counts[256]);
+                             std::int64_t counts[256], KeptSpace* kept = nullptr);
 // The same, with `work` done on every run that is read whole; when the
 // work counts every byte, `counts` is left as it was.
 std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
-                             std::int64_t counts[256], RunWork& work);
+                             std::int64_t counts[256], RunWork& work, KeptSpace* kept = nullptr);
 
 // Fills `run` (kRunBytes) with the next bytes in order and gives their
 // number; 0 when there are no more.

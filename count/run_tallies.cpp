@@ -78,7 +78,7 @@ void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t
     const unsigned char* piece = bytes + start;
     const std::size_t n = std::min(kKernelBlockBytes, length - start);
     const BlockGuess guess = guessBlock(piece, n);
-    if (guess.dominant < 0) {
+    if (guess.dominant < 0 || packOthers == nullptr) {  // the plain path packs nothing
       addLooseCounts(counts, piece, n);
       continue;
     }

@@ -110,6 +110,26 @@ std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);
 // not so on the host's pseudo file systems (Linux's proc, sysfs and the
 // like), whose files are made as they are read.
 bool sizeIsLength(FileHandle handle);
+// Opens a regular file read-only by its host path, and nothing else: a
+// FIFO or device found under the name is refused (kAccessDenied) without
+// waiting for a writer.
+std::uint16_t openHostRegularFile(std::string_view hostPath, FileHandle& handle);
+
+// Walking directory trees, by host path. What an entry names, after its
+// link if it is one: nothing (a dangling link, a loop of links), a regular
+// file, a directory, or something else (a FIFO, a socket, a device).
+enum class NodeKind { missing, regularFile, directory, special };
+struct DirectoryEntry {
+  std::string name;                     // as the host spells it (POSIX: its bytes; Windows: UTF-8)
+  bool isLink = false;                  // a symbolic link (Windows: a link or junction)
+  NodeKind target = NodeKind::missing;  // what it names, links followed
+};
+// Whether a host path names a directory, after links.
+bool isDirectory(std::string_view hostPath);
+// The entries of a directory, "." and ".." left out, in the host's own
+// order: 0, or kPathNotFound (no directory there) or kAccessDenied (it may
+// not be listed), with `entries` then empty.
+std::uint16_t listDirectory(std::string_view hostPath, std::vector<DirectoryEntry>& entries);
 // Standard input as a file handle, for reading to its end; never closed.
 FileHandle standardInput();
 // Up to `bytes` bytes, as many as come in one read: `got` is 0 only at the

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "script/name_forms.h"
+
 namespace script {
 namespace {
 
@@ -13,14 +15,18 @@ nlohmann::ordered_json orNull(const std::optional<double>& value) {
 
 }  // namespace
 
-std::string statisticsJson(const RangeFacts& range, const Statistics& s, const ByteCounts& counts) {
+std::string statisticsJson(const RangeFacts& range, const Statistics& s, const ByteCounts& counts, bool total) {
   nlohmann::ordered_json fractions = nlohmann::ordered_json::array();
   for (const std::int64_t n : counts) {
     fractions.push_back(s.bytes > 0 ? nlohmann::ordered_json(static_cast<double>(n) / static_cast<double>(s.bytes))
                                     : nlohmann::ordered_json());
   }
-  const nlohmann::ordered_json object = {
-      {"file", range.name},
+  nlohmann::ordered_json object;
+  object["file"] = total ? nlohmann::ordered_json() : nlohmann::ordered_json(readableName(range.name));
+  if (const std::optional<std::string> bytes = nameBytesInBase64(range.name); bytes && !total) {
+    object["file_base64"] = *bytes;
+  }
+  object.update(nlohmann::ordered_json{
       {"offset", range.offset},
       {"length", range.length},
       {"size", range.size ? nlohmann::ordered_json(*range.size) : nlohmann::ordered_json()},
@@ -35,7 +41,7 @@ std::string statisticsJson(const RangeFacts& range, const Statistics& s, const B
       {"serial_correlation", orNull(s.serialCorrelation)},
       {"counts", counts},
       {"fractions", fractions},
-  };
+  });
   // Invalid UTF-8 in a file name is replaced, never a throw.
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -9,7 +9,11 @@ namespace script {
 
 // {"file", "offset", "length", "size" (null for a stream), "past_end",
 // the figures (null when undefined), "counts": 256 numbers, "fractions":
-// 256 numbers (null when nothing was counted)} and a line feed.
-std::string statisticsJson(const RangeFacts& range, const Statistics& statistics, const ByteCounts& counts);
+// 256 numbers (null when nothing was counted)} and a line feed. "file" is
+// the name with each byte that is no UTF-8 as U+FFFD, and then only, the
+// exact name follows as "file_base64"; for the `total` of several files,
+// "file" is null.
+std::string statisticsJson(const RangeFacts& range, const Statistics& statistics, const ByteCounts& counts,
+                           bool total = false);
 
 }  // namespace script

@@ -7,6 +7,7 @@
 #include "count/kernel.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "script/many_files.h"
 #include "script/messages.h"
 #include "script/outputs.h"
 
@@ -19,6 +20,8 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --json [RANGE] FILE
        tallox --blocks[=SIZE] [--json] [RANGE] FILE
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
+       tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
+       tallox --total [-r] [RANGE] FILE...
        tallox --help | --version
 
 Counts how often each of the 256 byte values occurs in FILE and shows the
@@ -75,6 +78,21 @@ is standard input:
                 shows the bytes done, percent, rate and time left on
                 standard error when that is a terminal, erased at the end
                   tallox --no-progress --csv disk.img > counts.csv
+  FILE...       --csv, --stats, --json with several FILEs: a result per
+                file, in the order given, each named by its file: CSV
+                rows led by a "file" column, one --stats text or CSV row
+                per file, one JSON object a line; a file that cannot be
+                counted is one line on standard error, the others go on
+                  tallox --csv *.bin
+  --recursive, -r
+                a FILE that is a directory stands for every regular file
+                under it, entries in byte order; links to directories,
+                FIFOs, sockets and devices inside it are passed over
+                  tallox --stats --csv -r firmware/
+  --total       one more result, the sum over all files (CSV rows with an
+                empty file field, JSON "file": null); alone, only that,
+                as --csv writes it
+                  tallox --total -r corpus/
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
@@ -86,7 +104,9 @@ of text and a line holding a form feed; keys are then read from standard
 input, and its end reads as Escape.
 
 Exit status:
-  0     Escape at the menu bar; --help, --version, an output done
+  0     Escape at the menu bar; --help, --version, an output done;
+        with several files, every one counted (else the code of the
+        first file that failed)
   1     no file named, or a wrong option
   2     no regular file under the name
   3     the file cannot be opened
@@ -115,6 +135,8 @@ struct Given {
   bool version = false;
   bool noProgress = false;
   std::string plot;
+  bool recursive = false;
+  bool total = false;
   std::string blocks;  // "auto" when given without a size
   std::string offset;
   std::string length;
@@ -132,8 +154,9 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
       if (argument == "--") break;
       if (argument.size() > 1 && argument[0] == '-') {
         const std::string name = argument.substr(0, argument.find('='));
-        static const char* const known[] = {"--csv",      "--stats", "--json", "--blocks",      "--offset", "--length",
-                                            "--fraction", "--plot",  "--help", "--no-progress", "--version"};
+        static const char* const known[] = {"--csv",      "--stats",     "--json", "--blocks", "--offset",
+                                            "--length",   "--fraction",  "--plot", "--help",   "--no-progress",
+                                            "--version",  "--total",     "--recursive", "-r"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
       }
     }
@@ -159,6 +182,8 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--version", given.version)->disable_flag_override();
   app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
   const CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
+  app.add_flag("--total", given.total)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
   const CLI::Option* offset =
       app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -213,12 +238,16 @@ CommandRequest judge(const Given& given) {
                        : given.stats ? "--stats"
                        : given.json  ? "--json"
                        : given.csv   ? "--csv"
+                       : given.total ? "--total"
                                      : nullptr;
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
   if (output == nullptr && plot) output = "--plot";
   if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
-  if (given.files.size() != 1) return refusal(std::string(output) + " takes one FILE");
+  if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
+  const bool severalResults = given.files.size() > 1 || given.recursive || given.total;
+  if (blocks && severalResults) return refusal("--blocks takes one FILE");
+  if (plot && severalResults) return refusal("--plot takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -233,7 +262,10 @@ CommandRequest judge(const Given& given) {
                      given.blocks + "\"");
     }
   }
-  request.csvFile = given.files[0];
+  request.files = given.files;
+  request.recursive = given.recursive;
+  request.total = given.total;
+  request.eachFile = given.csv || given.stats || given.json;  // --total alone: the sum only
   request.fraction = given.fraction;
   request.plotFile = given.plot;
   request.progress = !given.noProgress;
@@ -243,7 +275,7 @@ CommandRequest judge(const Given& given) {
     if (request.format == Format::text) request.format = Format::csv;
   } else if (given.stats || given.json) {
     request.action = CommandAction::writeStatistics;
-  } else if (given.csv) {
+  } else if (given.csv || given.total) {
     request.action = CommandAction::writeCsv;
   } else {
     request.action = CommandAction::writePicture;
@@ -253,7 +285,17 @@ CommandRequest judge(const Given& given) {
 
 bool write(std::string_view text) { return platform::host::writeStandardOutput(text); }
 
+// Whether the request gives a result per file, each named, rather than the
+// one result of one FILE: several FILEs, --recursive or --total.
+bool namesEachResult(const CommandRequest& request) {
+  return request.files.size() > 1 || request.recursive || request.total;
+}
+
 int carryOutCounting(const CommandRequest& request, const ProgramFacts& facts) {
+  if (namesEachResult(request)) {
+    return request.action == CommandAction::writeCsv ? writeCountsTablesOfEach(request, facts)
+                                                     : writeStatisticsOfEach(request);
+  }
   switch (request.action) {
     case CommandAction::writeCsv: return writeCountsTable(request, facts);
     case CommandAction::writeStatistics: return writeStatistics(request);
@@ -301,7 +343,7 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request.action = CommandAction::showVersion;
   } else if (first == "--csv" && arguments.size() == 2 && arguments[1] != "--") {
     request.action = CommandAction::writeCsv;
-    request.csvFile = arguments[1];
+    request.files = {arguments[1]};
   } else if (first.starts_with("--")) {
     Given given;
     std::string problem;

@@ -1,7 +1,7 @@
 // The options read from the host's command line before any DOS run: the
-// script front's one set (the outputs, the range, help and version), in
-// the GNU style, when the first argument is one of them. Everything else
-// is the screen run's, unchanged.
+// script front's one set (the outputs, the range, several files and trees,
+// help and version), in the GNU style, when the first argument is one of
+// them. Everything else is the screen run's, unchanged.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@ constexpr std::size_t kOutputChunk = 64 * 1024;
 
 SourceRequest sourceOf(const CommandRequest& request) {
   SourceRequest source;
-  source.name = request.csvFile;
+  source.name = request.files.front();
   source.offset = request.offset;
   source.length = request.length;
   return source;

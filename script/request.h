@@ -1,10 +1,11 @@
 // What the command line asks the script front to do: the output, its
-// format, the range and the file, as the options left it.
+// format, the range and the files, as the options left it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace script {
 
@@ -24,9 +25,12 @@ enum class Format { text, csv, json };
 
 struct CommandRequest {
   CommandAction action = CommandAction::runScreen;
-  int skippedArguments = 0;  // leading arguments the screen run does not see
-  std::string csvFile;       // what to count: a host path as given, or "-" for standard input
-  std::string problem;       // refuse: what is wrong with the command line
+  int skippedArguments = 0;        // leading arguments the screen run does not see
+  std::vector<std::string> files;  // what to count: host paths as given, "-" for standard input
+  bool recursive = false;          // a FILE that is a directory stands for the regular files under it
+  bool total = false;              // one more result: the sum over all files
+  bool eachFile = true;            // a result per file (false: --total alone)
+  std::string problem;             // refuse: what is wrong with the command line
   Format format = Format::csv;
   bool fraction = false;  // writeCsv: the fourth column
   std::int64_t offset = 0;

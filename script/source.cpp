@@ -20,10 +20,17 @@ using platform::host::FileHandle;
 constexpr std::int64_t kRunSize = count::kRunBytes;
 constexpr std::int64_t kMostRowsByDefault = 4096;
 
-int reportReadError(std::string_view name, std::uint16_t error) {
+// A failure, reported now, or handed to the caller who reports it.
+int fail(SourceFailure* failure, std::string_view name, std::string reason, int exitCode) {
+  if (failure == nullptr) return report(name, reason, exitCode);
+  *failure = {std::string(name), std::move(reason), exitCode};
+  return exitCode;
+}
+
+int failRead(SourceFailure* failure, std::string_view name, std::uint16_t error) {
   std::string reason(errorText(error));
   if (error != platform::kShortRead && error != platform::kDeviceReadFault) reason = "read error: " + reason;
-  return report(name, reason, error);
+  return fail(failure, name, reason, error);
 }
 
 count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t blockBytes) {
@@ -56,20 +63,22 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
     return error;
   };
   const std::int64_t length = counted.range.length;
-  const int workers = count::workersFor(platform::host::usableProcessorCount(), length);
+  int workers = count::workersFor(platform::host::usableProcessorCount(), length);
+  if (request.threads > 0) workers = std::min(workers, request.threads - 1);
   const count::TallyRequest wanted = tallyRequestOf(request, counted.blockBytes);
   const auto heard = [&listener](const count::FinishedRun& run) {
     if (listener.progress) listener.progress(run.offset + static_cast<std::int64_t>(run.got));
   };
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
-    return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data());
+    return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
   count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start));
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
     if (run.error == 0) tallies.takeRun(count::RunTallies::slotOf(run.offset));
     heard(run);
   };
-  const std::uint16_t error = count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies);
+  const std::uint16_t error =
+      count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies, request.keptSpace);
   if (error != 0) return error;
   tallies.finish();
   if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());
@@ -139,12 +148,13 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   return 0;
 }
 
-int countStandardInput(const SourceRequest& request, Counted& counted, const BlockListener& listener) {
+int countStandardInput(const SourceRequest& request, Counted& counted, const BlockListener& listener,
+                       SourceFailure* failure) {
   counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
   startBlocks(listener, counted);
   if (const std::uint16_t error = countStream(platform::host::standardInput(), request, counted, listener)) {
-    if (error == platform::kInvalidHandle) return report("standard input", "not open", error);
-    return reportReadError("standard input", error);
+    if (error == platform::kInvalidHandle) return fail(failure, "standard input", "not open", error);
+    return failRead(failure, "standard input", error);
   }
   return 0;
 }
@@ -157,23 +167,44 @@ void applyRange(const SourceRequest& request, std::int64_t size, RangeFacts& ran
   range.length = request.length ? std::min(*request.length, left) : left;
 }
 
-int countHostFile(const SourceRequest& request, Counted& counted, const BlockListener& listener) {
+// A FILE as named: a regular file or a stream, links followed.
+int openNamed(const SourceRequest& request, FileHandle& file, bool& stream, SourceFailure* failure) {
   const std::string& hostPath = request.name;
   const platform::host::PathKind kind = platform::host::pathKind(hostPath);
   switch (kind) {
-    case platform::host::PathKind::missing: return report(hostPath, "no such file", 2);
-    case platform::host::PathKind::other: return report(hostPath, "not a regular file", 2);
+    case platform::host::PathKind::missing: return fail(failure, hostPath, "no such file", 2);
+    case platform::host::PathKind::other: return fail(failure, hostPath, "not a regular file", 2);
     case platform::host::PathKind::unreachable:
     case platform::host::PathKind::regularFile:
     case platform::host::PathKind::stream: break;
   }
-  FileHandle file = platform::host::kNoFile;
   if (const std::uint16_t error = platform::host::openHostFile(hostPath, file)) {
-    return report(hostPath, "cannot open: " + std::string(errorText(error)), 3);
+    return fail(failure, hostPath, "cannot open: " + std::string(errorText(error)), 3);
   }
+  stream = kind == platform::host::PathKind::stream;
+  return 0;
+}
+
+// A file found in a tree, while it is still a regular file there.
+int openInTree(const SourceRequest& request, FileHandle& file, SourceFailure* failure) {
+  const std::uint16_t error = platform::host::openHostRegularFile(request.name, file);
+  if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
+    return fail(failure, request.name, "no such file", 2);  // gone since it was listed
+  }
+  if (error != 0) return fail(failure, request.name, "cannot open: " + std::string(errorText(error)), 3);
+  return 0;
+}
+
+int countHostFile(const SourceRequest& request, Counted& counted, const BlockListener& listener,
+                  SourceFailure* failure) {
+  const std::string& hostPath = request.name;
+  FileHandle file = platform::host::kNoFile;
+  bool stream = false;
+  const int opened = request.inTree ? openInTree(request, file, failure) : openNamed(request, file, stream, failure);
+  if (opened != 0) return opened;
   std::uint16_t error = 0;
   std::int64_t size = 0;
-  if (kind != platform::host::PathKind::stream) error = platform::host::fileSize(file, size);
+  if (!stream) error = platform::host::fileSize(file, size);
   if (error == 0) {
     // A regular file whose size says 0 may hold more than it says, and one of
     // a pseudo file system (/proc, /sys) holds what it makes as it is read,
@@ -184,13 +215,17 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
       error = countStream(file, request, counted, listener);
     } else {
       applyRange(request, size, counted.range);
+      if (request.largestRange > 0 && counted.range.length > request.largestRange) {
+        platform::host::closeFile(file);
+        return kLeftForMoreThreads;
+      }
       counted.blockBytes = request.blockBytes.value_or(defaultBlockBytes(counted.range.length));
       startBlocks(listener, counted);
       error = countSized(file, request, counted, listener);
     }
   }
   platform::host::closeFile(file);
-  if (error != 0) return reportReadError(hostPath, error);
+  if (error != 0) return failRead(failure, hostPath, error);
   return 0;
 }
 
@@ -202,11 +237,12 @@ std::int64_t defaultBlockBytes(std::optional<std::int64_t> length) {
   return std::max<std::int64_t>(kSmallestDefaultBlock, static_cast<std::int64_t>(std::bit_ceil(wanted)));
 }
 
-int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks) {
+int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks, SourceFailure* failure) {
   counted = Counted{};
   counted.range.name = request.name;
   counted.range.offset = request.offset;
-  return request.name == "-" ? countStandardInput(request, counted, blocks) : countHostFile(request, counted, blocks);
+  if (request.name == "-") return countStandardInput(request, counted, blocks, failure);
+  return countHostFile(request, counted, blocks, failure);
 }
 
 }  // namespace script

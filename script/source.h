@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "count/engine.h"
 #include "count/run_tallies.h"
 #include "script/results.h"
 
@@ -30,6 +31,22 @@ struct SourceRequest {
   bool monteCarlo = false;             // the 6-byte groups
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
+  bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
+  int threads = 0;      // at most this many threads count it; 0: as many as pay
+  count::KeptSpace* keptSpace = nullptr;  // this thread's, kept from file to file
+  // Not 0: a range of a regular file longer than this is not counted here
+  // but left to a count on more threads (kLeftForMoreThreads).
+  std::int64_t largestRange = 0;
+};
+
+// What countSource gives for a range longer than SourceRequest::largestRange.
+constexpr int kLeftForMoreThreads = -1;
+
+// A failure as its report would give it, when the caller reports it.
+struct SourceFailure {
+  std::string name;
+  std::string reason;
+  int exitCode = 0;
 };
 
 struct Counted {
@@ -50,9 +67,11 @@ struct BlockListener {
 };
 
 // Counts what `request` names. 0 on success with `counted` filled; else the
-// failure is reported on standard error and its exit code given: 2 nothing
-// to read under the name, 3 it cannot be opened, 6 standard input not
-// open, 100 a file that delivered less than its size, 154 a failed read.
-int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks = {});
+// failure is reported on standard error (into `failure` instead, when
+// given) and its exit code given: 2 nothing to read under the name, 3 it
+// cannot be opened, 6 standard input not open, 100 a file that delivered
+// less than its size, 154 a failed read.
+int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks = {},
+                SourceFailure* failure = nullptr);
 
 }  // namespace script

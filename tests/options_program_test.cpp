@@ -130,8 +130,9 @@ TEST_F(OptionsTest, WrongOptionsAreRefusedOnStandardErrorWith1) {
   };
   const Case cases[] = {
       {{"--bogus"}, "tallox: unknown option --bogus (tallox --help lists the options)\n"},
-      {{"--csv"}, "tallox: --csv takes one FILE (tallox --help lists the options)\n"},
-      {{"--csv", "a", "b"}, "tallox: --csv takes one FILE (tallox --help lists the options)\n"},
+      {{"--csv"}, "tallox: --csv needs a FILE (tallox --help lists the options)\n"},
+      {{"--csv", "a", "-x"}, "tallox: unknown option -x (tallox --help lists the options)\n"},
+      {{"--total", "--recursive"}, "tallox: --total needs a FILE (tallox --help lists the options)\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun result = run(c.arguments);

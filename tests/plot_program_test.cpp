@@ -124,7 +124,7 @@ TEST_F(PlotTest, AFailedRunLeavesTheOldPictureAndNothingElse) {
       {{"--plot", "old.svg", "--blocks=0", "geese.txt"},
        1,
        "tallox: --blocks takes a size of at least 256 bytes, not \"0\" (tallox --help lists the options)\n"},
-      {{"--plot", "old.svg"}, 1, "tallox: --plot takes one FILE (tallox --help lists the options)\n"},
+      {{"--plot", "old.svg"}, 1, "tallox: --plot needs a FILE (tallox --help lists the options)\n"},
       {{"--plot"}, 1, "tallox: --plot needs a value (tallox --help lists the options)\n"},
       {{"--plot=", "geese.txt"}, 1,
        "tallox: --plot takes the name of the picture's file (tallox --help lists the options)\n"},

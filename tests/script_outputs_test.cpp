@@ -79,7 +79,7 @@ TEST(ScriptOptions, EachOutputAndItsFormat) {
     const script::CommandRequest request = script::readCommandOptions(c.arguments);
     EXPECT_EQ(request.action, c.action) << c.arguments[0] << " " << c.arguments[1] << " " << request.problem;
     if (request.action == CommandAction::showHelp || request.action == CommandAction::showVersion) continue;
-    EXPECT_EQ(request.csvFile, "f");
+    EXPECT_EQ(request.files, std::vector<std::string>{"f"});
     EXPECT_EQ(request.format, c.format) << c.arguments[0] << " " << c.arguments[1];
     EXPECT_EQ(request.offset, c.offset);
     EXPECT_EQ(request.length, c.length);

@@ -1,12 +1,12 @@
 // The script front: the options read before the DOS run, and the CSV
 // table's pieces.
-#include "script/options.h"
-
 #include <gtest/gtest.h>
 
 #include "count/kernel.h"
 #include "script/csv.h"
 #include "script/messages.h"
+#include "script/name_forms.h"
+#include "script/options.h"
 
 using script::CommandAction;
 using script::CommandRequest;
@@ -30,37 +30,68 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
     std::vector<std::string> arguments;
     CommandAction action;
     int skipped;
-    std::string csvFile;
+    std::vector<std::string> files;
   };
   const Case cases[] = {
-      {{}, CommandAction::runScreen, 0, ""},
-      {{"notes.txt"}, CommandAction::runScreen, 0, ""},
-      {{"notes.txt", "--help"}, CommandAction::runScreen, 0, ""},
-      {{"/X", "--version"}, CommandAction::runScreen, 0, ""},
-      {{"-"}, CommandAction::runScreen, 0, ""},
-      {{"--"}, CommandAction::runScreen, 1, ""},
-      {{"--", "--help"}, CommandAction::runScreen, 1, ""},
-      {{"--", "--"}, CommandAction::runScreen, 1, ""},
-      {{"--help"}, CommandAction::showHelp, 0, ""},
-      {{"--help", "notes.txt"}, CommandAction::showHelp, 0, ""},
-      {{"--version"}, CommandAction::showVersion, 0, ""},
-      {{"--csv", "my notes.TXT"}, CommandAction::writeCsv, 0, "my notes.TXT"},
-      {{"--csv", "-"}, CommandAction::writeCsv, 0, "-"},
-      {{"--csv", "--", "--help"}, CommandAction::writeCsv, 0, "--help"},
-      {{"--csv", "--version"}, CommandAction::writeCsv, 0, "--version"},
-      {{"--csv"}, CommandAction::refuse, 0, ""},
-      {{"--csv", "a", "b"}, CommandAction::refuse, 0, ""},
-      {{"--csv", "--"}, CommandAction::refuse, 0, ""},
-      {{"--HELP"}, CommandAction::refuse, 0, ""},
-      {{"--helpx"}, CommandAction::refuse, 0, ""},
+      {{}, CommandAction::runScreen, 0, {}},
+      {{"notes.txt"}, CommandAction::runScreen, 0, {}},
+      {{"notes.txt", "--help"}, CommandAction::runScreen, 0, {}},
+      {{"/X", "--version"}, CommandAction::runScreen, 0, {}},
+      {{"-"}, CommandAction::runScreen, 0, {}},
+      {{"--"}, CommandAction::runScreen, 1, {}},
+      {{"--", "--help"}, CommandAction::runScreen, 1, {}},
+      {{"--", "--"}, CommandAction::runScreen, 1, {}},
+      {{"--help"}, CommandAction::showHelp, 0, {}},
+      {{"--help", "notes.txt"}, CommandAction::showHelp, 0, {}},
+      {{"--version"}, CommandAction::showVersion, 0, {}},
+      {{"--csv", "my notes.TXT"}, CommandAction::writeCsv, 0, {"my notes.TXT"}},
+      {{"--csv", "-"}, CommandAction::writeCsv, 0, {"-"}},
+      {{"--csv", "--", "--help"}, CommandAction::writeCsv, 0, {"--help"}},
+      {{"--csv", "a", "--", "-r", "--"}, CommandAction::writeCsv, 0, {"a", "-r", "--"}},
+      {{"--csv", "a", "-", "b"}, CommandAction::writeCsv, 0, {"a", "-", "b"}},
+      {{"--csv", "--version"}, CommandAction::writeCsv, 0, {"--version"}},
+      {{"--csv", "--version", "b"}, CommandAction::showVersion, 0, {}},
+      {{"--csv"}, CommandAction::refuse, 0, {}},
+      {{"--csv", "--"}, CommandAction::refuse, 0, {}},
+      {{"--csv", "a", "-x"}, CommandAction::refuse, 0, {}},
+      {{"--total", "--recursive"}, CommandAction::refuse, 0, {}},
+      {{"--HELP"}, CommandAction::refuse, 0, {}},
+      {{"--helpx"}, CommandAction::refuse, 0, {}},
   };
   for (const Case& c : cases) {
     const CommandRequest request = readCommandOptions(c.arguments);
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(request.action, c.action) << shown;
     EXPECT_EQ(request.skippedArguments, c.skipped) << shown;
-    EXPECT_EQ(request.csvFile, c.csvFile) << shown;
+    EXPECT_EQ(request.files, c.files) << shown;
     EXPECT_EQ(request.problem.empty(), c.action != CommandAction::refuse) << shown;
+  }
+}
+
+TEST(CommandOptions, CountingOptionsFollowInAnyOrderAmongTheFiles) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool recursive;
+    bool eachFile;
+    bool total;
+  };
+  const Case cases[] = {
+      {{"--csv", "a"}, false, true, false},
+      {{"--csv", "-r", "a"}, true, true, false},
+      {{"--csv", "a", "--recursive"}, true, true, false},
+      {{"--stats", "--recursive", "a"}, true, true, false},
+      {{"--json", "a", "-r", "--total"}, true, true, true},
+      {{"--total", "a", "b"}, false, false, true},
+      {{"--total", "-r", "a"}, true, false, true},
+      {{"--csv", "a", "--total"}, false, true, true},
+      {{"--total", "--csv", "a"}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    const CommandRequest request = readCommandOptions(c.arguments);
+    ASSERT_NE(request.action, CommandAction::refuse) << c.arguments[1] << ": " << request.problem;
+    EXPECT_EQ(request.recursive, c.recursive) << c.arguments[1];
+    EXPECT_EQ(request.eachFile, c.eachFile) << c.arguments[1];
+    EXPECT_EQ(request.total, c.total) << c.arguments[1];
   }
 }
 
@@ -129,4 +160,26 @@ TEST(Messages, TypedTextReachesATerminalWithItsControlCharactersEscaped) {
       {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(script::shownAsTyped(c.typed), c.shown) << c.shown;
+}
+
+TEST(NameForms, ANameThatIsNoUtf8IsReadableAndRecoverable) {
+  struct Case {
+    std::string name;
+    std::string readable;
+    std::optional<std::string> base64;
+  };
+  const Case cases[] = {
+      {"notes.txt", "notes.txt", std::nullopt},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", std::nullopt},
+      {"new\nline\x1b", "new\nline\x1b", std::nullopt},  // control codes are UTF-8; JSON escapes them
+      {"\xff", "\xef\xbf\xbd", "/w=="},
+      {"a\xfe\xff", "a\xef\xbf\xbd\xef\xbf\xbd", "Yf7/"},
+      {"\xc3", "\xef\xbf\xbd", "ww=="},                                  // a cut sequence
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", "7aCA"},  // a surrogate
+      {"ab\xc0\xaf", "ab\xef\xbf\xbd\xef\xbf\xbd", "YWLArw=="},          // an overlong "/"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(script::readableName(c.name), c.readable) << script::shownAsTyped(c.name);
+    EXPECT_EQ(script::nameBytesInBase64(c.name), c.base64) << script::shownAsTyped(c.name);
+  }
 }

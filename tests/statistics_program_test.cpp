@@ -337,8 +337,11 @@ TEST_F(StatisticsTest, WrongOptionsAreRefusedWithOneLineAnd1) {
        "--offset takes a byte count such as 4096 or 4K, not \"99999999999G\""},
       {{"--stats", "--offset"}, "--offset needs a value"},
       {{"--json", "f", "--length"}, "--length needs a value"},
-      {{"--stats", "f", "f"}, "--stats takes one FILE"},
-      {{"--stats"}, "--stats takes one FILE"},
+      {{"--blocks", "f", "f"}, "--blocks takes one FILE"},
+      {{"--blocks", "-r", "f"}, "--blocks takes one FILE"},
+      {{"--plot", "p.svg", "f", "f"}, "--plot takes one FILE"},
+      {{"--plot", "p.svg", "--total", "f"}, "--plot takes one FILE"},
+      {{"--stats"}, "--stats needs a FILE"},
       {{"--offset=3", "f"}, "no output chosen: --csv, --stats, --json, --blocks or --plot"},
       {{"--csv=yes", "f"}, "--csv takes no value"},
   };
@@ -355,8 +358,10 @@ TEST_F(StatisticsTest, OptionsComeInAnyOrderAndDoubleDashEndsThem) {
   const ProgramRun ordered = run({"--stats", "--csv", "--", "--stats"});
   EXPECT_EQ(ordered.exitCode, 0) << ordered.errors;
   EXPECT_EQ(run({"--csv", "--stats", "--", "--stats"}).output, ordered.output);
-  EXPECT_EQ(run({"--csv", "--", "--stats", "--stats"}).errors,
-            "tallox: --csv takes one FILE (tallox --help lists the options)\n");
+  const ProgramRun twice = run({"--csv", "--", "--stats", "--stats"});  // the one file, named twice
+  EXPECT_EQ(twice.errors, "");
+  EXPECT_EQ(lines(twice.output).size(), 1u + 2 * 256);
+  EXPECT_EQ(lines(twice.output).at(1 + 256), "--stats,0,Null,0");
   EXPECT_TRUE(lines(ordered.output).at(1).starts_with("--stats,0,6,")) << ordered.output;
   EXPECT_EQ(run({"--csv", "--stats", "--length", "6", "--", "--stats"}).output, ordered.output);
 }

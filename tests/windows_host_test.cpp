@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
@@ -152,4 +153,36 @@ TEST_F(WindowsHostTest, FilesOpenSizeAndReadWithDosErrorNumbers) {
   EXPECT_EQ(std::string(buffer, 3), "123");
   EXPECT_EQ(host::readFile(handle, buffer, 3, got), kShortRead);
   EXPECT_EQ(host::closeFile(handle), 0);
+}
+
+// The walk's view of a folder: every entry with what it names, "." and
+// ".." left out; a folder that is not there is no listing.
+TEST_F(WindowsHostTest, AFoldersEntriesComeWithTheirKinds) {
+  file("tree/b.txt", "b");
+  file("tree/a b", "blank");
+  file("tree/sub/deep.txt", "deep");
+  file(fs::path(L"tree/\u00e9t\u00e9.txt"), "a name beyond ASCII");
+  fs::create_directories("tree/empty");
+  std::vector<host::DirectoryEntry> entries;
+  ASSERT_EQ(host::listDirectory("tree", entries), 0);
+  std::map<std::string, host::NodeKind> kinds;
+  for (const host::DirectoryEntry& entry : entries) {
+    EXPECT_FALSE(entry.isLink) << entry.name;
+    kinds[entry.name] = entry.target;
+  }
+  const std::map<std::string, host::NodeKind> expected = {
+      {"a b", host::NodeKind::regularFile},
+      {"b.txt", host::NodeKind::regularFile},
+      {"empty", host::NodeKind::directory},
+      {"sub", host::NodeKind::directory},
+      {"\xc3\xa9t\xc3\xa9.txt", host::NodeKind::regularFile},
+  };
+  EXPECT_EQ(kinds, expected);
+  ASSERT_EQ(host::listDirectory("tree/empty/", entries), 0);
+  EXPECT_TRUE(entries.empty());
+  EXPECT_TRUE(host::isDirectory("tree/sub"));
+  EXPECT_FALSE(host::isDirectory("tree/b.txt"));
+  EXPECT_EQ(host::listDirectory("missing", entries), kPathNotFound);
+  EXPECT_NE(host::listDirectory("tree/b.txt", entries), 0);
+  EXPECT_TRUE(entries.empty());
 }

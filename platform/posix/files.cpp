@@ -191,6 +191,10 @@ std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) 
   return pathKind(path) == PathKind::stream ? openStream(path, handle) : openRegularFile(path, true, handle);
 }
 
+std::uint16_t host::openHostRegularFile(std::string_view hostPath, FileHandle& handle) {
+  return openRegularFile(std::string(hostPath), true, handle);
+}
+
 host::PathKind host::pathKind(std::string_view hostPath) {
   struct stat status {};
   if (stat(std::string(hostPath).c_str(), &status) != 0) {

@@ -161,6 +161,10 @@ std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) 
   return openDiskFile(windows::wideFromUtf8(hostPath), true, handle);
 }
 
+std::uint16_t host::openHostRegularFile(std::string_view hostPath, FileHandle& handle) {
+  return openDiskFile(windows::wideFromUtf8(hostPath), true, handle);
+}
+
 host::PathKind host::pathKind(std::string_view hostPath) {
   const DWORD attributes = GetFileAttributesW(windows::wideFromUtf8(hostPath).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::missing;

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Many files in one run, whole process, everything in the page cache:
+# 10,000 files of 1-64 KiB counted by `tallox --csv -r` beside
+# `find | xargs cat` (the read limit) and beside a shell loop of one
+# `tallox --csv` per file; the same tree with a 1 GiB file in it beside the
+# two parts counted apart; and the peak resident size for 100,000 files.
+# Each time is the median of ROUNDS runs taken in turns, so that a change
+# in the machine's load hits every command alike.
+set -euo pipefail
+build=${1:-build}
+tallox=$(realpath "$build/tallox")
+rounds=${ROUNDS:-5}
+loop_rounds=${LOOP_ROUNDS:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# $2 files of $3-$4 bytes under $1, 100 to a directory, sizes and bytes
+# drawn from a fixed seed.
+make_tree() {
+  python3 - "$@" <<'PY'
+import os, random, sys
+root, count, low, high = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+random.seed(27)
+pool = os.urandom(high)
+for i in range(count):
+    directory = os.path.join(root, f"d{i // 100:04d}")
+    if i % 100 == 0:
+        os.makedirs(directory, exist_ok=True)
+    size = random.randint(low, high)
+    start = random.randrange(high - size + 1)
+    with open(os.path.join(directory, f"f{i:06d}.bin"), "wb") as f:
+        f.write(pool[start:start + size])
+PY
+}
+
+seconds_of() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 </dev/null || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+ratio() { echo "$1 / $2" | bc -l; }
+
+tree=$work/tree
+make_tree "$tree" 10000 1024 65536
+big=$work/big/1GiB.bin
+mkdir -p "$work/big"
+head -c 1073741824 /dev/urandom >"$big"
+cat_tree() { find "$tree" -type f -print0 | xargs -0 cat >/dev/null; }
+loop_tree() { find "$tree" -type f | sort | while read -r f; do "$tallox" --csv "$f"; done >/dev/null; }
+tree_run() { "$tallox" --csv -r "$tree"; }
+big_run() { "$tallox" --csv "$big"; }
+both_run() { "$tallox" --csv -r "$tree" "$big"; }
+cat_tree
+cat "$big" >/dev/null
+
+declare -A times
+for name in cat tree big both; do times[$name]=""; done
+times[loop]=""
+for round in $(seq "$rounds"); do
+  times[cat]+=" $(seconds_of cat_tree)"
+  times[tree]+=" $(seconds_of tree_run)"
+  times[big]+=" $(seconds_of big_run)"
+  times[both]+=" $(seconds_of both_run)"
+  [ "$round" -le "$loop_rounds" ] && times[loop]+=" $(seconds_of loop_tree)"
+done
+
+declare -A medians
+for name in cat tree big both loop; do medians[$name]=$(median <<<"${times[$name]}"); done
+
+# 100,000 files of 1-4 KiB, one run each way, for the peak resident size.
+rss_tree=$work/rss
+make_tree "$rss_tree" 100000 1024 4096
+peak_of() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+rss_many=$(peak_of "$tallox" --csv -r "$rss_tree")
+rss_one=$(peak_of "$tallox" --csv "$big")
+
+printf '\nMany files: %s usable processors, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-58s %9s %9s %7s\n' "command" "seconds" "ratio" "target"
+row() { printf '%-58s %9.3f %9.2f %7s\n' "$1" "$2" "$3" "$4"; }
+row_alone() { printf '%-58s %9.3f\n' "$1" "$2"; }
+row_alone "find | xargs cat, 10,000 files of 1-64 KiB" "${medians[cat]}"
+row "tallox --csv -r, the same tree / cat" "${medians[tree]}" "$(ratio "${medians[tree]}" "${medians[cat]}")" "<= 1.5"
+row "shell loop of tallox --csv per file / tallox --csv -r" "${medians[loop]}" \
+  "$(ratio "${medians[loop]}" "${medians[tree]}")" ">= 20"
+sum=$(echo "${medians[tree]} + ${medians[big]}" | bc -l)
+row_alone "tallox --csv, a 1 GiB file alone" "${medians[big]}"
+row "tree and 1 GiB file in one run / both apart" "${medians[both]}" "$(ratio "${medians[both]}" "$sum")" "<= 1.2"
+printf '%-58s %9s KiB (target <= 32768 KiB)\n' "peak resident size, 100,000 files of 1-4 KiB" "$rss_many"
+printf '%-58s %9s KiB\n' "peak resident size, one 1 GiB file" "$rss_one"

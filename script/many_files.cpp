@@ -1,0 +1,163 @@
+// Several FILEs in one run: listed by the file list, counted by the
+// parallel counts through the source, written by the printers as they
+// come, in order, and summed for the total.
+#include "script/many_files.h"
+
+#include <functional>
+
+#include "platform/dos_errors.h"
+#include "platform/host.h"
+#include "script/csv.h"
+#include "script/file_list.h"
+#include "script/json_print.h"
+#include "script/messages.h"
+#include "script/parallel_counts.h"
+#include "script/statistics.h"
+#include "script/statistics_print.h"
+
+namespace script {
+namespace {
+
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+// Standard output, let out in pieces of about kFlushBytes.
+class Output {
+ public:
+  void add(std::string_view text) { pending_.append(text); }
+  bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
+  bool letOut() {
+    written_ = written_ && platform::host::writeStandardOutput(pending_);
+    pending_.clear();
+    return written_;
+  }
+  bool written() const { return written_; }
+
+ private:
+  std::string pending_;
+  bool written_ = true;
+};
+
+// The sum of every counted range: counts and in-order sums add, each
+// file's pairs and groups kept within it.
+class Total {
+ public:
+  explicit Total(std::int64_t offset) { sum_.range.offset = offset; }
+  void add(const Counted& counted) {
+    for (std::size_t value = 0; value < 256; ++value) sum_.counts[value] += counted.counts[value];
+    sum_.range.length += counted.range.length;
+    sum_.serial.bytes += counted.serial.bytes;
+    sum_.serial.products += counted.serial.products;
+    sum_.monteCarlo.groups += counted.monteCarlo.groups;
+    sum_.monteCarlo.hits += counted.monteCarlo.hits;
+    ++files_;
+  }
+  const Counted& sum() const { return sum_; }
+  std::int64_t files() const { return files_; }
+
+ private:
+  Counted sum_;
+  std::int64_t files_ = 0;
+};
+
+// What each printer is handed: a file's result, or the total's.
+using Printer = std::function<void(const Counted& counted, Output& output)>;
+
+void sayPastEnd(const RangeFacts& range) {
+  if (!range.pastEnd) return;
+  report(range.name, "offset " + std::to_string(range.offset) + " is at or past the end: an empty range", 0);
+}
+
+// Counts each input, handing each counted one to `each` (when the request
+// wants a result per file) and the sum to `total` (when it wants that).
+// `notePastEnd`: the output has no room to say that a range was empty.
+int countEach(const CommandRequest& request, const SourceRequest& asked, Output& output, const Printer& each,
+              const Printer& total, bool notePastEnd) {
+  FileList list(request.files, request.recursive);
+  Total sum(request.offset);
+  int firstFailure = 0;
+  const CountsSink sink = [&](const InputCounts& input) {
+    if (!input.counted) {
+      output.letOut();  // what came before it, first
+      report(input.failure.name, input.failure.reason, input.failure.exitCode);
+      if (firstFailure == 0) firstFailure = input.failure.exitCode;
+      return output.written();
+    }
+    sum.add(input.result);
+    if (request.eachFile) {
+      if (notePastEnd) sayPastEnd(input.result.range);
+      each(input.result, output);
+    }
+    return output.letOutIfFull();
+  };
+  countEachInOrder(list, asked, sink);
+  if (output.written() && request.total) total(sum.sum(), output);
+  if (!output.letOut()) return report("standard output", "write error", platform::kDeviceWriteFault);
+  return firstFailure;
+}
+
+SourceRequest sourceOf(const CommandRequest& request) {
+  SourceRequest source;
+  source.offset = request.offset;
+  source.length = request.length;
+  return source;
+}
+
+// The counts table's rows after its header, each led by `field` and a comma.
+std::string rowsLedBy(const std::string& field, const std::string& table) {
+  std::string rows;
+  rows.reserve(table.size() + 256 * (field.size() + 1));
+  for (std::size_t start = table.find('\n') + 1; start < table.size();) {
+    const std::size_t end = table.find('\n', start) + 1;
+    rows.append(field).append(",").append(table, start, end - start);
+    start = end;
+  }
+  return rows;
+}
+
+}  // namespace
+
+int writeCountsTablesOfEach(const CommandRequest& request, const ProgramFacts& facts) {
+  Output output;
+  const auto tableOf = [&](const Counted& counted) { return csvTable(counted.counts, facts, request.fraction); };
+  if (request.eachFile) {
+    const std::string table = tableOf(Counted{});
+    output.add("file," + table.substr(0, table.find('\n') + 1));
+  }
+  const Printer each = [&](const Counted& counted, Output& out) {
+    out.add(rowsLedBy(csvField(counted.range.name), tableOf(counted)));
+  };
+  const Printer total = [&](const Counted& sum, Output& out) {
+    out.add(request.eachFile ? rowsLedBy("", tableOf(sum)) : tableOf(sum));
+  };
+  return countEach(request, sourceOf(request), output, each, total, true);
+}
+
+int writeStatisticsOfEach(const CommandRequest& request) {
+  SourceRequest asked = sourceOf(request);
+  asked.serial = true;
+  asked.monteCarlo = true;
+  Output output;
+  if (request.format == Format::csv) output.add(statisticsCsvHeader());
+  bool first = true;
+  const auto print = [&](const Counted& counted, bool isTotal, Output& out) {
+    const Statistics statistics = statisticsOf(counted.counts, counted.serial, counted.monteCarlo);
+    switch (request.format) {
+      case Format::text:
+        if (!first) out.add("\n");
+        out.add(statisticsText(counted.range, statistics));
+        break;
+      case Format::csv: out.add(statisticsCsvRow(counted.range, statistics)); break;
+      case Format::json: out.add(statisticsJson(counted.range, statistics, counted.counts, isTotal)); break;
+    }
+    first = false;
+  };
+  const Printer each = [&](const Counted& counted, Output& out) { print(counted, false, out); };
+  const Printer total = [&](const Counted& sum, Output& out) {
+    Counted named = sum;
+    if (request.format == Format::text) named.range.name = "(all files)";
+    print(named, true, out);
+  };
+  return countEach(request, asked, output, each, total, request.format == Format::csv);
+}
+
+}  // namespace script

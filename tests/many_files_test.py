@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""The built program on several FILEs and whole trees (--csv, --stats,
+--json, --total, --recursive, the range options): trees made here, every
+row read back by Python's csv and json modules, every count and figure
+checked against the bytes counted here, and the order, the messages on
+standard error and the exit code checked for each tree.
+
+Usage: many_files_test.py [read-failure-shim]; the program is TALLOX_BINARY,
+behind TALLOX_LAUNCHER when that is set (qemu-aarch64, or wine for the
+Windows build, which then meets only the trees a Windows host can hold)."""
+
+import base64
+import collections
+import csv
+import io
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
+LAUNCHER = os.environ.get("TALLOX_LAUNCHER", "").split()
+SHIM = sys.argv[1] if len(sys.argv) > 1 else ""
+HEADER = ["file", "code", "name", "count"]
+# Root reads and enters anything; the program runs without that privilege,
+# so that modes 0 mean what they say.
+UNPRIVILEGED = (["setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                 "--inh-caps=-dac_override,-dac_read_search", "--"] if os.geteuid() == 0 else [])
+WINDOWS = LAUNCHER[:1] == ["wine"]
+# Trees of links, FIFOs, modes and names a Windows host has no such thing as.
+POSIX_ONLY = {"loops", "links", "a link named without -r", "FIFO, device links", "unreadable", "names",
+              "first failure's code", "first failure's code, the other way"}
+
+
+def run(arguments, cwd, stdin=b"", environment=None):
+    command = UNPRIVILEGED + LAUNCHER + [TALLOX] + arguments
+    env = dict(os.environ, **(environment or {}))
+    done = subprocess.run(command, cwd=cwd, input=stdin, capture_output=True, timeout=300, env=env)
+    return done.returncode, done.stdout, done.stderr
+
+
+def byte_counts(content):
+    counts = collections.Counter(content)
+    return [counts.get(value, 0) for value in range(256)]
+
+
+def tables_of(output):
+    """The CSV as (file name as bytes, 256 counts) in order, each table
+    checked for its header, its codes in order and its names."""
+    rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+    assert rows and rows[0] == HEADER, rows[:1]
+    body = rows[1:]
+    assert len(body) % 256 == 0, len(body)
+    tables = []
+    for start in range(0, len(body), 256):
+        table = body[start:start + 256]
+        name = table[0][0]
+        for code, row in enumerate(table):
+            assert len(row) == 4 and row[0] == name and row[1] == str(code), row
+        tables.append((name.encode("latin-1"), [int(row[3]) for row in table]))
+    return tables
+
+
+def write(path, content):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(content)
+
+
+class Tree:
+    """A scratch tree; paths in bytes so that any name can be made."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="tallox-many-")
+        self.locked = []
+
+    def file(self, name, content):
+        write(os.path.join(self.root.encode(), name), content)
+
+    def dir(self, name):
+        os.makedirs(os.path.join(self.root.encode(), name), exist_ok=True)
+
+    def link(self, name, target):
+        os.symlink(target, os.path.join(self.root.encode(), name))
+
+    def fifo(self, name):
+        os.mkfifo(os.path.join(self.root.encode(), name))
+
+    def lock(self, name):
+        path = os.path.join(self.root.encode(), name)
+        os.chmod(path, 0)
+        self.locked.append(path)
+
+    def content(self, name):
+        with open(os.path.join(self.root.encode(), name), "rb") as file:
+            return file.read()
+
+    def remove(self):
+        for path in self.locked:
+            os.chmod(path, 0o755)
+        shutil.rmtree(self.root)
+
+
+# Each tree: how it is made, the arguments, the inputs whose tables come
+# out (in order: the name as the program writes it, and the file whose bytes
+# it holds, None for standard input), the lines on standard error, the exit
+# code, and what standard input holds.
+def nested(t):
+    t.file(b"d/z", b"zz")
+    t.file(b"d/b.txt", b"b-text")
+    t.file(b"d/b/d/e", b"deep" * 1000)
+    t.file(b"d/b/c", b"c")
+    t.file(b"d/a", b"")
+    t.dir(b"d/b/empty")
+
+
+def loops(t):
+    t.file(b"d/x", b"x")
+    t.link(b"d/self", b".")
+    t.link(b"d/up", b"..")
+    t.link(b"d/loop1", b"loop2")
+    t.link(b"d/loop2", b"loop1")
+
+
+def links(t):
+    t.file(b"d/real", b"real bytes")
+    t.link(b"d/ln", b"real")
+    t.link(b"d/dangling", b"nowhere")
+    t.link(b"top", b"d/real")
+    t.link(b"dirlink", b"d")
+
+
+def special(t):
+    t.file(b"d/a", b"a")
+    t.fifo(b"d/fifo")
+    t.link(b"d/to-fifo", b"fifo")
+    t.link(b"d/to-null", b"/dev/null")
+    t.file(b"d/z", b"z")
+
+
+def unreadable(t):
+    t.file(b"d/a", b"a")
+    t.file(b"d/b", b"secret")
+    t.lock(b"d/b")
+    t.file(b"d/m/inner", b"inner")
+    t.lock(b"d/m")
+    t.file(b"d/z", b"z")
+
+
+def names(t):
+    t.file(b"d/a b", b"blank")
+    t.file(b"d/new\nline", b"newline")
+    t.file(b"d/\xff\xfe.bin", b"\xff\xfe")
+    t.file(b'd/q"uote,comma', b"quote")
+
+
+def empty(t):
+    t.dir(b"d")
+
+
+def twice(t):
+    t.file(b"same", b"same same")
+
+
+def several(t):
+    t.file(b"a", b"aaa")
+    t.file(b"b", b"bb")
+    t.file(b"locked", b"x")
+    t.lock(b"locked")
+
+
+CASES = [
+    ("nested", nested, ["--csv", "-r", "d"],
+     [(b"d/a", b"d/a"), (b"d/b/c", b"d/b/c"), (b"d/b/d/e", b"d/b/d/e"), (b"d/b.txt", b"d/b.txt"), (b"d/z", b"d/z")],
+     b"", 0, b""),
+    ("trailing slash", nested, ["--recursive", "d/b/", "--csv"],
+     [(b"d/b/c", b"d/b/c"), (b"d/b/d/e", b"d/b/d/e")], b"", 0, b""),
+    ("loops", loops, ["--csv", "--recursive", "d"], [(b"d/x", b"d/x")], b"", 0, b""),
+    ("links", links, ["--csv", "-r", "d", "top", "dirlink"],
+     [(b"d/ln", b"d/real"), (b"d/real", b"d/real"), (b"top", b"d/real"),
+      (b"dirlink/ln", b"d/real"), (b"dirlink/real", b"d/real")], b"", 0, b""),
+    ("a link named without -r", links, ["--csv", "top", "dirlink"], [(b"top", b"d/real")],
+     b"tallox: dirlink: not a regular file\n", 2, b""),
+    ("FIFO, device links", special, ["--csv", "-r", "d"], [(b"d/a", b"d/a"), (b"d/z", b"d/z")], b"", 0, b""),
+    ("unreadable", unreadable, ["--csv", "-r", "d"], [(b"d/a", b"d/a"), (b"d/z", b"d/z")],
+     b"tallox: d/b: cannot open: access denied\ntallox: d/m: cannot list: access denied\n", 3, b""),
+    ("names", names, ["--csv", "-r", "d", b"miss\n\xff"],
+     [(b'd/a b', b'd/a b'), (b"d/new\nline", b"d/new\nline"), (b'd/q"uote,comma', b'd/q"uote,comma'),
+      (b"d/\xff\xfe.bin", b"d/\xff\xfe.bin")],
+     b"tallox: miss\\012\\xff: no such file\n", 2, b""),
+    ("empty", empty, ["--csv", "-r", "d"], [], b"", 0, b""),
+    ("twice", twice, ["--csv", "same", "same"], [(b"same", b"same"), (b"same", b"same")], b"", 0, b""),
+    ("standard input in its place", several, ["--csv", "a", "-", "b", "-"],
+     [(b"a", b"a"), (b"-", None), (b"b", b"b")], b"tallox: -: standard input is read once, already\n", 2,
+     b"from the pipe"),
+    ("first failure's code", several, ["--csv", "a", "missing", "locked", "b"], [(b"a", b"a"), (b"b", b"b")],
+     b"tallox: missing: no such file\ntallox: locked: cannot open: access denied\n", 2, b""),
+    ("first failure's code, the other way", several, ["--csv", "locked", "a", "missing"], [(b"a", b"a")],
+     b"tallox: locked: cannot open: access denied\ntallox: missing: no such file\n", 3, b""),
+]
+
+
+class ManyFiles(unittest.TestCase):
+    def check_case(self, make, arguments, expected, errors, code, stdin):
+        tree = Tree()
+        try:
+            make(tree)
+            arguments = [os.fsdecode(a) if isinstance(a, bytes) else a for a in arguments]
+            status, output, messages = run(arguments, tree.root, stdin)
+            self.assertEqual(messages, errors)
+            self.assertEqual(status, code)
+            tables = tables_of(output)
+            self.assertEqual([name for name, _ in tables], [name for name, _ in expected])
+            for (name, counts), (_, source) in zip(tables, expected):
+                content = stdin if source is None else tree.content(source)
+                self.assertEqual(counts, byte_counts(content), name)
+
+            # The same with --total: one more table, the column sums, with
+            # an empty file field; --total alone, that sum as --csv's table.
+            status, output, messages = run(arguments + ["--total"], tree.root, stdin)
+            self.assertEqual((status, messages), (code, errors))
+            with_total = tables_of(output)
+            self.assertEqual(with_total[:-1], tables)
+            sums = [sum(counts[value] for _, counts in tables) for value in range(256)]
+            self.assertEqual(with_total[-1], (b"", sums))
+            alone = ["--total"] + [a for a in arguments if a != "--csv"]
+            status, output, messages = run(alone, tree.root, stdin)
+            self.assertEqual((status, messages), (code, errors))
+            rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+            self.assertEqual(rows[0], ["code", "name", "count"])
+            self.assertEqual([int(row[0]) for row in rows[1:]], list(range(256)))
+            self.assertEqual([int(row[2]) for row in rows[1:]], sums)
+        finally:
+            tree.remove()
+
+    def test_trees(self):
+        for name, make, arguments, expected, errors, code, stdin in CASES:
+            if WINDOWS and name in POSIX_ONLY:
+                continue
+            with self.subTest(name):
+                self.check_case(make, arguments, expected, errors, code, stdin)
+
+    def test_one_file_keeps_its_table_and_several_name_theirs(self):
+        tree = Tree()
+        try:
+            tree.file(b"one", b"one file")
+            _, single, _ = run(["--csv", "one"], tree.root)
+            self.assertTrue(single.startswith(b"code,name,count\n0,Null,0\n"), single[:40])
+            _, several, _ = run(["--csv", "one", "one"], tree.root)
+            self.assertEqual(several.split(b"\n")[:2], [b"file,code,name,count", b"one,0,Null,0"])
+        finally:
+            tree.remove()
+
+    # A read that fails part-way (a preloaded shim): nothing of that file is
+    # written, the files around it are, small ones on their own thread and
+    # large ones on the engine's.
+    def test_a_file_that_fails_while_read_leaves_no_rows(self):
+        if not SHIM or LAUNCHER:
+            self.skipTest("no read-failure shim here, or a launcher that reads past it")
+        tree = Tree()
+        try:
+            tree.file(b"a", b"a" * 1000)
+            tree.file(b"big", b"b" * (1 << 20))
+            tree.file(b"huge", b"h" * (40 << 20))
+            tree.file(b"c", b"c" * 1000)
+            failing = {"LD_PRELOAD": SHIM, "TALLOX_FAIL_ERRNO": "5", "TALLOX_FAIL_AFTER": "65536"}
+            status, output, messages = run(["--csv", "a", "big", "huge", "c"], tree.root, environment=failing)
+            self.assertEqual(messages, b"tallox: big: read error\ntallox: huge: read error\n")
+            self.assertEqual(status, 154)
+            self.assertEqual(tables_of(output), [(b"a", byte_counts(b"a" * 1000)), (b"c", byte_counts(b"c" * 1000))])
+        finally:
+            tree.remove()
+
+    # Many files, small and large mixed, come out in the order given with
+    # every count right, whatever thread counted them.
+    def test_many_files_in_order(self):
+        tree = Tree()
+        try:
+            names = []
+            for i in range(600):
+                size = (i * 7919) % 70000 + (17 << 20 if i % 150 == 75 else 0)
+                name = b"f/%03d/%04d" % (i % 17, i)
+                tree.file(name, bytes((i * 31 + j * j) % 251 for j in range(size % 4096)) * (size // 4096 + 1))
+                names.append(name)
+            expected = sorted(names)
+            status, output, messages = run(["--csv", "-r", "f"], tree.root)
+            self.assertEqual((status, messages), (0, b""))
+            tables = tables_of(output)
+            self.assertEqual([name for name, _ in tables], expected)
+            for name, counts in tables:
+                self.assertEqual(counts, byte_counts(tree.content(name)), name)
+        finally:
+            tree.remove()
+
+
+def figures(content):
+    """Entropy, chi-square and mean of the bytes, computed here."""
+    counts = byte_counts(content)
+    total = len(content)
+    if total == 0:
+        return None, None, None
+    entropy = sum(n / total * math.log2(total / n) for n in counts if n)
+    expected = total / 256
+    chi_square = sum((n - expected) ** 2 / expected for n in counts)
+    return entropy, chi_square, sum(value * n for value, n in enumerate(counts)) / total
+
+
+class StatisticsAndJson(unittest.TestCase):
+    """--stats and --json with several files, a range and --total."""
+
+    def setUp(self):
+        self.tree = Tree()
+        self.tree.file(b"d/text", b"It was the best of times, it was the worst of times. " * 300)
+        self.tree.file(b"d/random", os.urandom(50000))
+        self.tree.file(b"d/empty", b"")
+        self.tree.file(b"d/one", b"zzzzzz")
+        if not WINDOWS:
+            self.tree.file(b"d/\xff\xfename", b"odd name")
+        self.names = sorted(n for n in os.listdir(os.path.join(self.tree.root.encode(), b"d")))
+
+    def tearDown(self):
+        self.tree.remove()
+
+    def contents(self, offset=0, length=None):
+        for name in self.names:
+            content = self.tree.content(b"d/" + name)[offset:]
+            yield b"d/" + name, content if length is None else content[:length]
+
+    def test_json_is_one_object_a_line_with_every_name_recoverable(self):
+        for arguments, offset, length in ((["--json", "-r", "d", "--total"], 0, None),
+                                          (["--json", "--offset", "5", "--length=1K", "-r", "d", "--total"], 5, 1024)):
+            status, output, messages = run(arguments, self.tree.root)
+            self.assertEqual((status, messages), (0, b""), arguments)
+            objects = [json.loads(line) for line in output.decode("utf-8").splitlines()]
+            expected = list(self.contents(offset, length))
+            self.assertEqual(len(objects), len(expected) + 1)
+            for found, (name, content) in zip(objects, expected):
+                exact = base64.b64decode(found["file_base64"]) if "file_base64" in found else found["file"].encode()
+                self.assertEqual(exact, name)
+                self.assertEqual(found["file"], name.decode("utf-8", errors="replace"))
+                self.assertEqual(found["counts"], byte_counts(content), name)
+                self.assertEqual((found["offset"], found["length"]), (offset, len(content)), name)
+                entropy, chi_square, mean = figures(content)
+                for key, value in (("entropy", entropy), ("chi_square", chi_square), ("mean", mean)):
+                    if value is None:
+                        self.assertIsNone(found[key], name)
+                    else:
+                        self.assertAlmostEqual(found[key], value, places=9, msg=name)
+            total = objects[-1]
+            self.assertIsNone(total["file"])
+            self.assertNotIn("file_base64", total)
+            self.assertEqual(total["counts"], byte_counts(b"".join(c for _, c in expected)))
+            self.assertEqual(total["length"], sum(len(c) for _, c in expected))
+
+    def test_stats_csv_is_a_row_a_file_under_one_header(self):
+        status, output, messages = run(["--stats", "--csv", "--total", "-r", "d", "missing"], self.tree.root)
+        self.assertEqual(messages, b"tallox: missing: no such file\n")
+        self.assertEqual(status, 2)
+        rows = list(csv.DictReader(io.StringIO(output.decode("latin-1"), newline="")))
+        expected = list(self.contents())
+        self.assertEqual([row["file"].encode("latin-1") for row in rows], [n for n, _ in expected] + [b""])
+        everything = b"".join(c for _, c in expected)
+        for row, content in zip(rows, [c for _, c in expected] + [everything]):
+            self.assertEqual(int(row["bytes"]), len(content))
+            entropy, chi_square, mean = figures(content)
+            if entropy is None:
+                self.assertEqual((row["entropy"], row["mean"]), ("", ""))
+                continue
+            self.assertAlmostEqual(float(row["entropy"]), entropy, places=9)
+            self.assertAlmostEqual(float(row["chi_square"]), chi_square, places=6)
+            self.assertAlmostEqual(float(row["mean"]), mean, places=9)
+
+    def test_stats_text_is_a_block_a_file(self):
+        status, output, messages = run(["--stats", "d/one", "d/text", "--total"], self.tree.root)
+        self.assertEqual((status, messages), (0, b""))
+        blocks = output.decode("utf-8").split("\n\n")
+        self.assertEqual([block.splitlines()[0] for block in blocks],
+                         ["File:                d/one", "File:                d/text", "File:                (all files)"])
+        self.assertIn("Mean byte value:     122.0000", blocks[0])
+
+    def test_csv_with_a_range_counts_each_files_range(self):
+        status, output, messages = run(["--csv", "--fraction", "--offset=3", "--length", "100", "-r", "d"],
+                                       self.tree.root)
+        self.assertEqual(status, 0)
+        self.assertEqual(messages, b"tallox: d/empty: offset 3 is at or past the end: an empty range\n")
+        rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+        self.assertEqual(rows[0], ["file", "code", "name", "count", "fraction"])
+        expected = list(self.contents(3, 100))
+        self.assertEqual(len(rows), 1 + 256 * len(expected))
+        for index, (name, content) in enumerate(expected):
+            table = rows[1 + 256 * index:1 + 256 * (index + 1)]
+            self.assertEqual({row[0].encode("latin-1") for row in table}, {name})
+            self.assertEqual([int(row[3]) for row in table], byte_counts(content), name)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,133 @@
+// Many files counted at once: every result in the order listed and every
+// count right, whichever thread counted it, small files and large ones
+// (across the engine's threads) mixed, failures in their places, and a
+// sink that stops the count.
+#include "script/parallel_counts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <random>
+
+#include "tests/temporary_directory.h"
+
+namespace {
+
+using Counts = std::array<std::int64_t, 256>;
+
+struct Heard {
+  std::string name;
+  bool counted;
+  Counts counts;
+  int exitCode;
+  count::WideSum products;  // of neighbours, when asked for
+};
+
+std::vector<Heard> countAll(script::FileList& list, std::size_t stopAfter = SIZE_MAX,
+                            const script::SourceRequest& asked = {}) {
+  std::vector<Heard> heard;
+  const script::CountsSink sink = [&](const script::InputCounts& input) {
+    heard.push_back(
+        {input.name, input.counted, input.result.counts, input.failure.exitCode, input.result.serial.products});
+    return heard.size() < stopAfter;
+  };
+  EXPECT_EQ(script::countEachInOrder(list, asked, sink), stopAfter == SIZE_MAX);
+  return heard;
+}
+
+// The sum of each byte times the next, the last times the first.
+count::WideSum productsHere(const std::string& content) {
+  count::WideSum sum = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    sum += static_cast<unsigned char>(content[i]) * static_cast<unsigned char>(content[(i + 1) % content.size()]);
+  }
+  return sum;
+}
+
+Counts countedHere(const std::string& content) {
+  Counts counts{};
+  for (const char c : content) ++counts[static_cast<unsigned char>(c)];
+  return counts;
+}
+
+class ParallelCountsTest : public ::testing::Test {
+ protected:
+  // 240 files, small ones of many sizes and every 60th over 16 MiB; their
+  // names in list order with their contents. Made once for all the cases.
+  static void SetUpTestSuite() {
+    dir = std::make_unique<testing_support::TemporaryDirectory>();
+    std::mt19937 random(27);
+    for (int i = 0; i < 240; ++i) {
+      std::string content(random() % 100'000, '\0');
+      for (char& c : content) c = static_cast<char>(random() % (i + 1));
+      if (i % 60 == 30) {
+        const std::string pattern = content;
+        while (content.size() < std::size_t{17} << 20) content += pattern + char(i);
+      }
+      char name[32];
+      std::snprintf(name, sizeof name, "f/%02d/%03d", i % 7, i);
+      files.emplace_back(dir->file(name, content), content);
+    }
+    std::sort(files.begin(), files.end());
+  }
+  static void TearDownTestSuite() {
+    files.clear();
+    dir.reset();
+  }
+  static std::string path(const std::string& name) { return dir->path() + "/" + name; }
+  static inline std::unique_ptr<testing_support::TemporaryDirectory> dir;
+  static inline std::vector<std::pair<std::string, std::string>> files;
+};
+
+TEST_F(ParallelCountsTest, ATreeComesOutInItsOrderWithEveryCountRight) {
+  script::FileList list({path("f")}, true);
+  const std::vector<Heard> heard = countAll(list);
+  ASSERT_EQ(heard.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(heard[i].name, files[i].first);
+    EXPECT_TRUE(heard[i].counted) << files[i].first;
+    EXPECT_EQ(heard[i].counts, countedHere(files[i].second)) << files[i].first;
+  }
+}
+
+// The in-order sums too, and the range, for each file alike.
+TEST_F(ParallelCountsTest, EachFileGetsTheRangeAndTheSumsAsked) {
+  script::SourceRequest asked;
+  asked.serial = true;
+  asked.offset = 1000;
+  asked.length = 40'000;
+  script::FileList list({path("f")}, true);
+  const std::vector<Heard> heard = countAll(list, SIZE_MAX, asked);
+  ASSERT_EQ(heard.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string range = files[i].second.size() > 1000 ? files[i].second.substr(1000, 40'000) : "";
+    EXPECT_EQ(heard[i].counts, countedHere(range)) << files[i].first;
+    EXPECT_TRUE(heard[i].products == productsHere(range)) << files[i].first;
+  }
+}
+
+TEST_F(ParallelCountsTest, FailuresKeepTheirPlacesAndTheOthersAreCounted) {
+  const std::string& small = files[3].first;
+  script::FileList list({small, path("missing"), dir->path(), small, path("f")}, false);
+  const std::vector<Heard> heard = countAll(list);
+  ASSERT_EQ(heard.size(), 5u);
+  EXPECT_TRUE(heard[0].counted);
+  EXPECT_EQ(heard[0].counts, countedHere(files[3].second));
+  EXPECT_FALSE(heard[1].counted);
+  EXPECT_EQ(heard[1].exitCode, 2);
+  EXPECT_EQ(heard[1].counts, Counts{});
+  EXPECT_FALSE(heard[2].counted);  // a directory, without --recursive
+  EXPECT_EQ(heard[2].exitCode, 2);
+  EXPECT_EQ(heard[3].counts, heard[0].counts);
+  EXPECT_FALSE(heard[4].counted);
+}
+
+TEST_F(ParallelCountsTest, ASinkThatStopsHearsOfNothingMore) {
+  script::FileList list({path("f")}, true);
+  const std::vector<Heard> heard = countAll(list, 40);
+  ASSERT_EQ(heard.size(), 40u);
+  for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].counts, countedHere(files[i].second));
+}
+
+}  // namespace
