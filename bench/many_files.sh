@@ -33,15 +33,7 @@ for i in range(count):
 PY
 }
 
-seconds_of() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 </dev/null || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-ratio() { echo "$1 / $2" | bc -l; }
+. "$(dirname "$0")/common.sh"
 
 tree=$work/tree
 make_tree "$tree" 10000 1024 65536
@@ -73,9 +65,8 @@ for name in cat tree big both loop; do medians[$name]=$(median <<<"${times[$name
 # 100,000 files of 1-4 KiB, one run each way, for the peak resident size.
 rss_tree=$work/rss
 make_tree "$rss_tree" 100000 1024 4096
-peak_of() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
-rss_many=$(peak_of "$tallox" --csv -r "$rss_tree")
-rss_one=$(peak_of "$tallox" --csv "$big")
+rss_many=$(peak_kib "$tallox" --csv -r "$rss_tree")
+rss_one=$(peak_kib "$tallox" --csv "$big")
 
 printf '\nMany files: %s usable processors, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-58s %9s %9s %7s\n' "command" "seconds" "ratio" "target"

@@ -33,12 +33,9 @@ TEST_F(PosixProgramTest, ControlCharactersInANameBecomeQuestionMarksAndReachTheF
 }
 
 // The file counted is the one named, or none: never a file that shares a
-// first word, a case-folded twin among several, or an 8.3 cut.
+// first word or an 8.3 cut (the case rule has its own test, on every host).
 TEST_F(PosixProgramTest, TheNamedFileOrNone) {
   dir.file("my", "WRONG");
-  dir.file("upper.txt", "a");
-  dir.file("UPPER.TXT", "ccc");
-  dir.file("notes.txt", "nn");
   dir.file("datafile_2025.csv", "dddd");
   dir.file("Report Final.Txt", "rrrrr");
   struct Case {
@@ -48,11 +45,6 @@ TEST_F(PosixProgramTest, TheNamedFileOrNone) {
   };
   const Case cases[] = {
       {"my report.txt", 2, "MYREPORT.TXT- file not found"},
-      {"Upper.txt", 2, "UPPER.TXT- file not found"},
-      {"upper.txt", 0, "UPPER.TXT   1 bytes"},
-      {"UPPER.TXT", 0, "UPPER.TXT   3 bytes"},
-      {"./NOTES.TXT", 0, ".\\NOTES.TXT   2 bytes"},
-      {"NOTES.TXT", 0, "NOTES.TXT   2 bytes"},
       {"datafile.csv", 2, "DATAFILE.CSV- file not found"},
       {"DATAFILE.CSV", 2, "DATAFILE.CSV- file not found"},
       {"report final.txt", 0, "REPORTFI.TXT   5 bytes"},
