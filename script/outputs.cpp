@@ -101,25 +101,29 @@ int bothDone(int outputFailure, Extras& extras, const Counted& counted) {
   return extras.finish(counted);
 }
 
+// The counts alone of the request's range, the picture's file made ready
+// first; 0, or the exit code of a failure, reported.
+int countCounts(Extras& extras, Counted& counted) {
+  if (const int failure = extras.start()) return failure;
+  if (const int failure = countSource(extras.source(), counted, extras.listening({}))) return failure;
+  extras.clearTheTerminal();
+  notePastEnd(counted.range);
+  return 0;
+}
+
 }  // namespace
 
 int writePicture(const CommandRequest& request) {
   Extras extras(request);
-  if (const int failure = extras.start()) return failure;
   Counted counted;
-  if (const int failure = countSource(extras.source(), counted, extras.listening({}))) return failure;
-  extras.clearTheTerminal();
-  notePastEnd(counted.range);
+  if (const int failure = countCounts(extras, counted)) return failure;
   return extras.finish(counted);
 }
 
 int writeCountsTable(const CommandRequest& request, const ProgramFacts& facts) {
   Extras extras(request);
-  if (const int failure = extras.start()) return failure;
   Counted counted;
-  if (const int failure = countSource(extras.source(), counted, extras.listening({}))) return failure;
-  extras.clearTheTerminal();
-  notePastEnd(counted.range);
+  if (const int failure = countCounts(extras, counted)) return failure;
   return bothDone(writeOut(csvTable(counted.counts, facts, request.fraction)), extras, counted);
 }
 
