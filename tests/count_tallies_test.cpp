@@ -145,6 +145,52 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
   }
 }
 
+// Stretches of one value, long and short, from anywhere (mid-group, mid-
+// piece, across pieces and runs), between bytes of noise: values whose
+// groups are hits (0, 0xB4) and misses (0xB5, 0xFF), and any.
+std::vector<unsigned char> oneValueStretches(std::size_t size, unsigned seed) {
+  std::vector<unsigned char> bytes;
+  std::mt19937 random(seed);
+  const unsigned char values[] = {0, 0xB4, 0xB5, 0xFF, static_cast<unsigned char>(random())};
+  while (bytes.size() < size) {
+    const std::size_t stretch = random() % 4 == 0 ? 1 + random() % 100 : 1 + random() % 60000;
+    bytes.insert(bytes.end(), stretch, values[random() % std::size(values)]);
+    for (std::size_t noise = random() % 8; noise > 0; --noise) bytes.push_back(static_cast<unsigned char>(random()));
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(RunTallies, EqualTheDirectSumsOverStretchesOfOneValue) {
+  std::mt19937 cuts(9);
+  for (const std::size_t size : {std::size_t{5}, std::size_t{40'000}, std::size_t{700'001}}) {
+    for (unsigned seed = 0; seed < 6; ++seed) {
+      const std::vector<unsigned char> bytes = oneValueStretches(size, seed);
+      const Direct d = directly(bytes, 4096);
+      std::vector<BlockFigures> blocks;
+      RunTallies tallies({true, true, 4096}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+      // Stretches up to a run's size, cut into pieces up to the engine's and
+      // past them.
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t stretch = std::min<std::size_t>(size - at, 1 + cuts() % count::kRunBytes);
+        for (std::size_t done = 0; done < stretch;) {
+          const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % (3 * count::kReadBytes / 2));
+          tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+          done += piece;
+        }
+        tallies.keep(0, 5);
+        tallies.takeRun(5);
+        at += stretch;
+      }
+      tallies.finish();
+      expectSame(tallies, blocks, d, "size " + std::to_string(size) + " seed " + std::to_string(seed));
+      std::int64_t counts[256] = {};
+      tallies.addBlockCounts(counts);
+      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << size << " seed " << seed;
+    }
+  }
+}
+
 // Every path this CPU runs against the plain loops, at every length
 // around the vector steps and on the extremes of the circle.
 TEST(TallyPaths, EqualThePlainLoops) {
