@@ -15,6 +15,9 @@
 namespace count {
 
 constexpr std::size_t kGroupBytes = 6;
+// The in-order loops take a piece this much at a time, each stretch of
+// one value at once.
+constexpr std::size_t kInOrderBytes = 16384;
 
 struct StretchTally {
   bool started = false;
@@ -50,23 +53,23 @@ struct StretchTally {
 
 namespace {
 
-void addLooseCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t length) {
-  if (length < 4096) {
-    for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
-    return;
+// Tables of 32-bit counts, one for each of the bytes at offsets 8k + j so
+// that neighbouring equal bytes do not wait on each other, for as many
+// bytes as a piece has.
+struct LooseTables {
+  std::uint32_t counts[8][256] = {};
+
+  void add(const unsigned char* bytes, std::size_t length) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+      for (std::size_t j = 0; j < 8; ++j) ++counts[j][bytes[i + j]];
+    for (; i < length; ++i) ++counts[0][bytes[i]];
   }
-  // Four tables keep neighbouring equal bytes from waiting on each other.
-  std::uint32_t tables[4][256] = {};
-  std::size_t i = 0;
-  for (; i + 4 <= length; i += 4) {
-    ++tables[0][bytes[i]];
-    ++tables[1][bytes[i + 1]];
-    ++tables[2][bytes[i + 2]];
-    ++tables[3][bytes[i + 3]];
+  void addTo(std::int64_t to[256]) const {
+    for (int v = 0; v < 256; ++v)
+      for (const auto& table : counts) to[v] += table[v];
   }
-  for (; i < length; ++i) ++tables[0][bytes[i]];
-  for (int v = 0; v < 256; ++v) counts[v] += std::int64_t{tables[0][v]} + tables[1][v] + tables[2][v] + tables[3][v];
-}
+};
 
 // As the count kernel does it: a value that fills a piece is only counted,
 // on the vector path, and the other bytes are packed and counted one by one.
@@ -74,12 +77,17 @@ void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t
   static const PackOthers packOthers =
       std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; })->packOthers;
   thread_local unsigned char staging[kStagingBytes];
+  if (length < 4096) {
+    for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
+    return;
+  }
+  LooseTables loose;
   for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
     const unsigned char* piece = bytes + start;
     const std::size_t n = std::min(kKernelBlockBytes, length - start);
     const BlockGuess guess = guessBlock(piece, n);
     if (guess.dominant < 0 || packOthers == nullptr) {  // the plain path packs nothing
-      addLooseCounts(counts, piece, n);
+      loose.add(piece, n);
       continue;
     }
     const auto dominant = static_cast<unsigned char>(guess.dominant);
@@ -90,8 +98,9 @@ void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t
       packed += piece[i] != dominant;
     }
     counts[dominant] += static_cast<std::int64_t>(n - packed);
-    addLooseCounts(counts, staging, packed);
+    loose.add(staging, packed);
   }
+  loose.addTo(counts);
 }
 
 // The first `room` bytes to `lead`, the rest to `rest`.
@@ -102,7 +111,14 @@ void splitLead(std::size_t room, const unsigned char* bytes, std::size_t length,
   if (taken < length) rest(bytes + taken, length - taken);
 }
 
-void tallyGroups(StretchTally& t, const unsigned char* bytes, std::size_t length) {
+// Whether all `length` bytes are one value, as in the long stretches of
+// zeros of disk images: then its products and its groups are all alike.
+// A stretch of other data is told from the first bytes that differ.
+bool isOneValue(const unsigned char* bytes, std::size_t length) {
+  return length < 2 || std::memcmp(bytes, bytes + 1, length - 1) == 0;
+}
+
+void tallyGroups(StretchTally& t, const unsigned char* bytes, std::size_t length, bool oneValue = false) {
   std::size_t i = 0;
   if (t.groupLength > 0) {
     while (t.groupLength < kGroupBytes && i < length) t.group[t.groupLength++] = bytes[i++];
@@ -111,7 +127,14 @@ void tallyGroups(StretchTally& t, const unsigned char* bytes, std::size_t length
     t.groupLength = 0;
   }
   const std::size_t whole = (length - i) / kGroupBytes;
-  monteCarloGroups(bytes + i, whole, t.groups);
+  if (oneValue && whole > 0) {
+    MonteCarloSums one;
+    monteCarloGroups(bytes + i, 1, one);
+    t.groups.groups += static_cast<std::int64_t>(whole);
+    t.groups.hits += one.hits * static_cast<std::int64_t>(whole);
+  } else {
+    monteCarloGroups(bytes + i, whole, t.groups);
+  }
   i += whole * kGroupBytes;
   while (i < length) t.group[t.groupLength++] = bytes[i++];
 }
@@ -170,17 +193,25 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     } else {
       t.products += std::uint64_t{t.last} * bytes[0];
     }
-    t.products += neighbourProducts(bytes, length);
     t.last = bytes[length - 1];
   }
-  if (request_.monteCarlo) {
-    splitLead(
-        t.groupLeadNeeded - t.groupLeadLength, bytes, length,
-        [&](const unsigned char* b, std::size_t n) {
-          std::memcpy(t.groupLead + t.groupLeadLength, b, n);
-          t.groupLeadLength += n;
-        },
-        [&](const unsigned char* b, std::size_t n) { tallyGroups(t, b, n); });
+  for (std::size_t at = 0; at < length && (request_.serial || request_.monteCarlo); at += kInOrderBytes) {
+    const unsigned char* stretch = bytes + at;
+    const std::size_t n = std::min(kInOrderBytes, length - at);
+    const bool oneValue = isOneValue(stretch, n);
+    if (request_.serial) {
+      if (at > 0) t.products += std::uint64_t{stretch[-1]} * stretch[0];
+      t.products += oneValue ? (n - 1) * std::uint64_t{stretch[0]} * stretch[0] : neighbourProducts(stretch, n);
+    }
+    if (request_.monteCarlo) {
+      splitLead(
+          t.groupLeadNeeded - t.groupLeadLength, stretch, n,
+          [&](const unsigned char* b, std::size_t taken) {
+            std::memcpy(t.groupLead + t.groupLeadLength, b, taken);
+            t.groupLeadLength += taken;
+          },
+          [&](const unsigned char* b, std::size_t rest) { tallyGroups(t, b, rest, oneValue); });
+    }
   }
   if (request_.blockBytes > 0) {
     splitLead(

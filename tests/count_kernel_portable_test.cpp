@@ -15,6 +15,7 @@
 #define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
 #include "count/kernel_avx2.cpp"
 #include "count/kernel_avx512.cpp"
+#include "count/tallies_avx2.cpp"
 #undef packOthersAvx2
 #undef packOthersAvx512
 #undef neighbourProductsAvx2

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -144,6 +145,52 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
   }
 }
 
+// Stretches of one value, long and short, from anywhere (mid-group, mid-
+// piece, across pieces and runs), between bytes of noise: values whose
+// groups are hits (0, 0xB4) and misses (0xB5, 0xFF), and any.
+std::vector<unsigned char> oneValueStretches(std::size_t size, unsigned seed) {
+  std::vector<unsigned char> bytes;
+  std::mt19937 random(seed);
+  const unsigned char values[] = {0, 0xB4, 0xB5, 0xFF, static_cast<unsigned char>(random())};
+  while (bytes.size() < size) {
+    const std::size_t stretch = random() % 4 == 0 ? 1 + random() % 100 : 1 + random() % 60000;
+    bytes.insert(bytes.end(), stretch, values[random() % std::size(values)]);
+    for (std::size_t noise = random() % 8; noise > 0; --noise) bytes.push_back(static_cast<unsigned char>(random()));
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(RunTallies, EqualTheDirectSumsOverStretchesOfOneValue) {
+  std::mt19937 cuts(9);
+  for (const std::size_t size : {std::size_t{5}, std::size_t{40'000}, std::size_t{700'001}}) {
+    for (unsigned seed = 0; seed < 6; ++seed) {
+      const std::vector<unsigned char> bytes = oneValueStretches(size, seed);
+      const Direct d = directly(bytes, 4096);
+      std::vector<BlockFigures> blocks;
+      RunTallies tallies({true, true, 4096}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+      // Stretches up to a run's size, cut into pieces up to the engine's and
+      // past them.
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t stretch = std::min<std::size_t>(size - at, 1 + cuts() % count::kRunBytes);
+        for (std::size_t done = 0; done < stretch;) {
+          const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % (3 * count::kReadBytes / 2));
+          tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+          done += piece;
+        }
+        tallies.keep(0, 5);
+        tallies.takeRun(5);
+        at += stretch;
+      }
+      tallies.finish();
+      expectSame(tallies, blocks, d, "size " + std::to_string(size) + " seed " + std::to_string(seed));
+      std::int64_t counts[256] = {};
+      tallies.addBlockCounts(counts);
+      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << size << " seed " << seed;
+    }
+  }
+}
+
 // Every path this CPU runs against the plain loops, at every length
 // around the vector steps and on the extremes of the circle.
 TEST(TallyPaths, EqualThePlainLoops) {
@@ -166,6 +213,77 @@ TEST(TallyPaths, EqualThePlainLoops) {
   // Past the 32-bit lanes' fold.
   const std::vector<unsigned char> ones(300'000, 0xFF);
   EXPECT_EQ(count::chosenTallyPath().neighbourProducts(ones.data(), ones.size()), std::uint64_t{299'999} * 255 * 255);
+}
+
+// Groups on either side of the circle and just inside and outside it,
+// where a path that judges most groups by their top bits must look
+// closer, mixed with groups far from it, from every start within the
+// vector steps: each path's hits against a direct integer count.
+TEST(TallyPaths, JudgeGroupsAtTheCircleExactly) {
+  constexpr std::uint64_t kRadius = 0xFFFFFF;
+  const auto isqrt = [](std::uint64_t v) {
+    std::uint64_t r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return r;
+  };
+  std::mt19937 random(5);
+  std::vector<unsigned char> bytes;
+  const auto addGroup = [&](std::uint64_t x, std::uint64_t y) {
+    for (const std::uint64_t v : {x, y})
+      for (const int shift : {16, 8, 0}) bytes.push_back(static_cast<unsigned char>(v >> shift));
+  };
+  for (int g = 0; g < 3000; ++g) {
+    const std::uint64_t x = random() % (kRadius + 1);
+    const std::uint64_t onCircle = isqrt(kRadius * kRadius - x * x);
+    switch (g % 5) {
+      case 0: addGroup(x, onCircle); break;
+      case 1: addGroup(onCircle, x); break;
+      case 2: addGroup(x, std::min(onCircle + 1, kRadius)); break;
+      case 3: addGroup(x, random() % (kRadius + 1)); break;
+      case 4: addGroup(x, onCircle - std::min<std::uint64_t>(onCircle, random() % 2048)); break;
+    }
+  }
+  // Cells of 512 x 512 by their top 15 bits, along the circle: in a column,
+  // the lowest corners of the last cell whose lowest corner is inside and
+  // of the next one, the highest corners of the cell whose highest corner
+  // is the last inside and of the next one. Each among 15 groups far from
+  // the circle, so that a path that judges the groups far from it
+  // quickly judges these alone.
+  const auto addAmongFar = [&](std::uint64_t x, std::uint64_t y) {
+    addGroup(std::min(x, kRadius), std::min(y, kRadius));
+    for (int far = 0; far < 15; ++far) addGroup(far % 2 == 0 ? 0 : kRadius, far % 2 == 0 ? 0 : kRadius);
+  };
+  for (std::uint64_t xh = 0; xh < 1 << 15; xh += 5) {
+    const std::uint64_t low = xh << 9;
+    const std::uint64_t lowCell = isqrt(kRadius * kRadius - low * low) >> 9;
+    addAmongFar(low, lowCell << 9);
+    addAmongFar(low, (lowCell + 1) << 9);
+    const std::uint64_t high = low | 511;
+    const std::uint64_t highCell = (isqrt(kRadius * kRadius - high * high) + 1) >> 9;
+    if (highCell > 0) addAmongFar(high, (highCell - 1) << 9 | 511);
+    addAmongFar(high, highCell << 9 | 511);
+  }
+  const auto directHits = [&](std::size_t from, std::size_t groups) {
+    std::int64_t hits = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+      std::uint64_t v[2] = {};
+      for (std::size_t b = 0; b < 6; ++b) v[b / 3] = v[b / 3] << 8 | bytes[from + 6 * g + b];
+      hits += v[0] * v[0] + v[1] * v[1] <= kRadius * kRadius ? 1 : 0;
+    }
+    return hits;
+  };
+  const std::size_t groups = bytes.size() / 6;
+  for (const count::TallyPath& path : count::tallyPaths()) {
+    if (!path.runsHere) continue;
+    for (std::size_t start = 0; start < 40; ++start) {
+      const std::size_t whole = start % 8 == 0 ? groups - start : 0;
+      for (const std::size_t count : {std::size_t{17}, std::size_t{18}, std::size_t{33}, std::size_t{1000}, whole}) {
+        EXPECT_EQ(path.monteCarloHits(bytes.data() + 6 * start, count), directHits(6 * start, count))
+            << path.name << " from group " << start << ", " << count << " groups";
+      }
+    }
+  }
 }
 
 }  // namespace
