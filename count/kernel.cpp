@@ -21,18 +21,31 @@ namespace {
 constexpr std::size_t kGuessBytes = 64;
 constexpr std::size_t kJudgedBytes = 512;
 
-void foldTables(CountTables& t) {
+// Each pair credits its first byte to that value's column sum and its
+// second to its row's: two passes along the rows, which vectorise.
+void foldPairs(CountTables& t) {
+  std::uint64_t firstSums[256] = {};
   for (int second = 0; second < 256; ++second) {
+    const std::uint32_t* row = t.pairCounts + 256 * second;
+    std::uint64_t rowSum = 0;
     for (int first = 0; first < 256; ++first) {
-      const std::uint32_t n = t.pairCounts[first + 256 * second];
-      t.foldedCounts[first] += n;
-      t.foldedCounts[second] += n;
+      firstSums[first] += row[first];
+      rowSum += row[first];
     }
+    t.foldedCounts[second] += static_cast<std::int64_t>(rowSum);
   }
-  for (const auto& table : t.byteCounts) {
+  for (int value = 0; value < 256; ++value) t.foldedCounts[value] += static_cast<std::int64_t>(firstSums[value]);
+  std::memset(t.pairCounts, 0, sizeof t.pairCounts);
+  t.pairsUsed = false;
+}
+
+// A pair table nothing went into is left alone: clearing its 256 KiB would
+// cost a small file more than counting it.
+void foldTables(CountTables& t) {
+  if (t.pairsUsed) foldPairs(t);
+  for (auto& table : t.byteCounts) {
     for (int value = 0; value < 256; ++value) t.foldedCounts[value] += table[value];
   }
-  std::memset(t.pairCounts, 0, sizeof t.pairCounts);
   std::memset(t.byteCounts, 0, sizeof t.byteCounts);
   t.bytesSinceFold = 0;
 }
@@ -40,6 +53,7 @@ void foldTables(CountTables& t) {
 // The pair index of a little-endian load is first byte + 256 * second; on
 // any other order the fold still credits both bytes of each pair.
 void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
+  t.pairsUsed = t.pairsUsed || length >= 16;
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;

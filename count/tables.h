@@ -29,6 +29,7 @@ struct CountTables {
   std::uint32_t byteCounts[8][kByteTableSpan];  // one table per byte position of a 64-bit word
   std::int64_t foldedCounts[256];
   std::uint64_t bytesSinceFold;
+  bool pairsUsed;  // since the last fold
   unsigned char staging[kStagingBytes];  // a block without its dominant byte
 };
 
