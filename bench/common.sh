@@ -42,3 +42,18 @@ peak_kib() {
   /usr/bin/time -o "$work/peak" -f %M "$@" </dev/null >/dev/null 2>&1 || true
   cat "$work/peak"
 }
+
+# Fills the associative array named $1 with the median seconds of each
+# command named after $2, ROUNDS runs taken in turns on the file $2 (each
+# run by the caller's run_named NAME FILE), so that a change in the
+# machine's load hits every command alike.
+medians_in_turns() {
+  local -n medians=$1
+  local data=$2 name
+  shift 2
+  local -A runs=()
+  for _ in $(seq "$rounds"); do
+    for name in "$@"; do runs[$name]+="$(run_named "$name" "$data") "; done
+  done
+  for name in "$@"; do medians[$name]=$(echo "${runs[$name]}" | median); done
+}

@@ -49,12 +49,8 @@ for kind in random text skewed zeros; do
   make_data "$data" $kind
   cat "$data" >/dev/null
   [ $kind = random ] && echo "The engine's threads for 1 GiB on all cores: $("$pread_only" "$data")"
-  declare -A runs=()
-  for _ in $(seq "$rounds"); do
-    for name in "${names[@]}"; do runs[$name]+="$(run_named "$name" "$data") "; done
-  done
   declare -A median_of=()
-  for name in "${names[@]}"; do median_of[$name]=$(echo "${runs[$name]}" | median); done
+  medians_in_turns median_of "$data" "${names[@]}"
   echo
   one_core=${median_of[tallox-1core]:-${median_of[tallox-all]}}
   printf '%-8s %-13s %8s %8s %8s %8s %8s %8s\n' "$kind" "" seconds GB/s "×cat" "×plain" "×1core" "×pread"

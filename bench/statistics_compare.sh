@@ -38,12 +38,8 @@ for kind in random text skewed zeros; do
   data="$work/$kind"
   make_data "$data" $kind
   cat "$data" >/dev/null
-  declare -A runs=()
-  for _ in $(seq "$rounds"); do
-    for name in "${commands[@]}"; do runs[$name]+="$(run_named "$name" "$data") "; done
-  done
   declare -A m=()
-  for name in "${commands[@]}"; do m[$name]=$(echo "${runs[$name]}" | median); done
+  medians_in_turns m "$data" "${commands[@]}"
   ent_ratio=-
   if command -v ent >/dev/null; then
     head -c $ent_size "$data" >"$data.part"
