@@ -66,14 +66,31 @@ class Pass {
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
         firstFailed_(runCount_) {}
 
-  // A worker's life: runs until none is left to take.
-  void work(ThreadSpace& space, int thread) {
+  // A worker's life: once every worker has been started, its space, made
+  // on its own thread, then runs until none is left to take; what it
+  // counted joins the workers' counts. Without memory for the space it
+  // takes no run.
+  void work(int thread) {
+    awaitStart();
+    std::unique_ptr<ThreadSpace> space;
+    try {
+      space = std::make_unique_for_overwrite<ThreadSpace>();
+    } catch (const std::bad_alloc&) {
+      return;
+    }
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
-      const RunResult result = readAndCount(run, space, thread);
-      if (!waitForRoom(run)) return;
+      const RunResult result = readAndCount(run, *space, thread);
+      if (!waitForRoom(run)) break;
       keepWork(run, result, thread);
       publish(run, result);
     }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    takeByteCounts(space->tables, workerCounts_);
+  }
+
+  // Once every worker has ended: what they counted, added to `counts`.
+  void addWorkerCounts(std::int64_t counts[256]) const {
+    for (int value = 0; value < 256; ++value) counts[value] += workerCounts_[value];
   }
 
   // This thread's: its share of the runs, and every run in order to
@@ -96,6 +113,15 @@ class Pass {
     return 0;
   }
 
+  // The workers go: all of them have been started, or no more can be.
+  void start() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      started_ = true;
+    }
+    startGiven_.notify_all();
+  }
+
   // No run is taken from now on, and nobody waits for room any more.
   void abandon() {
     lowerFirstFailed(0);
@@ -104,6 +130,14 @@ class Pass {
   }
 
  private:
+  // A new thread often starts on the processor of the thread that made
+  // it and would take that processor from it for milliseconds, while the
+  // others are still to be made: so each waits here until all are made.
+  void awaitStart() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!started_) startGiven_.wait_for(lock, kWaitGuard);
+  }
+
   // The next run nobody has taken, or -1 when all are taken or one before
   // it has failed.
   std::int64_t claim() {
@@ -221,26 +255,25 @@ class Pass {
   std::atomic<std::int64_t> awaited_{-1};              // the run the leader sleeps for
   std::atomic<int> roomWaiters_{0};
   std::uint16_t failure_ = 0;
+  std::int64_t workerCounts_[256] = {};
+  bool started_ = false;
   std::mutex mutex_;
+  std::condition_variable startGiven_;
   std::condition_variable runDone_;
   std::condition_variable frontierMoved_;
   Slot slots_[kSlots];
 };
 
-// Up to `workers` more threads on the pass, each with a space of its own:
-// as many as the memory and the host allow, since fewer threads only make
-// the pass slower. Worker w is thread w of the pass's work.
-void startWorkers(Pass& pass, int workers, std::vector<std::unique_ptr<ThreadSpace>>& spaces,
-                  std::vector<std::thread>& threads) {
+// Up to `workers` more threads on the pass: as many as the host allows,
+// since fewer threads only make the pass slower. Worker w is thread w of
+// the pass's work.
+void startWorkers(Pass& pass, int workers, std::vector<std::thread>& threads) {
   for (int w = 1; w <= workers; ++w) {
     try {
-      auto space = std::make_unique_for_overwrite<ThreadSpace>();
-      ThreadSpace& own = *space;
-      spaces.push_back(std::move(space));
-      threads.emplace_back([&pass, &own, w] { pass.work(own, w); });
-    } catch (const std::bad_alloc&) {
-      return;
+      threads.emplace_back([&pass, w] { pass.work(w); });
     } catch (const std::system_error&) {
+      return;
+    } catch (const std::bad_alloc&) {
       return;
     }
   }
@@ -253,12 +286,13 @@ void forgetTallies(ThreadSpace& space) {
 
 std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
                         std::int64_t counts[256], RunWork* work, KeptSpace* kept) {
-  std::vector<std::unique_ptr<ThreadSpace>> spaces;  // this thread's unless kept, then the workers'
-  if (kept == nullptr) spaces.push_back(std::make_unique_for_overwrite<ThreadSpace>());
-  ThreadSpace& own = kept != nullptr ? kept->space() : *spaces[0];
+  std::unique_ptr<ThreadSpace> ownSpace;  // unless kept
+  if (kept == nullptr) ownSpace = std::make_unique_for_overwrite<ThreadSpace>();
+  ThreadSpace& own = kept != nullptr ? kept->space() : *ownSpace;
   auto pass = std::make_unique<Pass>(read, size, work);
   std::vector<std::thread> threads;
-  startWorkers(*pass, workers, spaces, threads);
+  startWorkers(*pass, workers, threads);
+  pass->start();
   std::uint16_t failure = 0;
   try {
     failure = pass->lead(own, onRun);
@@ -273,8 +307,8 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
     forgetTallies(own);
     return failure;
   }
-  if (kept != nullptr) takeByteCounts(own.tables, counts);
-  for (const auto& space : spaces) takeByteCounts(space->tables, counts);
+  takeByteCounts(own.tables, counts);
+  pass->addWorkerCounts(counts);
   return 0;
 }
 

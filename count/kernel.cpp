@@ -26,7 +26,7 @@ constexpr std::size_t kJudgedBytes = 512;
 void foldPairs(CountTables& t) {
   std::uint64_t firstSums[256] = {};
   for (int second = 0; second < 256; ++second) {
-    const std::uint32_t* row = t.pairCounts + 256 * second;
+    const std::uint32_t* row = t.pairs.counts + 256 * second;
     std::uint64_t rowSum = 0;
     for (int first = 0; first < 256; ++first) {
       firstSums[first] += row[first];
@@ -35,7 +35,6 @@ void foldPairs(CountTables& t) {
     t.foldedCounts[second] += static_cast<std::int64_t>(rowSum);
   }
   for (int value = 0; value < 256; ++value) t.foldedCounts[value] += static_cast<std::int64_t>(firstSums[value]);
-  std::memset(t.pairCounts, 0, sizeof t.pairCounts);
   t.pairsUsed = false;
 }
 
@@ -53,15 +52,18 @@ void foldTables(CountTables& t) {
 // The pair index of a little-endian load is first byte + 256 * second; on
 // any other order the fold still credits both bytes of each pair.
 void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
-  t.pairsUsed = t.pairsUsed || length >= 16;
+  if (!t.pairsUsed && length >= 16) {
+    std::memset(t.pairs.counts, 0, sizeof t.pairs.counts);
+    t.pairsUsed = true;
+  }
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;
     std::memcpy(&low, bytes + i, sizeof low);
     std::memcpy(&high, bytes + i + 8, sizeof high);
     for (int shift = 0; shift < 64; shift += 16) {
-      ++t.pairCounts[(low >> shift) & 0xFFFF];
-      ++t.pairCounts[(high >> shift) & 0xFFFF];
+      ++t.pairs.counts[(low >> shift) & 0xFFFF];
+      ++t.pairs.counts[(high >> shift) & 0xFFFF];
     }
   }
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
