@@ -16,6 +16,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "count/kernel.h"
@@ -44,6 +45,34 @@ static_assert(kRunSlots <= kSlots);
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
+// The workers' spaces: as many as the memory allows, up to the workers
+// wanted, taken in one piece by the calling thread and left untouched, so
+// that each worker faults in and clears its own on its own processor while
+// the others do theirs, and nothing is given back until all have ended.
+class WorkerSpaces {
+ public:
+  explicit WorkerSpaces(int wanted) {
+    for (count_ = std::max(wanted, 0); count_ > 0; --count_) {
+      try {
+        memory_.reset(new Untouched[static_cast<std::size_t>(count_)]);
+        return;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  int count() const { return count_; }
+  // Worker w's space, made empty (w from 1 to count()).
+  ThreadSpace* make(int w) { return new (&memory_[static_cast<std::size_t>(w - 1)]) ThreadSpace; }
+
+ private:
+  struct alignas(ThreadSpace) Untouched {
+    unsigned char bytes[sizeof(ThreadSpace)];
+  };
+  static_assert(std::is_trivially_destructible_v<ThreadSpace>, "a space is given back without being destroyed");
+  int count_;
+  std::unique_ptr<Untouched[]> memory_;
+};
+
 struct alignas(64) Slot {
   std::atomic<std::int64_t> run{-1};  // the run whose result is here
   std::size_t got = 0;
@@ -67,25 +96,21 @@ class Pass {
         firstFailed_(runCount_) {}
 
   // A worker's life: once every worker has been started, its space, made
-  // on its own thread, then runs until none is left to take; what it
-  // counted joins the workers' counts. Without memory for the space it
-  // takes no run.
-  void work(int thread) {
+  // on its own processor, then runs until none is left to take; what it
+  // counted joins the workers' counts.
+  void work(WorkerSpaces& spaces, int thread) {
     awaitStart();
-    std::unique_ptr<ThreadSpace> space;
-    try {
-      space = std::make_unique_for_overwrite<ThreadSpace>();
-    } catch (const std::bad_alloc&) {
-      return;
-    }
+    ThreadSpace* const space = spaces.make(thread);
     for (std::int64_t run = claim(); run >= 0; run = claim()) {
       const RunResult result = readAndCount(run, *space, thread);
       if (!waitForRoom(run)) break;
       keepWork(run, result, thread);
       publish(run, result);
     }
+    std::int64_t counted[256] = {};
+    takeByteCounts(space->tables, counted);  // apart from the others, who fold theirs meanwhile
     const std::lock_guard<std::mutex> lock(mutex_);
-    takeByteCounts(space->tables, workerCounts_);
+    for (int value = 0; value < 256; ++value) workerCounts_[value] += counted[value];
   }
 
   // Once every worker has ended: what they counted, added to `counts`.
@@ -264,13 +289,12 @@ class Pass {
   Slot slots_[kSlots];
 };
 
-// Up to `workers` more threads on the pass: as many as the host allows,
-// since fewer threads only make the pass slower. Worker w is thread w of
-// the pass's work.
-void startWorkers(Pass& pass, int workers, std::vector<std::thread>& threads) {
-  for (int w = 1; w <= workers; ++w) {
+// A thread for each of the spaces, as many as the host allows, since fewer
+// threads only make the pass slower. Worker w is thread w of the pass's work.
+void startWorkers(Pass& pass, WorkerSpaces& spaces, std::vector<std::thread>& threads) {
+  for (int w = 1; w <= spaces.count(); ++w) {
     try {
-      threads.emplace_back([&pass, w] { pass.work(w); });
+      threads.emplace_back([&pass, &spaces, w] { pass.work(spaces, w); });
     } catch (const std::system_error&) {
       return;
     } catch (const std::bad_alloc&) {
@@ -290,8 +314,9 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
   if (kept == nullptr) ownSpace = std::make_unique_for_overwrite<ThreadSpace>();
   ThreadSpace& own = kept != nullptr ? kept->space() : *ownSpace;
   auto pass = std::make_unique<Pass>(read, size, work);
+  WorkerSpaces spaces(workers);
   std::vector<std::thread> threads;
-  startWorkers(*pass, workers, threads);
+  startWorkers(*pass, spaces, threads);
   pass->start();
   std::uint16_t failure = 0;
   try {
