@@ -27,7 +27,7 @@ namespace count {
 // copy out of the page cache runs fastest) and its tables.
 struct alignas(4096) ThreadSpace {
   unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
-  CountTables tables{};
+  CountTables tables;
 };
 
 KeptSpace::KeptSpace() : space_(std::make_unique_for_overwrite<ThreadSpace>()) {}

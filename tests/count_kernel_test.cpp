@@ -59,7 +59,7 @@ TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
   constexpr std::uint32_t kTop = 0xFFFFFFFF;
   for (const Kind kind : {Kind::random, Kind::text, Kind::skewed}) {  // each way of counting a block
     const auto tables = std::make_unique<CountTables>();
-    std::fill(std::begin(tables->pairs.counts), std::end(tables->pairs.counts), kTop);
+    std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), kTop);
     tables->pairsUsed = true;
     for (auto& table : tables->byteCounts) std::fill(std::begin(table), std::end(table), kTop);
     tables->bytesSinceFold = kFoldAfterBytes - 100;  // one block more and the tables could overflow
