@@ -19,8 +19,41 @@ constexpr std::size_t kGroupBytes = 6;
 // one value at once.
 constexpr std::size_t kInOrderBytes = 16384;
 
-struct StretchTally {
-  bool started = false;
+// A stretch's counts fit 32 bits: it is at most a run.
+static_assert(kRunBytes < (std::size_t{1} << 32));
+using StretchCounts = std::uint32_t[256];
+
+// The figures of a whole block; its offset and length follow from its place.
+struct BlockShape {
+  double entropyBits;
+  double chiSquare;
+};
+
+// What a stretch has of the blocks: the counts of its bytes before the
+// first block edge (its lead), the figures of the whole blocks after it,
+// and the counts of the block it ends inside.
+struct StretchBlocks {
+  StretchCounts lead = {};
+  std::int64_t leadLength = 0;
+  std::int64_t leadNeeded = 0;
+  std::int64_t firstWhole = 0;  // where the first whole block starts
+  std::vector<BlockShape> whole;
+  StretchCounts block = {};
+  std::int64_t blockLength = 0;
+
+  std::int64_t blockOffset(std::int64_t blockBytes) const {
+    return firstWhole + static_cast<std::int64_t>(whole.size()) * blockBytes;
+  }
+  // Empty again, its records' room kept.
+  void clear() {
+    if (leadLength > 0) std::fill(std::begin(lead), std::end(lead), 0);
+    if (blockLength > 0) std::fill(std::begin(block), std::end(block), 0);
+    leadLength = leadNeeded = firstWhole = blockLength = 0;
+    whole.clear();
+  }
+};
+
+struct alignas(64) StretchTally {
   std::int64_t length = 0;
   // serial correlation
   unsigned char first = 0;
@@ -33,21 +66,13 @@ struct StretchTally {
   unsigned char group[kGroupBytes] = {};  // the group the stretch ends inside
   std::size_t groupLength = 0;
   MonteCarloSums groups;
-  // blocks
-  std::int64_t blockLead[256] = {};
-  std::int64_t blockLeadLength = 0;
-  std::int64_t blockLeadNeeded = 0;
-  std::vector<BlockFigures> whole;
-  std::int64_t wholeCounts[256] = {};  // of the blocks in `whole`
-  std::int64_t block[256] = {};        // the block the stretch ends inside
-  std::int64_t blockOffset = 0;
-  std::int64_t blockLength = 0;
+  std::unique_ptr<StretchBlocks> blocks;  // only when blocks are asked for
 
   void clear() {
-    std::vector<BlockFigures> kept = std::move(whole);
-    kept.clear();
+    std::unique_ptr<StretchBlocks> kept = std::move(blocks);
+    if (kept) kept->clear();
     *this = StretchTally{};
-    whole = std::move(kept);
+    blocks = std::move(kept);
   }
 };
 
@@ -65,7 +90,7 @@ struct LooseTables {
       for (std::size_t j = 0; j < 8; ++j) ++counts[j][bytes[i + j]];
     for (; i < length; ++i) ++counts[0][bytes[i]];
   }
-  void addTo(std::int64_t to[256]) const {
+  void addTo(StretchCounts& to) const {
     for (int v = 0; v < 256; ++v)
       for (const auto& table : counts) to[v] += table[v];
   }
@@ -73,7 +98,7 @@ struct LooseTables {
 
 // As the count kernel does it: a value that fills a piece is only counted,
 // on the vector path, and the other bytes are packed and counted one by one.
-void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t length) {
+void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length) {
   static const PackOthers packOthers =
       std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; })->packOthers;
   thread_local unsigned char staging[kStagingBytes];
@@ -97,7 +122,7 @@ void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t
       staging[packed] = piece[i];
       packed += piece[i] != dominant;
     }
-    counts[dominant] += static_cast<std::int64_t>(n - packed);
+    counts[dominant] += static_cast<std::uint32_t>(n - packed);
     loose.add(staging, packed);
   }
   loose.addTo(counts);
@@ -118,28 +143,40 @@ bool isOneValue(const unsigned char* bytes, std::size_t length) {
   return length < 2 || std::memcmp(bytes, bytes + 1, length - 1) == 0;
 }
 
-void tallyGroups(StretchTally& t, const unsigned char* bytes, std::size_t length, bool oneValue = false) {
+// Whole groups to `sums`, after the one `group` holds `length` bytes of;
+// what is left of the last group to `group`.
+void tallyGroups(unsigned char group[kGroupBytes], std::size_t& groupLength, MonteCarloSums& sums,
+                 const unsigned char* bytes, std::size_t length, bool oneValue = false) {
   std::size_t i = 0;
-  if (t.groupLength > 0) {
-    while (t.groupLength < kGroupBytes && i < length) t.group[t.groupLength++] = bytes[i++];
-    if (t.groupLength < kGroupBytes) return;
-    monteCarloGroups(t.group, 1, t.groups);
-    t.groupLength = 0;
+  if (groupLength > 0) {
+    while (groupLength < kGroupBytes && i < length) group[groupLength++] = bytes[i++];
+    if (groupLength < kGroupBytes) return;
+    monteCarloGroups(group, 1, sums);
+    groupLength = 0;
   }
   const std::size_t whole = (length - i) / kGroupBytes;
   if (oneValue && whole > 0) {
     MonteCarloSums one;
     monteCarloGroups(bytes + i, 1, one);
-    t.groups.groups += static_cast<std::int64_t>(whole);
-    t.groups.hits += one.hits * static_cast<std::int64_t>(whole);
+    sums.groups += static_cast<std::int64_t>(whole);
+    sums.hits += one.hits * static_cast<std::int64_t>(whole);
   } else {
-    monteCarloGroups(bytes + i, whole, t.groups);
+    monteCarloGroups(bytes + i, whole, sums);
   }
   i += whole * kGroupBytes;
-  while (i < length) t.group[t.groupLength++] = bytes[i++];
+  while (i < length) group[groupLength++] = bytes[i++];
 }
 
-void tallyBlocks(StretchTally& t, std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
+std::int64_t widened(const StretchCounts& counts, std::int64_t to[256]) {
+  std::int64_t total = 0;
+  for (int v = 0; v < 256; ++v) total += to[v] = counts[v];
+  return total;
+}
+
+// Each block that fills up has its figures kept and its counts added to
+// the thread's `wholeCounts`.
+void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::int64_t blockBytes, const unsigned char* bytes,
+                 std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
@@ -148,13 +185,34 @@ void tallyBlocks(StretchTally& t, std::int64_t blockBytes, const unsigned char* 
     bytes += taken;
     length -= taken;
     if (t.blockLength == blockBytes) {
-      t.whole.push_back({t.blockOffset, blockBytes, entropyBits(t.block, blockBytes), chiSquare(t.block, blockBytes)});
-      for (int v = 0; v < 256; ++v) t.wholeCounts[v] += t.block[v];
+      std::int64_t counts[256];
+      widened(t.block, counts);
+      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes)});
+      for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
-      t.blockOffset += blockBytes;
       t.blockLength = 0;
     }
   }
+}
+
+// What the slots of a request may hold in all, beside the records' room:
+// the block figures of a run wait in its slot until it is taken.
+constexpr std::size_t kSlotRoomBytes = std::size_t{3} << 20;
+constexpr std::int64_t kFewestSlots = 64;
+
+std::int64_t slotsFor(const TallyRequest& request) {
+  if (request.blockBytes == 0) return kRunSlots;
+  const auto blocksPerRun = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(kRunBytes) / request.blockBytes + 1, kRunBytes));
+  const std::size_t perSlot = sizeof(StretchTally) + sizeof(StretchBlocks) + blocksPerRun * sizeof(BlockShape);
+  return std::clamp(static_cast<std::int64_t>(kSlotRoomBytes / perSlot), kFewestSlots, kRunSlots);
+}
+
+std::vector<StretchTally> tallies(std::int64_t n, bool withBlocks) {
+  std::vector<StretchTally> made(static_cast<std::size_t>(n));
+  if (withBlocks)
+    for (StretchTally& t : made) t.blocks = std::make_unique<StretchBlocks>();
+  return made;
 }
 
 }  // namespace
@@ -169,26 +227,22 @@ void monteCarloGroups(const unsigned char* bytes, std::size_t groups, MonteCarlo
 }
 
 RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock)
-    : request_(request), onBlock_(std::move(onBlock)), open_(std::make_unique<StretchTally>()) {
-  for (int t = 0; t < std::max(threads, 1); ++t) reading_.push_back(std::make_unique<StretchTally>());
-  for (std::int64_t s = 0; s < kRunSlots; ++s) kept_.push_back(std::make_unique<StretchTally>());
-}
+    : request_(request),
+      onBlock_(std::move(onBlock)),
+      slots_(slotsFor(request)),
+      reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
+      kept_(tallies(slots_, request.blockBytes > 0)),
+      wholeCounts_(request.blockBytes > 0 ? reading_.size() : 0) {}
 
 RunTallies::~RunTallies() = default;
 
 void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) {
   if (length == 0) return;
-  StretchTally& t = *reading_[static_cast<std::size_t>(thread)];
-  if (!t.started) {
-    t.started = true;
-    t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
-    if (request_.blockBytes > 0) {
-      t.blockLeadNeeded = (request_.blockBytes - offset % request_.blockBytes) % request_.blockBytes;
-      t.blockOffset = offset + t.blockLeadNeeded;
-    }
-  }
+  StretchTally& t = reading_[static_cast<std::size_t>(thread)];
+  const bool starting = t.length == 0;
+  if (starting) t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
   if (request_.serial) {
-    if (t.length == 0) {
+    if (starting) {
       t.first = bytes[0];
     } else {
       t.products += std::uint64_t{t.last} * bytes[0];
@@ -210,17 +264,26 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
             std::memcpy(t.groupLead + t.groupLeadLength, b, taken);
             t.groupLeadLength += taken;
           },
-          [&](const unsigned char* b, std::size_t rest) { tallyGroups(t, b, rest, oneValue); });
+          [&](const unsigned char* b, std::size_t rest) {
+            tallyGroups(t.group, t.groupLength, t.groups, b, rest, oneValue);
+          });
     }
   }
   if (request_.blockBytes > 0) {
+    StretchBlocks& b = *t.blocks;
+    const std::int64_t size = request_.blockBytes;
+    if (starting) {
+      b.leadNeeded = (size - offset % size) % size;
+      b.firstWhole = offset + b.leadNeeded;
+    }
+    std::int64_t* const wholeCounts = wholeCounts_[static_cast<std::size_t>(thread)].counts;
     splitLead(
-        static_cast<std::size_t>(t.blockLeadNeeded - t.blockLeadLength), bytes, length,
-        [&](const unsigned char* b, std::size_t n) {
-          addCounts(t.blockLead, b, n);
-          t.blockLeadLength += static_cast<std::int64_t>(n);
+        static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
+        [&](const unsigned char* from, std::size_t n) {
+          addCounts(b.lead, from, n);
+          b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* b, std::size_t n) { tallyBlocks(t, request_.blockBytes, b, n); });
+        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, wholeCounts, size, from, n); });
   }
   t.length += static_cast<std::int64_t>(length);
 }
@@ -230,60 +293,64 @@ void RunTallies::keep(int thread, std::int64_t slot) {
 }
 
 void RunTallies::takeRun(std::int64_t slot) {
-  StretchTally& s = *kept_[static_cast<std::size_t>(slot)];
+  StretchTally& s = kept_[static_cast<std::size_t>(slot)];
   if (s.length == 0) return;
-  if (request_.serial) {
-    if (serial_.bytes == 0) {
-      first_ = s.first;
-    } else {
-      serial_.products += WideSum{last_} * s.first;
-    }
-    serial_.products += s.products;
-    serial_.bytes += s.length;
-    last_ = s.last;
-  }
-  StretchTally& open = *open_;
-  if (request_.monteCarlo) {
-    tallyGroups(open, s.groupLead, s.groupLeadLength);
-    monteCarlo_.groups += open.groups.groups;
-    monteCarlo_.hits += open.groups.hits;
-    open.groups = {};
-    if (s.groupLeadLength == s.groupLeadNeeded) {
-      monteCarlo_.groups += s.groups.groups;
-      monteCarlo_.hits += s.groups.hits;
-      std::memcpy(open.group, s.group, kGroupBytes);
-      open.groupLength = s.groupLength;
-    }
-  }
-  if (request_.blockBytes > 0) {
-    for (int v = 0; v < 256; ++v) open.block[v] += s.blockLead[v];
-    open.blockLength += s.blockLeadLength;
-    if (s.blockLeadLength == s.blockLeadNeeded) {
-      if (open.blockLength == request_.blockBytes) tellOpenBlock();
-      for (const BlockFigures& block : s.whole) onBlock_(block);
-      for (int v = 0; v < 256; ++v) counts_[v] += s.wholeCounts[v];
-      std::memcpy(open.block, s.block, sizeof open.block);
-      open.blockOffset = s.blockOffset;
-      open.blockLength = s.blockLength;
-    }
-  }
+  if (request_.serial) takeSerial(s);
+  if (request_.monteCarlo) takeGroups(s);
+  if (request_.blockBytes > 0) takeBlocks(s);
   s.clear();
+}
+
+void RunTallies::takeSerial(const StretchTally& s) {
+  if (serial_.bytes == 0) {
+    first_ = s.first;
+  } else {
+    serial_.products += WideSum{last_} * s.first;
+  }
+  serial_.products += s.products;
+  serial_.bytes += s.length;
+  last_ = s.last;
+}
+
+void RunTallies::takeGroups(const StretchTally& s) {
+  tallyGroups(openGroup_.bytes, openGroup_.length, monteCarlo_, s.groupLead, s.groupLeadLength);
+  if (s.groupLeadLength < s.groupLeadNeeded) return;  // the stretch lies inside the open group
+  monteCarlo_.groups += s.groups.groups;
+  monteCarlo_.hits += s.groups.hits;
+  std::memcpy(openGroup_.bytes, s.group, kGroupBytes);
+  openGroup_.length = s.groupLength;
+}
+
+void RunTallies::takeBlocks(const StretchTally& s) {
+  const StretchBlocks& b = *s.blocks;
+  for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
+  openBlock_.length += b.leadLength;
+  if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
+  if (openBlock_.length == request_.blockBytes) tellOpenBlock();
+  std::int64_t offset = b.firstWhole;
+  for (const BlockShape& block : b.whole) {
+    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare});
+    offset += request_.blockBytes;
+  }
+  openBlock_.length = widened(b.block, openBlock_.counts);
+  openBlock_.offset = offset;
 }
 
 void RunTallies::finish() {
   if (request_.serial && serial_.bytes > 0) serial_.products += WideSum{last_} * first_;
-  if (request_.blockBytes > 0 && open_->blockLength > 0) tellOpenBlock();
+  if (request_.blockBytes > 0 && openBlock_.length > 0) tellOpenBlock();
 }
 
 void RunTallies::tellOpenBlock() {
-  const StretchTally& open = *open_;
-  onBlock_({open.blockOffset, open.blockLength, entropyBits(open.block, open.blockLength),
-            chiSquare(open.block, open.blockLength)});
-  for (int v = 0; v < 256; ++v) counts_[v] += open.block[v];
+  onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
+            chiSquare(openBlock_.counts, openBlock_.length)});
+  for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 
 void RunTallies::addBlockCounts(std::int64_t counts[256]) const {
-  for (int v = 0; v < 256; ++v) counts[v] += counts_[v];
+  for (int v = 0; v < 256; ++v) counts[v] += toldCounts_[v];
+  for (const WholeCounts& thread : wholeCounts_)
+    for (int v = 0; v < 256; ++v) counts[v] += thread.counts[v];
 }
 
 }  // namespace count

@@ -74,7 +74,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   }
   count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start));
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
-    if (run.error == 0) tallies.takeRun(count::RunTallies::slotOf(run.offset));
+    if (run.error == 0) tallies.takeRun(tallies.slotOf(run.offset));
     heard(run);
   };
   const std::uint16_t error =

@@ -134,7 +134,7 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
     for (const int workers : {0, 1, 7}) {
       std::vector<BlockFigures> blocks;
       RunTallies tallies({true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); });
-      const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(RunTallies::slotOf(run.offset)); };
+      const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
       std::int64_t counts[256] = {};
       ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
       tallies.finish();
@@ -143,6 +143,42 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
       EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << workers << " workers, blocks of " << blockBytes;
     }
   }
+}
+
+// Small blocks leave room in fewer slots than the engine has: the ring
+// wraps, runs wait for the slot of the one before them to be taken, and
+// the figures stay exact.
+TEST(RunTallies, EqualTheDirectSumsWhenTheSlotsWrap) {
+  constexpr std::int64_t kBlockBytes = 256;
+  RunTallies sizing({true, true, kBlockBytes}, 8, [](const BlockFigures&) {});
+  ASSERT_LT(sizing.slots(), count::kRunSlots);
+  const std::vector<unsigned char> bytes =
+      fixture(static_cast<std::size_t>(sizing.slots() + 3) * count::kRunBytes + 77, 13);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                           std::size_t& got) {
+    std::memcpy(buffer, bytes.data() + offset, length);
+    got = length;
+    return std::uint16_t{0};
+  };
+  const Direct d = directly(bytes, kBlockBytes);
+  std::vector<BlockFigures> blocks;
+  RunTallies tallies({true, true, kBlockBytes}, 8, [&](const BlockFigures& b) { blocks.push_back(b); });
+  std::int64_t lastSlot = -1;
+  bool wrapped = false;
+  const auto onRun = [&](const count::FinishedRun& run) {
+    const std::int64_t slot = tallies.slotOf(run.offset);
+    wrapped = wrapped || slot < lastSlot;
+    lastSlot = slot;
+    tallies.takeRun(slot);
+  };
+  std::int64_t counts[256] = {};
+  ASSERT_EQ(count::countAtOffsets(read, size, 7, onRun, counts, tallies), 0);
+  tallies.finish();
+  tallies.addBlockCounts(counts);
+  EXPECT_TRUE(wrapped);
+  expectSame(tallies, blocks, d, "blocks of 256 in wrapping slots");
+  EXPECT_TRUE(std::equal(counts, counts + 256, d.counts));
 }
 
 // Stretches of one value, long and short, from anywhere (mid-group, mid-
