@@ -96,9 +96,73 @@ struct LooseTables {
   }
 };
 
+}  // namespace
+
+// Text counted as the kernel counts it, two bytes an increment, each
+// 16-bit pair a load gives one counter: with both bytes under 128, their
+// pairs fill a table half the kernel's size, small enough for one per
+// thread. Index: first + 256 * second on a little-endian host (the fold
+// credits both bytes of a pair on any).
+struct PairCounts {
+  std::uint32_t counts[32768] = {};
+};
+
+namespace {
+
+// Folding the pairs costs about as much as counting 8 KiB byte by byte:
+// shorter pieces are counted so.
+constexpr std::size_t kPairsPayBytes = 32768;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether every byte is under 128, as in ASCII text.
+bool belowHalf(const unsigned char* bytes, std::size_t length) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < length; ++i) any |= bytes[i];
+  return (any & kHighBits) == 0;
+}
+
+// Pairs of bytes under 128, 16 bytes at a time: how many bytes it took.
+std::size_t addPairs(PairCounts& pairs, const unsigned char* bytes, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes + i, sizeof low);
+    std::memcpy(&high, bytes + i + 8, sizeof high);
+    for (int shift = 0; shift < 64; shift += 16) {
+      ++pairs.counts[(low >> shift) & 0x7F7F];
+      ++pairs.counts[(high >> shift) & 0x7F7F];
+    }
+  }
+  return i;
+}
+
+// Each pair's two bytes to `counts`, the counters cleared as they are read.
+void foldPairs(PairCounts& pairs, StretchCounts& counts) {
+  std::uint32_t firstSums[128] = {};
+  for (int second = 0; second < 128; ++second) {
+    std::uint32_t* row = pairs.counts + 256 * second;
+    std::uint32_t rowSum = 0;
+    for (int first = 0; first < 128; ++first) {
+      firstSums[first] += row[first];
+      rowSum += row[first];
+      row[first] = 0;
+    }
+    counts[second] += rowSum;
+  }
+  for (int v = 0; v < 128; ++v) counts[v] += firstSums[v];
+}
+
 // As the count kernel does it: a value that fills a piece is only counted,
-// on the vector path, and the other bytes are packed and counted one by one.
-void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length) {
+// on the vector path, and the other bytes are packed and counted one by
+// one; text by pairs, when the piece is long enough to pay for their fold.
+void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length,
+               std::unique_ptr<PairCounts>& pairs) {
   static const PackOthers packOthers =
       std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; })->packOthers;
   thread_local unsigned char staging[kStagingBytes];
@@ -107,24 +171,31 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
     return;
   }
   LooseTables loose;
+  bool paired = false;
   for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
     const unsigned char* piece = bytes + start;
     const std::size_t n = std::min(kKernelBlockBytes, length - start);
     const BlockGuess guess = guessBlock(piece, n);
-    if (guess.dominant < 0 || packOthers == nullptr) {  // the plain path packs nothing
-      loose.add(piece, n);
-      continue;
+    if (guess.dominant >= 0 && packOthers != nullptr) {
+      const auto dominant = static_cast<unsigned char>(guess.dominant);
+      const std::size_t whole = n & ~std::size_t{63};
+      std::size_t packed = packOthers(piece, whole, dominant, staging);
+      for (std::size_t i = whole; i < n; ++i) {
+        staging[packed] = piece[i];
+        packed += piece[i] != dominant;
+      }
+      counts[dominant] += static_cast<std::uint32_t>(n - packed);
+      loose.add(staging, packed);
+    } else if (guess.fewValues && length >= kPairsPayBytes && belowHalf(piece, n)) {
+      if (!pairs) pairs = std::make_unique<PairCounts>();
+      const std::size_t taken = addPairs(*pairs, piece, n);
+      loose.add(piece + taken, n - taken);
+      paired = true;
+    } else {
+      loose.add(piece, n);  // the plain path packs nothing
     }
-    const auto dominant = static_cast<unsigned char>(guess.dominant);
-    const std::size_t whole = n & ~std::size_t{63};
-    std::size_t packed = packOthers(piece, whole, dominant, staging);
-    for (std::size_t i = whole; i < n; ++i) {
-      staging[packed] = piece[i];
-      packed += piece[i] != dominant;
-    }
-    counts[dominant] += static_cast<std::uint32_t>(n - packed);
-    loose.add(staging, packed);
   }
+  if (paired) foldPairs(*pairs, counts);
   loose.addTo(counts);
 }
 
@@ -175,12 +246,12 @@ std::int64_t widened(const StretchCounts& counts, std::int64_t to[256]) {
 
 // Each block that fills up has its figures kept and its counts added to
 // the thread's `wholeCounts`.
-void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::int64_t blockBytes, const unsigned char* bytes,
-                 std::size_t length) {
+void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_ptr<PairCounts>& pairs,
+                 std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
-    addCounts(t.block, bytes, taken);
+    addCounts(t.block, bytes, taken, pairs);
     t.blockLength += static_cast<std::int64_t>(taken);
     bytes += taken;
     length -= taken;
@@ -232,7 +303,7 @@ RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlo
       slots_(slotsFor(request)),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
-      wholeCounts_(request.blockBytes > 0 ? reading_.size() : 0) {}
+      threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0) {}
 
 RunTallies::~RunTallies() = default;
 
@@ -276,14 +347,14 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
       b.leadNeeded = (size - offset % size) % size;
       b.firstWhole = offset + b.leadNeeded;
     }
-    std::int64_t* const wholeCounts = wholeCounts_[static_cast<std::size_t>(thread)].counts;
+    ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
     splitLead(
         static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
         [&](const unsigned char* from, std::size_t n) {
-          addCounts(b.lead, from, n);
+          addCounts(b.lead, from, n, own.pairs);
           b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, wholeCounts, size, from, n); });
+        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, own.wholeCounts, own.pairs, size, from, n); });
   }
   t.length += static_cast<std::int64_t>(length);
 }
@@ -349,8 +420,8 @@ void RunTallies::tellOpenBlock() {
 
 void RunTallies::addBlockCounts(std::int64_t counts[256]) const {
   for (int v = 0; v < 256; ++v) counts[v] += toldCounts_[v];
-  for (const WholeCounts& thread : wholeCounts_)
-    for (int v = 0; v < 256; ++v) counts[v] += thread.counts[v];
+  for (const ThreadBlocks& thread : threadBlocks_)
+    for (int v = 0; v < 256; ++v) counts[v] += thread.wholeCounts[v];
 }
 
 }  // namespace count

@@ -56,6 +56,8 @@ using BlockSink = std::function<void(const BlockFigures&)>;
 // only with blocks, the counts of its partial blocks and the figures of
 // its whole ones.
 struct StretchTally;
+// The pair counters a thread counts text with.
+struct PairCounts;
 
 // The engine's RunWork for a request: runs tallied on their threads, kept
 // in their slots and put together by takeRun in file order, on one thread.
@@ -101,8 +103,9 @@ class RunTallies : public RunWork {
     std::int64_t offset = 0;
     std::int64_t length = 0;
   };
-  struct alignas(64) WholeCounts {
-    std::int64_t counts[256] = {};
+  struct alignas(64) ThreadBlocks {
+    std::int64_t wholeCounts[256] = {};
+    std::unique_ptr<PairCounts> pairs;  // made when first needed
   };
 
   void takeSerial(const StretchTally& s);
@@ -116,9 +119,10 @@ class RunTallies : public RunWork {
   const std::int64_t slots_;
   std::vector<StretchTally> reading_;  // one per thread
   std::vector<StretchTally> kept_;     // one per slot
-  // Of the whole blocks within each thread's stretches, told whichever
-  // order they are taken in; apart from the slots, whose room is dear.
-  std::vector<WholeCounts> wholeCounts_;
+  // Each thread's counts of the whole blocks within its stretches, told
+  // whichever order they are taken in, and its pair counters: apart from
+  // the slots, whose room is dear.
+  std::vector<ThreadBlocks> threadBlocks_;
   OpenGroup openGroup_;  // the group the input so far ends inside
   OpenBlock openBlock_;  // and the block
   SerialSums serial_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "count/figures.h"
@@ -224,6 +225,52 @@ TEST(RunTallies, EqualTheDirectSumsOverStretchesOfOneValue) {
       tallies.addBlockCounts(counts);
       EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << size << " seed " << seed;
     }
+  }
+}
+
+// Text of a few dozen letters (counted by pairs when a piece is long
+// enough), with here and there a stretch that has a byte of 128 or more,
+// one that a single letter fills, and random bytes: every way of counting
+// a block, switching within blocks and pieces.
+std::vector<unsigned char> textLike(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string letters = "etaoinshrdlu cmfwypvbgkqjxz,.\n";
+  std::vector<unsigned char> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::size_t region = i / 50'000 % 7;
+    unsigned char byte = static_cast<unsigned char>(letters[random() % (1 + random() % letters.size())]);
+    if (region == 3 && random() % 5000 == 0) byte = static_cast<unsigned char>(0x80 | random());
+    if (region == 5) byte = random() % 8 != 0 ? 'e' : byte;
+    if (region == 6 && i / 20'000 % 2 == 0) byte = static_cast<unsigned char>(random());
+    bytes[i] = byte;
+  }
+  return bytes;
+}
+
+TEST(RunTallies, EqualTheDirectSumsOverTextInLongPieces) {
+  const std::vector<unsigned char> bytes = textLike(3 * count::kRunBytes + 4321, 17);
+  std::mt19937 cuts(19);
+  for (const std::int64_t blockBytes : {std::int64_t{4096}, std::int64_t{40'000}, std::int64_t{300'000}}) {
+    const Direct d = directly(bytes, blockBytes);
+    std::vector<BlockFigures> blocks;
+    RunTallies tallies({true, true, blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+    // Stretches up to a run, in pieces from a few bytes to a whole run.
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % count::kRunBytes);
+      for (std::size_t done = 0; done < stretch;) {
+        const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % count::kRunBytes);
+        tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+        done += piece;
+      }
+      tallies.keep(0, 1);
+      tallies.takeRun(1);
+      at += stretch;
+    }
+    tallies.finish();
+    expectSame(tallies, blocks, d, "text, blocks of " + std::to_string(blockBytes));
+    std::int64_t counts[256] = {};
+    tallies.addBlockCounts(counts);
+    EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << blockBytes;
   }
 }
 
