@@ -114,31 +114,24 @@ namespace {
 constexpr std::size_t kPairsPayBytes = 32768;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
-// Whether every byte is under 128, as in ASCII text.
-bool belowHalf(const unsigned char* bytes, std::size_t length) {
+// Pairs of bytes under 128, 16 bytes at a time, each counter changed by
+// `step`: how many bytes it took, and in `above` whether any of them was
+// 128 or more (and its pair counted as another).
+template <int step>
+std::size_t addPairs(PairCounts& pairs, const unsigned char* bytes, std::size_t length, bool& above) {
   std::uint64_t any = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    any |= word;
-  }
-  for (; i < length; ++i) any |= bytes[i];
-  return (any & kHighBits) == 0;
-}
-
-// Pairs of bytes under 128, 16 bytes at a time: how many bytes it took.
-std::size_t addPairs(PairCounts& pairs, const unsigned char* bytes, std::size_t length) {
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;
     std::memcpy(&low, bytes + i, sizeof low);
     std::memcpy(&high, bytes + i + 8, sizeof high);
+    any |= low | high;
     for (int shift = 0; shift < 64; shift += 16) {
-      ++pairs.counts[(low >> shift) & 0x7F7F];
-      ++pairs.counts[(high >> shift) & 0x7F7F];
+      pairs.counts[(low >> shift) & 0x7F7F] += step;
+      pairs.counts[(high >> shift) & 0x7F7F] += step;
     }
   }
+  above = (any & kHighBits) != 0;
   return i;
 }
 
@@ -160,7 +153,9 @@ void foldPairs(PairCounts& pairs, StretchCounts& counts) {
 
 // As the count kernel does it: a value that fills a piece is only counted,
 // on the vector path, and the other bytes are packed and counted one by
-// one; text by pairs, when the piece is long enough to pay for their fold.
+// one; text by pairs, when the piece is long enough to pay for their fold
+// (judged as they are counted: a part with a byte of 128 or more is taken
+// back, and the rest of the piece is counted byte by byte).
 void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length,
                std::unique_ptr<PairCounts>& pairs) {
   static const PackOthers packOthers =
@@ -172,6 +167,7 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
   }
   LooseTables loose;
   bool paired = false;
+  bool pairsMiscount = false;  // the piece has bytes of 128 or more
   for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
     const unsigned char* piece = bytes + start;
     const std::size_t n = std::min(kKernelBlockBytes, length - start);
@@ -186,9 +182,16 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
       }
       counts[dominant] += static_cast<std::uint32_t>(n - packed);
       loose.add(staging, packed);
-    } else if (guess.fewValues && length >= kPairsPayBytes && belowHalf(piece, n)) {
+    } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount) {
       if (!pairs) pairs = std::make_unique<PairCounts>();
-      const std::size_t taken = addPairs(*pairs, piece, n);
+      bool above = false;
+      const std::size_t taken = addPairs<1>(*pairs, piece, n, above);
+      if (above) {  // taken back, and the rest of this piece counted byte by byte
+        addPairs<-1>(*pairs, piece, n, above);
+        pairsMiscount = true;
+        loose.add(piece, n);
+        continue;
+      }
       loose.add(piece + taken, n - taken);
       paired = true;
     } else {
