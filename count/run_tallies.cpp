@@ -113,6 +113,20 @@ namespace {
 // shorter pieces are counted so.
 constexpr std::size_t kPairsPayBytes = 32768;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::size_t kJudgedBytes = 512;
+
+// Whether every byte is under 128, as in ASCII text.
+bool belowHalf(const unsigned char* bytes, std::size_t length) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < length; ++i) any |= bytes[i];
+  return (any & kHighBits) == 0;
+}
 
 // Pairs of bytes under 128, 16 bytes at a time, each counter changed by
 // `step`: how many bytes it took, and in `above` whether any of them was
@@ -154,8 +168,9 @@ void foldPairs(PairCounts& pairs, StretchCounts& counts) {
 // As the count kernel does it: a value that fills a piece is only counted,
 // on the vector path, and the other bytes are packed and counted one by
 // one; text by pairs, when the piece is long enough to pay for their fold
-// (judged as they are counted: a part with a byte of 128 or more is taken
-// back, and the rest of the piece is counted byte by byte).
+// (judged by its first bytes, which the guess has just read, and then as
+// they are counted: a part with a byte of 128 or more is taken back, and
+// the rest of the piece is counted byte by byte).
 void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length,
                std::unique_ptr<PairCounts>& pairs) {
   static const PackOthers packOthers =
@@ -182,7 +197,8 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
       }
       counts[dominant] += static_cast<std::uint32_t>(n - packed);
       loose.add(staging, packed);
-    } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount) {
+    } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount &&
+               belowHalf(piece, std::min(n, kJudgedBytes))) {
       if (!pairs) pairs = std::make_unique<PairCounts>();
       bool above = false;
       const std::size_t taken = addPairs<1>(*pairs, piece, n, above);
