@@ -105,12 +105,14 @@ struct LooseTables {
 // credits both bytes of a pair on any).
 struct PairCounts {
   std::uint32_t counts[32768] = {};
+  StretchCounts* owed = nullptr;  // what its pairs are still to be folded into
 };
 
 namespace {
 
 // Folding the pairs costs about as much as counting 8 KiB byte by byte:
-// shorter pieces are counted so.
+// shorter pieces are counted so. They are folded when they are to go
+// elsewhere, when a block is whole and when its stretch is kept.
 constexpr std::size_t kPairsPayBytes = 32768;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 constexpr std::size_t kJudgedBytes = 512;
@@ -165,6 +167,12 @@ void foldPairs(PairCounts& pairs, StretchCounts& counts) {
   for (int v = 0; v < 128; ++v) counts[v] += firstSums[v];
 }
 
+void settlePairs(const std::unique_ptr<PairCounts>& pairs) {
+  if (!pairs || pairs->owed == nullptr) return;
+  foldPairs(*pairs, *pairs->owed);
+  pairs->owed = nullptr;
+}
+
 // As the count kernel does it: a value that fills a piece is only counted,
 // on the vector path, and the other bytes are packed and counted one by
 // one; text by pairs, when the piece is long enough to pay for their fold
@@ -181,7 +189,6 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
     return;
   }
   LooseTables loose;
-  bool paired = false;
   bool pairsMiscount = false;  // the piece has bytes of 128 or more
   for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
     const unsigned char* piece = bytes + start;
@@ -200,6 +207,8 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
     } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount &&
                belowHalf(piece, std::min(n, kJudgedBytes))) {
       if (!pairs) pairs = std::make_unique<PairCounts>();
+      if (pairs->owed != &counts) settlePairs(pairs);
+      pairs->owed = &counts;
       bool above = false;
       const std::size_t taken = addPairs<1>(*pairs, piece, n, above);
       if (above) {  // taken back, and the rest of this piece counted byte by byte
@@ -209,12 +218,10 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
         continue;
       }
       loose.add(piece + taken, n - taken);
-      paired = true;
     } else {
       loose.add(piece, n);  // the plain path packs nothing
     }
   }
-  if (paired) foldPairs(*pairs, counts);
   loose.addTo(counts);
 }
 
@@ -275,6 +282,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_pt
     bytes += taken;
     length -= taken;
     if (t.blockLength == blockBytes) {
+      settlePairs(pairs);
       std::int64_t counts[256];
       widened(t.block, counts);
       t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes)});
@@ -379,6 +387,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
 }
 
 void RunTallies::keep(int thread, std::int64_t slot) {
+  if (request_.blockBytes > 0) settlePairs(threadBlocks_[static_cast<std::size_t>(thread)].pairs);
   std::swap(reading_[static_cast<std::size_t>(thread)], kept_[static_cast<std::size_t>(slot)]);
 }
 

@@ -121,27 +121,53 @@ TEST(RunTallies, EqualTheDirectSumsHoweverTheInputIsCut) {
   }
 }
 
+// Text of a few dozen letters (counted by pairs when a piece is long
+// enough), with here and there a stretch that has a byte of 128 or more,
+// one that a single letter fills, and random bytes: every way of counting
+// a block, switching within blocks and pieces.
+std::vector<unsigned char> textLike(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string letters = "etaoinshrdlu cmfwypvbgkqjxz,.\n";
+  std::vector<unsigned char> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::size_t region = i / 50'000 % 7;
+    unsigned char byte = static_cast<unsigned char>(letters[random() % (1 + random() % letters.size())]);
+    if (region == 3 && random() % 5000 == 0) byte = static_cast<unsigned char>(0x80 | random());
+    if (region == 5) byte = random() % 8 != 0 ? 'e' : byte;
+    if (region == 6 && i / 20'000 % 2 == 0) byte = static_cast<unsigned char>(random());
+    bytes[i] = byte;
+  }
+  return bytes;
+}
+
+// Random bytes and text, whose blocks each thread counts by pairs.
 TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
-  const std::vector<unsigned char> bytes = fixture(9 * count::kRunBytes + 12345, 3);
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                           std::size_t& got) {
-    std::memcpy(buffer, bytes.data() + offset, length);
-    got = length;
-    return std::uint16_t{0};
-  };
-  for (const std::int64_t blockBytes : {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 20}) {
-    const Direct d = directly(bytes, blockBytes);
-    for (const int workers : {0, 1, 7}) {
-      std::vector<BlockFigures> blocks;
-      RunTallies tallies({true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); });
-      const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
-      std::int64_t counts[256] = {};
-      ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
-      tallies.finish();
-      tallies.addBlockCounts(counts);
-      expectSame(tallies, blocks, d, std::to_string(workers) + " workers, blocks of " + std::to_string(blockBytes));
-      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << workers << " workers, blocks of " << blockBytes;
+  for (const bool text : {false, true}) {
+    const std::vector<unsigned char> bytes =
+        text ? textLike(9 * count::kRunBytes + 12345, 3) : fixture(9 * count::kRunBytes + 12345, 3);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                             std::size_t& got) {
+      std::memcpy(buffer, bytes.data() + offset, length);
+      got = length;
+      return std::uint16_t{0};
+    };
+    for (const std::int64_t blockBytes :
+         {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 18, std::int64_t{1} << 20}) {
+      const Direct d = directly(bytes, blockBytes);
+      for (const int workers : {0, 1, 7}) {
+        std::vector<BlockFigures> blocks;
+        RunTallies tallies({true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+        const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+        std::int64_t counts[256] = {};
+        ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
+        tallies.finish();
+        tallies.addBlockCounts(counts);
+        const std::string what = std::string(text ? "text, " : "") + std::to_string(workers) + " workers, blocks of " +
+                                 std::to_string(blockBytes);
+        expectSame(tallies, blocks, d, what);
+        EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << what;
+      }
     }
   }
 }
@@ -226,25 +252,6 @@ TEST(RunTallies, EqualTheDirectSumsOverStretchesOfOneValue) {
       EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << size << " seed " << seed;
     }
   }
-}
-
-// Text of a few dozen letters (counted by pairs when a piece is long
-// enough), with here and there a stretch that has a byte of 128 or more,
-// one that a single letter fills, and random bytes: every way of counting
-// a block, switching within blocks and pieces.
-std::vector<unsigned char> textLike(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  const std::string letters = "etaoinshrdlu cmfwypvbgkqjxz,.\n";
-  std::vector<unsigned char> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::size_t region = i / 50'000 % 7;
-    unsigned char byte = static_cast<unsigned char>(letters[random() % (1 + random() % letters.size())]);
-    if (region == 3 && random() % 5000 == 0) byte = static_cast<unsigned char>(0x80 | random());
-    if (region == 5) byte = random() % 8 != 0 ? 'e' : byte;
-    if (region == 6 && i / 20'000 % 2 == 0) byte = static_cast<unsigned char>(random());
-    bytes[i] = byte;
-  }
-  return bytes;
 }
 
 TEST(RunTallies, EqualTheDirectSumsOverTextInLongPieces) {
