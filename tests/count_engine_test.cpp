@@ -75,6 +75,11 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 }
 void operator delete(void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
+// The array forms too: ThreadSanitizer's runtime has its own, which would
+// not pass through the budget.
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void operator delete[](void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
 
 namespace {
 
