@@ -41,9 +41,6 @@ struct StretchBlocks {
   StretchCounts block = {};
   std::int64_t blockLength = 0;
 
-  std::int64_t blockOffset(std::int64_t blockBytes) const {
-    return firstWhole + static_cast<std::int64_t>(whole.size()) * blockBytes;
-  }
   // Empty again, its records' room kept.
   void clear() {
     if (leadLength > 0) std::fill(std::begin(lead), std::end(lead), 0);
@@ -293,8 +290,9 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_pt
   }
 }
 
-// What the slots of a request may hold in all, beside the records' room:
-// the block figures of a run wait in its slot until it is taken.
+// What the slots of a pass with blocks may hold in all: each keeps a run's
+// partial blocks and the figures of its whole ones until the run is taken,
+// so fewer fit when the blocks are small.
 constexpr std::size_t kSlotRoomBytes = std::size_t{3} << 20;
 constexpr std::int64_t kFewestSlots = 64;
 
