@@ -322,10 +322,10 @@ void monteCarloGroups(const unsigned char* bytes, std::size_t groups, MonteCarlo
   sums.hits += chosenTallyPath().monteCarloHits(bytes, groups);
 }
 
-RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock)
+RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs)
     : request_(request),
       onBlock_(std::move(onBlock)),
-      slots_(slotsFor(request)),
+      slots_(std::clamp<std::int64_t>(runs, 1, slotsFor(request))),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
       threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0) {}

@@ -66,8 +66,10 @@ struct PairCounts;
 class RunTallies : public RunWork {
  public:
   // `threads`: the most threads that will call piece; `onBlock` hears of
-  // each block in file order, from takeRun and finish.
-  RunTallies(const TallyRequest& request, int threads, BlockSink onBlock);
+  // each block in file order, from takeRun and finish; `runs`: the most
+  // runs that may wait at once (those of a small input; 1 for a stream,
+  // whose runs are taken one by one), so that no more slots are made.
+  RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs = kRunSlots);
   ~RunTallies() override;
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;

@@ -157,7 +157,11 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
       const Direct d = directly(bytes, blockBytes);
       for (const int workers : {0, 1, 7}) {
         std::vector<BlockFigures> blocks;
-        RunTallies tallies({true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+        // On 8 threads, room for only 3 runs to wait: the ring wraps often.
+        const std::int64_t runs = workers == 7 ? 3 : count::kRunSlots;
+        RunTallies tallies(
+            {true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); }, runs);
+        ASSERT_LE(tallies.slots(), runs);
         const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
         std::int64_t counts[256] = {};
         ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
