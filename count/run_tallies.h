@@ -76,8 +76,8 @@ class RunTallies : public RunWork {
   void keep(int thread, std::int64_t slot) override;
   // Blocks count every byte: the counts of the whole input are theirs.
   bool countsEveryByte() const override { return request_.blockBytes > 0; }
-  // As many as a few MiB hold: all the engine has, unless many small
-  // blocks' figures wait in each.
+  // As many as a few MiB hold and the input has runs: all the engine has
+  // for a large input, unless many small blocks' figures wait in each.
   std::int64_t slots() const override { return slots_; }
 
   // Adds the run kept in `slot` to what came before it; the runs must come
