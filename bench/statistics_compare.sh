@@ -4,8 +4,9 @@
 # on all usable cores, --stats against --csv on one core (taskset -c 0),
 # --stats against Debian's ent (timed on the first 256 MiB and scaled by
 # 4, as it reads a byte at a time), and the peak resident size of each
-# output. Each figure is the median of ROUNDS runs taken in turns, so that
-# a change in the machine's load hits every command alike.
+# output, also for a sparse 4 GiB file. Each figure is the median of
+# ROUNDS runs taken in turns, so that a change in the machine's load hits
+# every command alike.
 set -euo pipefail
 build=${1:-build}
 tallox=$(realpath "$build/tallox")
@@ -55,3 +56,9 @@ for kind in random text skewed zeros; do
   unset runs m
   rm -f "$data"
 done
+# Memory must stay flat for any size: the same peaks for 4 GiB, of holes
+# (read as zeros, with no page cache to fill).
+truncate -s 4G "$work/sparse"
+sparse_peaks="$(peak_kib "$tallox" --csv "$work/sparse")/$(peak_kib "$tallox" --stats "$work/sparse")"
+sparse_peaks+="/$(peak_kib "$tallox" --json "$work/sparse")/$(peak_kib "$tallox" --blocks "$work/sparse")"
+printf '%-7s %78s | %s\n' sparse "4 GiB of holes, peaks only" "$sparse_peaks"

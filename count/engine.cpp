@@ -39,7 +39,8 @@ namespace {
 // enough (512 MiB) that this thread, preempted on a busy host or held by
 // its own run, seldom holds up the others; with 64 slots, 15 threads on a
 // busy host were slower than 8. Work beside the counts keeps what it has
-// of a run until then, so a pass with work reads only kRunSlots ahead.
+// of a run until then, so a pass with work reads only as far ahead as the
+// work has slots.
 constexpr std::int64_t kSlots = 1024;
 static_assert(kRunSlots <= kSlots);
 // A wake-up lost on some host's runtime costs no more than this.
@@ -92,7 +93,8 @@ class Pass {
         workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
-        ring_(std::clamp<std::int64_t>(runCount_, 1, work != nullptr ? kRunSlots : kSlots)),
+        ring_(std::clamp<std::int64_t>(runCount_, 1,
+                                       work != nullptr ? std::clamp<std::int64_t>(work->slots(), 1, kRunSlots) : kSlots)),
         slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(ring_))),
         firstFailed_(runCount_) {}
 

@@ -37,10 +37,10 @@ struct FinishedRun {
 };
 using RunSink = std::function<void(const FinishedRun&)>;
 
-// In a pass with RunWork, how many runs may be read ahead of the one onRun
-// hears of next: run k's results beside the counts wait in slot
-// k % kRunSlots until then.
-constexpr std::int64_t kRunSlots = 64;
+// In a pass with RunWork, at most how many runs may be read ahead of the
+// one onRun hears of next: run k's results beside the counts wait in slot
+// k % RunWork::slots() until then.
+constexpr std::int64_t kRunSlots = 1024;
 
 // Work on each run's bytes beside the counts, done by the thread that
 // reads the run (0 is the calling thread, 1..workers the others).
@@ -54,6 +54,8 @@ class RunWork {
   virtual void keep(int thread, std::int64_t slot) = 0;
   // The work counts every byte itself, so the engine's counts stay empty.
   virtual bool countsEveryByte() const { return false; }
+  // How many runs' results the work has room to keep, 1 to kRunSlots.
+  virtual std::int64_t slots() const { return kRunSlots; }
 };
 
 // What a thread counts with (its read buffer and tables), kept by a caller

@@ -19,8 +19,38 @@ constexpr std::size_t kGroupBytes = 6;
 // one value at once.
 constexpr std::size_t kInOrderBytes = 16384;
 
-struct StretchTally {
-  bool started = false;
+// A stretch's counts fit 32 bits: it is at most a run.
+static_assert(kRunBytes < (std::size_t{1} << 32));
+using StretchCounts = std::uint32_t[256];
+
+// The figures of a whole block; its offset and length follow from its place.
+struct BlockShape {
+  double entropyBits;
+  double chiSquare;
+};
+
+// What a stretch has of the blocks: the counts of its bytes before the
+// first block edge (its lead), the figures of the whole blocks after it,
+// and the counts of the block it ends inside.
+struct StretchBlocks {
+  StretchCounts lead = {};
+  std::int64_t leadLength = 0;
+  std::int64_t leadNeeded = 0;
+  std::int64_t firstWhole = 0;  // where the first whole block starts
+  std::vector<BlockShape> whole;
+  StretchCounts block = {};
+  std::int64_t blockLength = 0;
+
+  // Empty again, its records' room kept.
+  void clear() {
+    if (leadLength > 0) std::fill(std::begin(lead), std::end(lead), 0);
+    if (blockLength > 0) std::fill(std::begin(block), std::end(block), 0);
+    leadLength = leadNeeded = firstWhole = blockLength = 0;
+    whole.clear();
+  }
+};
+
+struct alignas(64) StretchTally {
   std::int64_t length = 0;
   // serial correlation
   unsigned char first = 0;
@@ -33,21 +63,13 @@ struct StretchTally {
   unsigned char group[kGroupBytes] = {};  // the group the stretch ends inside
   std::size_t groupLength = 0;
   MonteCarloSums groups;
-  // blocks
-  std::int64_t blockLead[256] = {};
-  std::int64_t blockLeadLength = 0;
-  std::int64_t blockLeadNeeded = 0;
-  std::vector<BlockFigures> whole;
-  std::int64_t wholeCounts[256] = {};  // of the blocks in `whole`
-  std::int64_t block[256] = {};        // the block the stretch ends inside
-  std::int64_t blockOffset = 0;
-  std::int64_t blockLength = 0;
+  std::unique_ptr<StretchBlocks> blocks;  // only when blocks are asked for
 
   void clear() {
-    std::vector<BlockFigures> kept = std::move(whole);
-    kept.clear();
+    std::unique_ptr<StretchBlocks> kept = std::move(blocks);
+    if (kept) kept->clear();
     *this = StretchTally{};
-    whole = std::move(kept);
+    blocks = std::move(kept);
   }
 };
 
@@ -55,25 +77,125 @@ namespace {
 
 // Tables of 32-bit counts, one for each of the bytes at offsets 8k + j so
 // that neighbouring equal bytes do not wait on each other, for as many
-// bytes as a piece has.
+// bytes as a piece has. Each word is taken in 32-bit halves, 16 bits at a
+// time, whose high byte x86 reads without a shift; a pad after each table
+// keeps one value's counters in two tables from sharing an offset within
+// 4 KiB, where a load from one waits for a store to the other.
 struct LooseTables {
-  std::uint32_t counts[8][256] = {};
+  static constexpr std::size_t kSpan = 264;
+  std::uint32_t counts[8][kSpan] = {};
 
   void add(const unsigned char* bytes, std::size_t length) {
     std::size_t i = 0;
-    for (; i + 8 <= length; i += 8)
-      for (std::size_t j = 0; j < 8; ++j) ++counts[j][bytes[i + j]];
+    for (; i + 8 <= length; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      auto low = static_cast<std::uint32_t>(word);
+      auto high = static_cast<std::uint32_t>(word >> 32);
+      ++counts[0][low & 0xFF];
+      ++counts[1][(low >> 8) & 0xFF];
+      ++counts[4][high & 0xFF];
+      ++counts[5][(high >> 8) & 0xFF];
+      low >>= 16;
+      high >>= 16;
+      ++counts[2][low & 0xFF];
+      ++counts[3][low >> 8];
+      ++counts[6][high & 0xFF];
+      ++counts[7][high >> 8];
+    }
     for (; i < length; ++i) ++counts[0][bytes[i]];
   }
-  void addTo(std::int64_t to[256]) const {
+  void addTo(StretchCounts& to) const {
     for (int v = 0; v < 256; ++v)
       for (const auto& table : counts) to[v] += table[v];
   }
 };
 
+}  // namespace
+
+// Text counted as the kernel counts it, two bytes an increment, each
+// 16-bit pair a load gives one counter: with both bytes under 128, their
+// pairs fill a table half the kernel's size, small enough for one per
+// thread. Index: first + 256 * second on a little-endian host (the fold
+// credits both bytes of a pair on any).
+struct PairCounts {
+  std::uint32_t counts[32768] = {};
+  StretchCounts* owed = nullptr;  // what its pairs are still to be folded into
+};
+
+namespace {
+
+// Folding the pairs costs about as much as counting 8 KiB byte by byte:
+// shorter pieces are counted so. They are folded when they are to go
+// elsewhere, when a block is whole and when its stretch is kept.
+constexpr std::size_t kPairsPayBytes = 32768;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::size_t kJudgedBytes = 512;
+
+// Whether every byte is under 128, as in ASCII text.
+bool belowHalf(const unsigned char* bytes, std::size_t length) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < length; ++i) any |= bytes[i];
+  return (any & kHighBits) == 0;
+}
+
+// Pairs of bytes under 128, 16 bytes at a time, each counter changed by
+// `step`: how many bytes it took, and in `above` whether any of them was
+// 128 or more (and its pair counted as another).
+template <int step>
+std::size_t addPairs(PairCounts& pairs, const unsigned char* bytes, std::size_t length, bool& above) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes + i, sizeof low);
+    std::memcpy(&high, bytes + i + 8, sizeof high);
+    any |= low | high;
+    for (int shift = 0; shift < 64; shift += 16) {
+      pairs.counts[(low >> shift) & 0x7F7F] += step;
+      pairs.counts[(high >> shift) & 0x7F7F] += step;
+    }
+  }
+  above = (any & kHighBits) != 0;
+  return i;
+}
+
+// Each pair's two bytes to `counts`, the counters cleared as they are read.
+void foldPairs(PairCounts& pairs, StretchCounts& counts) {
+  std::uint32_t firstSums[128] = {};
+  for (int second = 0; second < 128; ++second) {
+    std::uint32_t* row = pairs.counts + 256 * second;
+    std::uint32_t rowSum = 0;
+    for (int first = 0; first < 128; ++first) {
+      firstSums[first] += row[first];
+      rowSum += row[first];
+      row[first] = 0;
+    }
+    counts[second] += rowSum;
+  }
+  for (int v = 0; v < 128; ++v) counts[v] += firstSums[v];
+}
+
+void settlePairs(const std::unique_ptr<PairCounts>& pairs) {
+  if (!pairs || pairs->owed == nullptr) return;
+  foldPairs(*pairs, *pairs->owed);
+  pairs->owed = nullptr;
+}
+
 // As the count kernel does it: a value that fills a piece is only counted,
-// on the vector path, and the other bytes are packed and counted one by one.
-void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t length) {
+// on the vector path, and the other bytes are packed and counted one by
+// one; text by pairs, when the piece is long enough to pay for their fold
+// (judged by its first bytes, which the guess has just read, and then as
+// they are counted: a part with a byte of 128 or more is taken back, and
+// the rest of the piece is counted byte by byte).
+void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length,
+               std::unique_ptr<PairCounts>& pairs) {
   static const PackOthers packOthers =
       std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; })->packOthers;
   thread_local unsigned char staging[kStagingBytes];
@@ -82,23 +204,38 @@ void addCounts(std::int64_t counts[256], const unsigned char* bytes, std::size_t
     return;
   }
   LooseTables loose;
+  bool pairsMiscount = false;  // the piece has bytes of 128 or more
   for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
     const unsigned char* piece = bytes + start;
     const std::size_t n = std::min(kKernelBlockBytes, length - start);
     const BlockGuess guess = guessBlock(piece, n);
-    if (guess.dominant < 0 || packOthers == nullptr) {  // the plain path packs nothing
-      loose.add(piece, n);
-      continue;
+    if (guess.dominant >= 0 && packOthers != nullptr) {
+      const auto dominant = static_cast<unsigned char>(guess.dominant);
+      const std::size_t whole = n & ~std::size_t{63};
+      std::size_t packed = packOthers(piece, whole, dominant, staging);
+      for (std::size_t i = whole; i < n; ++i) {
+        staging[packed] = piece[i];
+        packed += piece[i] != dominant;
+      }
+      counts[dominant] += static_cast<std::uint32_t>(n - packed);
+      loose.add(staging, packed);
+    } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount &&
+               belowHalf(piece, std::min(n, kJudgedBytes))) {
+      if (!pairs) pairs = std::make_unique<PairCounts>();
+      if (pairs->owed != &counts) settlePairs(pairs);
+      pairs->owed = &counts;
+      bool above = false;
+      const std::size_t taken = addPairs<1>(*pairs, piece, n, above);
+      if (above) {  // taken back, and the rest of this piece counted byte by byte
+        addPairs<-1>(*pairs, piece, n, above);
+        pairsMiscount = true;
+        loose.add(piece, n);
+        continue;
+      }
+      loose.add(piece + taken, n - taken);
+    } else {
+      loose.add(piece, n);  // the plain path packs nothing
     }
-    const auto dominant = static_cast<unsigned char>(guess.dominant);
-    const std::size_t whole = n & ~std::size_t{63};
-    std::size_t packed = packOthers(piece, whole, dominant, staging);
-    for (std::size_t i = whole; i < n; ++i) {
-      staging[packed] = piece[i];
-      packed += piece[i] != dominant;
-    }
-    counts[dominant] += static_cast<std::int64_t>(n - packed);
-    loose.add(staging, packed);
   }
   loose.addTo(counts);
 }
@@ -118,43 +255,78 @@ bool isOneValue(const unsigned char* bytes, std::size_t length) {
   return length < 2 || std::memcmp(bytes, bytes + 1, length - 1) == 0;
 }
 
-void tallyGroups(StretchTally& t, const unsigned char* bytes, std::size_t length, bool oneValue = false) {
+// Whole groups to `sums`, after the one `group` holds `length` bytes of;
+// what is left of the last group to `group`.
+void tallyGroups(unsigned char group[kGroupBytes], std::size_t& groupLength, MonteCarloSums& sums,
+                 const unsigned char* bytes, std::size_t length, bool oneValue = false) {
   std::size_t i = 0;
-  if (t.groupLength > 0) {
-    while (t.groupLength < kGroupBytes && i < length) t.group[t.groupLength++] = bytes[i++];
-    if (t.groupLength < kGroupBytes) return;
-    monteCarloGroups(t.group, 1, t.groups);
-    t.groupLength = 0;
+  if (groupLength > 0) {
+    while (groupLength < kGroupBytes && i < length) group[groupLength++] = bytes[i++];
+    if (groupLength < kGroupBytes) return;
+    monteCarloGroups(group, 1, sums);
+    groupLength = 0;
   }
   const std::size_t whole = (length - i) / kGroupBytes;
   if (oneValue && whole > 0) {
     MonteCarloSums one;
     monteCarloGroups(bytes + i, 1, one);
-    t.groups.groups += static_cast<std::int64_t>(whole);
-    t.groups.hits += one.hits * static_cast<std::int64_t>(whole);
+    sums.groups += static_cast<std::int64_t>(whole);
+    sums.hits += one.hits * static_cast<std::int64_t>(whole);
   } else {
-    monteCarloGroups(bytes + i, whole, t.groups);
+    monteCarloGroups(bytes + i, whole, sums);
   }
   i += whole * kGroupBytes;
-  while (i < length) t.group[t.groupLength++] = bytes[i++];
+  while (i < length) group[groupLength++] = bytes[i++];
 }
 
-void tallyBlocks(StretchTally& t, std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
+std::int64_t widened(const StretchCounts& counts, std::int64_t to[256]) {
+  std::int64_t total = 0;
+  for (int v = 0; v < 256; ++v) total += to[v] = counts[v];
+  return total;
+}
+
+// Each block that fills up has its figures kept and its counts added to
+// the thread's `wholeCounts`.
+void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_ptr<PairCounts>& pairs,
+                 std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
-    addCounts(t.block, bytes, taken);
+    addCounts(t.block, bytes, taken, pairs);
     t.blockLength += static_cast<std::int64_t>(taken);
     bytes += taken;
     length -= taken;
     if (t.blockLength == blockBytes) {
-      t.whole.push_back({t.blockOffset, blockBytes, entropyBits(t.block, blockBytes), chiSquare(t.block, blockBytes)});
-      for (int v = 0; v < 256; ++v) t.wholeCounts[v] += t.block[v];
+      settlePairs(pairs);
+      std::int64_t counts[256];
+      widened(t.block, counts);
+      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes)});
+      for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
-      t.blockOffset += blockBytes;
       t.blockLength = 0;
     }
   }
+}
+
+// What the slots of a pass with blocks may hold in all: each keeps a run's
+// partial blocks and the figures of its whole ones until the run is taken,
+// so fewer fit when the blocks are small.
+constexpr std::size_t kSlotRoomBytes = std::size_t{3} << 20;
+constexpr std::int64_t kFewestSlots = 64;
+
+std::int64_t slotsFor(const TallyRequest& request) {
+  if (request.blockBytes == 0) return kRunSlots;
+  const auto blocksPerRun = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(kRunBytes) / request.blockBytes + 1, kRunBytes));
+  const std::size_t perSlot = sizeof(StretchTally) + sizeof(StretchBlocks) + blocksPerRun * sizeof(BlockShape);
+  return std::clamp(static_cast<std::int64_t>(kSlotRoomBytes / perSlot), kFewestSlots, kRunSlots);
+}
+
+std::vector<StretchTally> tallies(std::int64_t n, bool withBlocks) {
+  std::vector<StretchTally> made(static_cast<std::size_t>(n));
+  if (withBlocks)
+    for (StretchTally& t : made) t.blocks = std::make_unique<StretchBlocks>();
+  return made;
 }
 
 }  // namespace
@@ -168,27 +340,23 @@ void monteCarloGroups(const unsigned char* bytes, std::size_t groups, MonteCarlo
   sums.hits += chosenTallyPath().monteCarloHits(bytes, groups);
 }
 
-RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock)
-    : request_(request), onBlock_(std::move(onBlock)), open_(std::make_unique<StretchTally>()) {
-  for (int t = 0; t < std::max(threads, 1); ++t) reading_.push_back(std::make_unique<StretchTally>());
-  for (std::int64_t s = 0; s < kRunSlots; ++s) kept_.push_back(std::make_unique<StretchTally>());
-}
+RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs)
+    : request_(request),
+      onBlock_(std::move(onBlock)),
+      slots_(std::clamp<std::int64_t>(runs, 1, slotsFor(request))),
+      reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
+      kept_(tallies(slots_, request.blockBytes > 0)),
+      threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0) {}
 
 RunTallies::~RunTallies() = default;
 
 void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) {
   if (length == 0) return;
-  StretchTally& t = *reading_[static_cast<std::size_t>(thread)];
-  if (!t.started) {
-    t.started = true;
-    t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
-    if (request_.blockBytes > 0) {
-      t.blockLeadNeeded = (request_.blockBytes - offset % request_.blockBytes) % request_.blockBytes;
-      t.blockOffset = offset + t.blockLeadNeeded;
-    }
-  }
+  StretchTally& t = reading_[static_cast<std::size_t>(thread)];
+  const bool starting = t.length == 0;
+  if (starting) t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
   if (request_.serial) {
-    if (t.length == 0) {
+    if (starting) {
       t.first = bytes[0];
     } else {
       t.products += std::uint64_t{t.last} * bytes[0];
@@ -210,80 +378,94 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
             std::memcpy(t.groupLead + t.groupLeadLength, b, taken);
             t.groupLeadLength += taken;
           },
-          [&](const unsigned char* b, std::size_t rest) { tallyGroups(t, b, rest, oneValue); });
+          [&](const unsigned char* b, std::size_t rest) {
+            tallyGroups(t.group, t.groupLength, t.groups, b, rest, oneValue);
+          });
     }
   }
   if (request_.blockBytes > 0) {
+    StretchBlocks& b = *t.blocks;
+    const std::int64_t size = request_.blockBytes;
+    if (starting) {
+      b.leadNeeded = (size - offset % size) % size;
+      b.firstWhole = offset + b.leadNeeded;
+    }
+    ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
     splitLead(
-        static_cast<std::size_t>(t.blockLeadNeeded - t.blockLeadLength), bytes, length,
-        [&](const unsigned char* b, std::size_t n) {
-          addCounts(t.blockLead, b, n);
-          t.blockLeadLength += static_cast<std::int64_t>(n);
+        static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
+        [&](const unsigned char* from, std::size_t n) {
+          addCounts(b.lead, from, n, own.pairs);
+          b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* b, std::size_t n) { tallyBlocks(t, request_.blockBytes, b, n); });
+        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, own.wholeCounts, own.pairs, size, from, n); });
   }
   t.length += static_cast<std::int64_t>(length);
 }
 
 void RunTallies::keep(int thread, std::int64_t slot) {
+  if (request_.blockBytes > 0) settlePairs(threadBlocks_[static_cast<std::size_t>(thread)].pairs);
   std::swap(reading_[static_cast<std::size_t>(thread)], kept_[static_cast<std::size_t>(slot)]);
 }
 
 void RunTallies::takeRun(std::int64_t slot) {
-  StretchTally& s = *kept_[static_cast<std::size_t>(slot)];
+  StretchTally& s = kept_[static_cast<std::size_t>(slot)];
   if (s.length == 0) return;
-  if (request_.serial) {
-    if (serial_.bytes == 0) {
-      first_ = s.first;
-    } else {
-      serial_.products += WideSum{last_} * s.first;
-    }
-    serial_.products += s.products;
-    serial_.bytes += s.length;
-    last_ = s.last;
-  }
-  StretchTally& open = *open_;
-  if (request_.monteCarlo) {
-    tallyGroups(open, s.groupLead, s.groupLeadLength);
-    monteCarlo_.groups += open.groups.groups;
-    monteCarlo_.hits += open.groups.hits;
-    open.groups = {};
-    if (s.groupLeadLength == s.groupLeadNeeded) {
-      monteCarlo_.groups += s.groups.groups;
-      monteCarlo_.hits += s.groups.hits;
-      std::memcpy(open.group, s.group, kGroupBytes);
-      open.groupLength = s.groupLength;
-    }
-  }
-  if (request_.blockBytes > 0) {
-    for (int v = 0; v < 256; ++v) open.block[v] += s.blockLead[v];
-    open.blockLength += s.blockLeadLength;
-    if (s.blockLeadLength == s.blockLeadNeeded) {
-      if (open.blockLength == request_.blockBytes) tellOpenBlock();
-      for (const BlockFigures& block : s.whole) onBlock_(block);
-      for (int v = 0; v < 256; ++v) counts_[v] += s.wholeCounts[v];
-      std::memcpy(open.block, s.block, sizeof open.block);
-      open.blockOffset = s.blockOffset;
-      open.blockLength = s.blockLength;
-    }
-  }
+  if (request_.serial) takeSerial(s);
+  if (request_.monteCarlo) takeGroups(s);
+  if (request_.blockBytes > 0) takeBlocks(s);
   s.clear();
+}
+
+void RunTallies::takeSerial(const StretchTally& s) {
+  if (serial_.bytes == 0) {
+    first_ = s.first;
+  } else {
+    serial_.products += WideSum{last_} * s.first;
+  }
+  serial_.products += s.products;
+  serial_.bytes += s.length;
+  last_ = s.last;
+}
+
+void RunTallies::takeGroups(const StretchTally& s) {
+  tallyGroups(openGroup_.bytes, openGroup_.length, monteCarlo_, s.groupLead, s.groupLeadLength);
+  if (s.groupLeadLength < s.groupLeadNeeded) return;  // the stretch lies inside the open group
+  monteCarlo_.groups += s.groups.groups;
+  monteCarlo_.hits += s.groups.hits;
+  std::memcpy(openGroup_.bytes, s.group, kGroupBytes);
+  openGroup_.length = s.groupLength;
+}
+
+void RunTallies::takeBlocks(const StretchTally& s) {
+  const StretchBlocks& b = *s.blocks;
+  for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
+  openBlock_.length += b.leadLength;
+  if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
+  if (openBlock_.length == request_.blockBytes) tellOpenBlock();
+  std::int64_t offset = b.firstWhole;
+  for (const BlockShape& block : b.whole) {
+    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare});
+    offset += request_.blockBytes;
+  }
+  openBlock_.length = widened(b.block, openBlock_.counts);
+  openBlock_.offset = offset;
 }
 
 void RunTallies::finish() {
   if (request_.serial && serial_.bytes > 0) serial_.products += WideSum{last_} * first_;
-  if (request_.blockBytes > 0 && open_->blockLength > 0) tellOpenBlock();
+  if (request_.blockBytes > 0 && openBlock_.length > 0) tellOpenBlock();
 }
 
 void RunTallies::tellOpenBlock() {
-  const StretchTally& open = *open_;
-  onBlock_({open.blockOffset, open.blockLength, entropyBits(open.block, open.blockLength),
-            chiSquare(open.block, open.blockLength)});
-  for (int v = 0; v < 256; ++v) counts_[v] += open.block[v];
+  onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
+            chiSquare(openBlock_.counts, openBlock_.length)});
+  for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 
 void RunTallies::addBlockCounts(std::int64_t counts[256]) const {
-  for (int v = 0; v < 256; ++v) counts[v] += counts_[v];
+  for (int v = 0; v < 256; ++v) counts[v] += toldCounts_[v];
+  for (const ThreadBlocks& thread : threadBlocks_)
+    for (int v = 0; v < 256; ++v) counts[v] += thread.wholeCounts[v];
 }
 
 }  // namespace count

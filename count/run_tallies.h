@@ -51,28 +51,40 @@ struct BlockFigures {
 };
 using BlockSink = std::function<void(const BlockFigures&)>;
 
-// One stretch of input in order, as one thread tallies it.
+// One stretch of input in order, as one thread tallies it and as it waits
+// in its slot: the edges the serial correlation and the groups need, and
+// only with blocks, the counts of its partial blocks and the figures of
+// its whole ones.
 struct StretchTally;
+// The pair counters a thread counts text with.
+struct PairCounts;
 
 // The engine's RunWork for a request: runs tallied on their threads, kept
 // in their slots and put together by takeRun in file order, on one thread.
+// A stretch (what a thread tallies between two keeps) holds fewer than
+// 2^32 bytes, as a run does.
 class RunTallies : public RunWork {
  public:
   // `threads`: the most threads that will call piece; `onBlock` hears of
-  // each block in file order, from takeRun and finish.
-  RunTallies(const TallyRequest& request, int threads, BlockSink onBlock);
+  // each block in file order, from takeRun and finish; `runs`: the most
+  // runs that may wait at once (those of a small input; 1 for a stream,
+  // whose runs are taken one by one), so that no more slots are made.
+  RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs = kRunSlots);
   ~RunTallies() override;
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;
   void keep(int thread, std::int64_t slot) override;
   // Blocks count every byte: the counts of the whole input are theirs.
   bool countsEveryByte() const override { return request_.blockBytes > 0; }
+  // As many as a few MiB hold and the input has runs: all the engine has
+  // for a large input, unless many small blocks' figures wait in each.
+  std::int64_t slots() const override { return slots_; }
 
   // Adds the run kept in `slot` to what came before it; the runs must come
   // in file order, each starting where the last ended.
   void takeRun(std::int64_t slot);
   // The slot a run from `offset` is kept in by the engine.
-  static std::int64_t slotOf(std::int64_t offset) { return offset / static_cast<std::int64_t>(kRunBytes) % kRunSlots; }
+  std::int64_t slotOf(std::int64_t offset) const { return offset / static_cast<std::int64_t>(kRunBytes) % slots_; }
 
   // After the last run: the last byte paired with the first, the last
   // block (shorter, when the input ends inside it) told.
@@ -84,17 +96,40 @@ class RunTallies : public RunWork {
   void addBlockCounts(std::int64_t counts[256]) const;
 
  private:
+  struct OpenGroup {
+    unsigned char bytes[6] = {};
+    std::size_t length = 0;
+  };
+  struct OpenBlock {
+    std::int64_t counts[256] = {};
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+  };
+  struct alignas(64) ThreadBlocks {
+    std::int64_t wholeCounts[256] = {};
+    std::unique_ptr<PairCounts> pairs;  // made when first needed
+  };
+
+  void takeSerial(const StretchTally& s);
+  void takeGroups(const StretchTally& s);
+  void takeBlocks(const StretchTally& s);
   // The block the input so far ends in, told as one.
   void tellOpenBlock();
 
   const TallyRequest request_;
   const BlockSink onBlock_;
-  std::vector<std::unique_ptr<StretchTally>> reading_;  // one per thread
-  std::vector<std::unique_ptr<StretchTally>> kept_;     // one per slot
-  std::unique_ptr<StretchTally> open_;                  // the group and block the input so far ends inside
+  const std::int64_t slots_;
+  std::vector<StretchTally> reading_;  // one per thread
+  std::vector<StretchTally> kept_;     // one per slot
+  // Each thread's counts of the whole blocks within its stretches, told
+  // whichever order they are taken in, and its pair counters: apart from
+  // the slots, whose room is dear.
+  std::vector<ThreadBlocks> threadBlocks_;
+  OpenGroup openGroup_;  // the group the input so far ends inside
+  OpenBlock openBlock_;  // and the block
   SerialSums serial_;
   MonteCarloSums monteCarlo_;
-  std::int64_t counts_[256] = {};  // of the blocks told
+  std::int64_t toldCounts_[256] = {};  // of the blocks told from openBlock_
   unsigned char first_ = 0;
   unsigned char last_ = 0;
 };

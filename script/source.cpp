@@ -72,9 +72,9 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
     return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
-  count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start));
+  count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start), (length + kRunSize - 1) / kRunSize);
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
-    if (run.error == 0) tallies.takeRun(count::RunTallies::slotOf(run.offset));
+    if (run.error == 0) tallies.takeRun(tallies.slotOf(run.offset));
     heard(run);
   };
   const std::uint16_t error =
@@ -117,7 +117,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
     skipped += got;
   }
   bool ended = skipped < request.offset;
-  count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset));
+  count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset), 1);
   const bool tallied = request.serial || request.monteCarlo || request.blocks;
   std::uint16_t error = 0;
   std::int64_t done = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "count/figures.h"
@@ -120,8 +121,70 @@ TEST(RunTallies, EqualTheDirectSumsHoweverTheInputIsCut) {
   }
 }
 
+// Text of a few dozen letters (counted by pairs when a piece is long
+// enough), with here and there a stretch that has a byte of 128 or more,
+// one that a single letter fills, and random bytes: every way of counting
+// a block, switching within blocks and pieces.
+std::vector<unsigned char> textLike(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string letters = "etaoinshrdlu cmfwypvbgkqjxz,.\n";
+  std::vector<unsigned char> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::size_t region = i / 50'000 % 7;
+    unsigned char byte = static_cast<unsigned char>(letters[random() % (1 + random() % letters.size())]);
+    if (region == 3 && random() % 5000 == 0) byte = static_cast<unsigned char>(0x80 | random());
+    if (region == 5) byte = random() % 8 != 0 ? 'e' : byte;
+    if (region == 6 && i / 20'000 % 2 == 0) byte = static_cast<unsigned char>(random());
+    bytes[i] = byte;
+  }
+  return bytes;
+}
+
+// Random bytes and text, whose blocks each thread counts by pairs.
 TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
-  const std::vector<unsigned char> bytes = fixture(9 * count::kRunBytes + 12345, 3);
+  for (const bool text : {false, true}) {
+    const std::vector<unsigned char> bytes =
+        text ? textLike(9 * count::kRunBytes + 12345, 3) : fixture(9 * count::kRunBytes + 12345, 3);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                             std::size_t& got) {
+      std::memcpy(buffer, bytes.data() + offset, length);
+      got = length;
+      return std::uint16_t{0};
+    };
+    for (const std::int64_t blockBytes :
+         {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 18, std::int64_t{1} << 20}) {
+      const Direct d = directly(bytes, blockBytes);
+      for (const int workers : {0, 1, 7}) {
+        std::vector<BlockFigures> blocks;
+        // On 8 threads, room for only 3 runs to wait: the ring wraps often.
+        const std::int64_t runs = workers == 7 ? 3 : count::kRunSlots;
+        RunTallies tallies(
+            {true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); }, runs);
+        ASSERT_LE(tallies.slots(), runs);
+        const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+        std::int64_t counts[256] = {};
+        ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
+        tallies.finish();
+        tallies.addBlockCounts(counts);
+        const std::string what = std::string(text ? "text, " : "") + std::to_string(workers) + " workers, blocks of " +
+                                 std::to_string(blockBytes);
+        expectSame(tallies, blocks, d, what);
+        EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << what;
+      }
+    }
+  }
+}
+
+// Small blocks leave room in fewer slots than the engine has: the ring
+// wraps, runs wait for the slot of the one before them to be taken, and
+// the figures stay exact.
+TEST(RunTallies, EqualTheDirectSumsWhenTheSlotsWrap) {
+  constexpr std::int64_t kBlockBytes = 256;
+  RunTallies sizing({true, true, kBlockBytes}, 8, [](const BlockFigures&) {});
+  ASSERT_LT(sizing.slots(), count::kRunSlots);
+  const std::vector<unsigned char> bytes =
+      fixture(static_cast<std::size_t>(sizing.slots() + 3) * count::kRunBytes + 77, 13);
   const auto size = static_cast<std::int64_t>(bytes.size());
   const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
                                            std::size_t& got) {
@@ -129,20 +192,24 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
     got = length;
     return std::uint16_t{0};
   };
-  for (const std::int64_t blockBytes : {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 20}) {
-    const Direct d = directly(bytes, blockBytes);
-    for (const int workers : {0, 1, 7}) {
-      std::vector<BlockFigures> blocks;
-      RunTallies tallies({true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); });
-      const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(RunTallies::slotOf(run.offset)); };
-      std::int64_t counts[256] = {};
-      ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
-      tallies.finish();
-      tallies.addBlockCounts(counts);
-      expectSame(tallies, blocks, d, std::to_string(workers) + " workers, blocks of " + std::to_string(blockBytes));
-      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << workers << " workers, blocks of " << blockBytes;
-    }
-  }
+  const Direct d = directly(bytes, kBlockBytes);
+  std::vector<BlockFigures> blocks;
+  RunTallies tallies({true, true, kBlockBytes}, 8, [&](const BlockFigures& b) { blocks.push_back(b); });
+  std::int64_t lastSlot = -1;
+  bool wrapped = false;
+  const auto onRun = [&](const count::FinishedRun& run) {
+    const std::int64_t slot = tallies.slotOf(run.offset);
+    wrapped = wrapped || slot < lastSlot;
+    lastSlot = slot;
+    tallies.takeRun(slot);
+  };
+  std::int64_t counts[256] = {};
+  ASSERT_EQ(count::countAtOffsets(read, size, 7, onRun, counts, tallies), 0);
+  tallies.finish();
+  tallies.addBlockCounts(counts);
+  EXPECT_TRUE(wrapped);
+  expectSame(tallies, blocks, d, "blocks of 256 in wrapping slots");
+  EXPECT_TRUE(std::equal(counts, counts + 256, d.counts));
 }
 
 // Stretches of one value, long and short, from anywhere (mid-group, mid-
@@ -188,6 +255,33 @@ TEST(RunTallies, EqualTheDirectSumsOverStretchesOfOneValue) {
       tallies.addBlockCounts(counts);
       EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << size << " seed " << seed;
     }
+  }
+}
+
+TEST(RunTallies, EqualTheDirectSumsOverTextInLongPieces) {
+  const std::vector<unsigned char> bytes = textLike(3 * count::kRunBytes + 4321, 17);
+  std::mt19937 cuts(19);
+  for (const std::int64_t blockBytes : {std::int64_t{4096}, std::int64_t{40'000}, std::int64_t{300'000}}) {
+    const Direct d = directly(bytes, blockBytes);
+    std::vector<BlockFigures> blocks;
+    RunTallies tallies({true, true, blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+    // Stretches up to a run, in pieces from a few bytes to a whole run.
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % count::kRunBytes);
+      for (std::size_t done = 0; done < stretch;) {
+        const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % count::kRunBytes);
+        tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+        done += piece;
+      }
+      tallies.keep(0, 1);
+      tallies.takeRun(1);
+      at += stretch;
+    }
+    tallies.finish();
+    expectSame(tallies, blocks, d, "text, blocks of " + std::to_string(blockBytes));
+    std::int64_t counts[256] = {};
+    tallies.addBlockCounts(counts);
+    EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << blockBytes;
   }
 }
 
