@@ -119,35 +119,18 @@ SourceRequest sourceOf(const CommandRequest& request) {
   return source;
 }
 
-// The counts table's rows after its header, each led by `field` and a
-// comma, added to `rows`.
-void addRowsLedBy(const std::string& field, const std::string& table, std::string& rows) {
-  rows.reserve(rows.size() + table.size() + 256 * (field.size() + 1));
-  for (std::size_t start = table.find('\n') + 1; start < table.size();) {
-    const std::size_t end = table.find('\n', start) + 1;
-    rows.append(field).append(",").append(table, start, end - start);
-    start = end;
-  }
-}
-
 }  // namespace
 
 int writeCountsTablesOfEach(const CommandRequest& request, const ProgramFacts& facts) {
   Output output;
-  const auto tableOf = [&](const Counted& counted) { return csvTable(counted.counts, facts, request.fraction); };
-  if (request.eachFile) {
-    const std::string table = tableOf(Counted{});
-    output.add("file," + table.substr(0, table.find('\n') + 1));
-  }
+  const CsvRows rows(facts, request.fraction);
+  if (request.eachFile) output.add("file," + std::string(rows.header()));
   const Printer each = [&](const Counted& counted, std::string& text) {
-    addRowsLedBy(csvField(counted.range.name), tableOf(counted), text);
+    rows.add(text, csvField(counted.range.name) + ",", counted.counts);
   };
   const Printer total = [&](const Counted& sum, std::string& text) {
-    if (request.eachFile) {
-      addRowsLedBy("", tableOf(sum), text);
-    } else {
-      text += tableOf(sum);
-    }
+    if (!request.eachFile) text += rows.header();
+    rows.add(text, request.eachFile ? "," : "", sum.counts);
   };
   return countEach(request, sourceOf(request), output, each, total, true, "");
 }

@@ -30,11 +30,14 @@ namespace {
 // Larger ranges are counted across threads: below this one thread's count
 // takes about a millisecond, less than stopping and starting the pool.
 constexpr std::int64_t kLargeRangeBytes = 4 * count::kBytesPerThread;
-constexpr std::size_t kSlotsPerProcessor = 8;
-constexpr std::size_t kFewestSlots = 32;
 // The most slots a thread takes at once, and the fewest the window is
 // refilled by.
 constexpr std::size_t kMostPerClaim = 16;
+// The window: room for two claims a processor, so that while the head's
+// claim is counted the others still find work (with 8 slots a processor,
+// 15 threads on tiny files spent most of their time waiting for it).
+constexpr std::size_t kSlotsPerProcessor = 2 * kMostPerClaim;
+constexpr std::size_t kFewestSlots = 32;
 // About what a claim should hold: a fraction of a millisecond of counting,
 // so that slots of larger files are taken a few at a time or one by one.
 constexpr std::int64_t kClaimBytes = 1 << 20;
