@@ -43,9 +43,7 @@ CsvRows::CsvRows(const ProgramFacts& facts, bool withFraction) : withFraction_(w
   }
 }
 
-std::string_view CsvRows::header() const {
-  return withFraction_ ? "code,name,count,fraction\n" : "code,name,count\n";
-}
+std::string_view CsvRows::header() const { return withFraction_ ? "code,name,count,fraction\n" : "code,name,count\n"; }
 
 void CsvRows::add(std::string& text, std::string_view lead, const ByteCounts& counts) const {
   std::int64_t total = 0;
