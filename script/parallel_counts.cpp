@@ -101,7 +101,7 @@ class OrderedCounting {
         sink_(sink),
         prepare_(prepare),
         counter_(asked, prepare),
-        poolSize_(platform::host::usableProcessorCount() - 1),
+        poolSize_(std::min(platform::host::usableProcessorCount(), count::kMaxThreads) - 1),
         windowSize_(std::max(kFewestSlots, kSlotsPerProcessor * static_cast<std::size_t>(poolSize_ + 1))),
         slots_(std::make_unique<Slot[]>(windowSize_)) {}
 
@@ -314,8 +314,8 @@ class OrderedCounting {
   const SourceRequest& asked_;
   const CountsSink& sink_;
   const CountsPreparer& prepare_;
-  Counter counter_;  // this thread's
-  const int poolSize_;
+  Counter counter_;     // this thread's
+  const int poolSize_;  // as many threads in all as the engine would take, each with its space
   const std::size_t windowSize_;
   const std::unique_ptr<Slot[]> slots_;  // slot i of the list at i % windowSize_
   std::size_t head_ = 0;                 // the first slot the sink has not heard of
