@@ -27,7 +27,7 @@ namespace count {
 // copy out of the page cache runs fastest) and its tables.
 struct alignas(4096) ThreadSpace {
   unsigned char buffer[kReadBytes];  // left as it comes: every read fills it
-  CountTables tables{};
+  CountTables tables;
 };
 
 KeptSpace::KeptSpace() : space_(std::make_unique_for_overwrite<ThreadSpace>()) {}
@@ -90,9 +90,10 @@ class Pass {
       : read_(read),
         work_(work),
         workCounts_(work != nullptr && work->countsEveryByte()),
-        ring_(work != nullptr ? kRunSlots : kSlots),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
+        ring_(std::clamp<std::int64_t>(runCount_, 1, work != nullptr ? kRunSlots : kSlots)),
+        slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(ring_))),
         firstFailed_(runCount_) {}
 
   // A worker's life: once every worker has been started, its space, made
@@ -271,9 +272,10 @@ class Pass {
   const PositionalReader& read_;
   RunWork* const work_;
   const bool workCounts_;
-  const std::int64_t ring_;  // the slots in use
   const std::int64_t size_;
   const std::int64_t runCount_;
+  const std::int64_t ring_;  // no more slots than runs: a small input clears no 64 KiB of them
+  const std::unique_ptr<Slot[]> slots_;
   alignas(64) std::atomic<std::int64_t> next_{0};
   alignas(64) std::atomic<std::int64_t> firstFailed_;
   alignas(64) std::atomic<std::int64_t> frontier_{0};  // the first run onRun has not heard of
@@ -286,7 +288,6 @@ class Pass {
   std::condition_variable startGiven_;
   std::condition_variable runDone_;
   std::condition_variable frontierMoved_;
-  Slot slots_[kSlots];
 };
 
 // A thread for each of the spaces, as many as the host allows, since fewer

@@ -26,7 +26,7 @@ constexpr std::size_t kJudgedBytes = 512;
 void foldPairs(CountTables& t) {
   std::uint64_t firstSums[256] = {};
   for (int second = 0; second < 256; ++second) {
-    const std::uint32_t* row = t.pairs.counts + 256 * second;
+    const std::uint32_t* row = t.pairCounts + 256 * second;
     std::uint64_t rowSum = 0;
     for (int first = 0; first < 256; ++first) {
       firstSums[first] += row[first];
@@ -53,7 +53,7 @@ void foldTables(CountTables& t) {
 // any other order the fold still credits both bytes of each pair.
 void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
   if (!t.pairsUsed && length >= 16) {
-    std::memset(t.pairs.counts, 0, sizeof t.pairs.counts);
+    std::memset(t.pairCounts, 0, sizeof t.pairCounts);
     t.pairsUsed = true;
   }
   std::size_t i = 0;
@@ -62,8 +62,8 @@ void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length
     std::memcpy(&low, bytes + i, sizeof low);
     std::memcpy(&high, bytes + i + 8, sizeof high);
     for (int shift = 0; shift < 64; shift += 16) {
-      ++t.pairs.counts[(low >> shift) & 0xFFFF];
-      ++t.pairs.counts[(high >> shift) & 0xFFFF];
+      ++t.pairCounts[(low >> shift) & 0xFFFF];
+      ++t.pairCounts[(high >> shift) & 0xFFFF];
     }
   }
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];

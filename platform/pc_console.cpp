@@ -1,6 +1,8 @@
 // The console over its video buffer: window, cursor, output, keys, break.
 #include "platform/pc_console.h"
 
+#include <algorithm>
+
 #include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/key_decoder.h"
@@ -43,11 +45,13 @@ void noteShown(bool written) {
 
 void showChanges() { noteShown(showProgress(currentScreen())); }
 
+// Row by row, as each row's cells lie side by side: the progress marks of
+// a large file scroll the window thousands of times.
 void scrollWindowUp() {
   for (int y = window.top; y < window.bottom; ++y) {
-    for (int x = window.left; x <= window.right; ++x) cell(x, y) = cell(x, y + 1);
+    std::copy(&cell(window.left, y + 1), &cell(window.right, y + 1) + 1, &cell(window.left, y));
   }
-  for (int x = window.left; x <= window.right; ++x) cell(x, window.bottom) = Cell{' ', textAttribute};
+  std::fill(&cell(window.left, window.bottom), &cell(window.right, window.bottom) + 1, Cell{' ', textAttribute});
 }
 
 void lineFeed() {

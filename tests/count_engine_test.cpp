@@ -75,6 +75,10 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 }
 void operator delete(void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
+// The array forms too: a sanitizer's runtime would otherwise take them.
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void operator delete[](void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
 
 namespace {
 

@@ -55,11 +55,27 @@ TEST(CountKernel, GivesThePlainLoopsCountsForEveryBlockLengthThatMatters) {
   }
 }
 
+// The pair table is cleared when pairs go into it, not when the tables are
+// made or folded: what it held before counts for nothing.
+TEST(CountKernel, APairTableOutOfUseCountsForNothing) {
+  const auto tables = std::make_unique<CountTables>();
+  std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), 12345u);  // as memory never cleared may be
+  const auto text = bytesOf(Kind::text, 3 * 16384 + 5);
+  std::int64_t expected[256] = {};
+  addByteCountsPlain(text.data(), text.size(), expected);
+  for (int round = 1; round <= 2; ++round) {  // the second after a fold left the first round's pairs behind
+    std::int64_t counted[256] = {};
+    addByteCounts(*tables, text.data(), text.size());
+    takeByteCounts(*tables, counted);
+    EXPECT_TRUE(std::equal(counted, counted + 256, expected)) << "round " << round;
+  }
+}
+
 TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
   constexpr std::uint32_t kTop = 0xFFFFFFFF;
   for (const Kind kind : {Kind::random, Kind::text, Kind::skewed}) {  // each way of counting a block
     const auto tables = std::make_unique<CountTables>();
-    std::fill(std::begin(tables->pairs.counts), std::end(tables->pairs.counts), kTop);
+    std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), kTop);
     tables->pairsUsed = true;
     for (auto& table : tables->byteCounts) std::fill(std::begin(table), std::end(table), kTop);
     tables->bytesSinceFold = kFoldAfterBytes - 100;  // one block more and the tables could overflow
