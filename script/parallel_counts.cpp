@@ -32,10 +32,11 @@ namespace {
 constexpr std::int64_t kLargeRangeBytes = 4 * count::kBytesPerThread;
 // The most slots a thread takes at once, and the fewest the window is
 // refilled by.
-constexpr std::size_t kMostPerClaim = 16;
+constexpr std::size_t kMostPerClaim = 8;
 // The window: room for two claims a processor, so that while the head's
-// claim is counted the others still find work (with 8 slots a processor,
-// 15 threads on tiny files spent most of their time waiting for it).
+// claim is counted the others still find work (with one claim a processor,
+// 15 threads on tiny files spent much of their time waiting for it). Each
+// slot holds its file's output: about 14 KiB of CSV for a 40-byte name.
 constexpr std::size_t kSlotsPerProcessor = 2 * kMostPerClaim;
 constexpr std::size_t kFewestSlots = 32;
 // About what a claim should hold: a fraction of a millisecond of counting,
