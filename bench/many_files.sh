@@ -3,7 +3,9 @@
 # 10,000 files of 1-64 KiB counted by `tallox --csv -r` beside
 # `find | xargs cat` (the read limit) and beside a shell loop of one
 # `tallox --csv` per file; the same tree with a 1 GiB file in it beside the
-# two parts counted apart; and the peak resident size for 100,000 files.
+# two parts counted apart; 20,000 tiny files (1-4 KiB) on all processors
+# beside one, where handing files between threads costs the most; and the
+# peak resident size for 20,000 and 100,000 files, which should be flat.
 # Each time is the median of ROUNDS runs taken in turns, so that a change
 # in the machine's load hits every command alike.
 set -euo pipefail
@@ -40,32 +42,41 @@ make_tree "$tree" 10000 1024 65536
 big=$work/big/1GiB.bin
 mkdir -p "$work/big"
 head -c 1073741824 /dev/urandom >"$big"
+tiny=$work/tiny
+make_tree "$tiny" 20000 1024 4096
+one_processor=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
 cat_tree() { find "$tree" -type f -print0 | xargs -0 cat >/dev/null; }
 loop_tree() { find "$tree" -type f | sort | while read -r f; do "$tallox" --csv "$f"; done >/dev/null; }
 tree_run() { "$tallox" --csv -r "$tree"; }
 big_run() { "$tallox" --csv "$big"; }
 both_run() { "$tallox" --csv -r "$tree" "$big"; }
+tiny_all() { "$tallox" --csv -r "$tiny"; }
+tiny_one() { taskset -c "$one_processor" "$tallox" --csv -r "$tiny"; }
 cat_tree
 cat "$big" >/dev/null
+tiny_all >/dev/null
 
 declare -A times
-for name in cat tree big both; do times[$name]=""; done
+for name in cat tree big both tiny_all tiny_one; do times[$name]=""; done
 times[loop]=""
 for round in $(seq "$rounds"); do
   times[cat]+=" $(seconds_of cat_tree)"
   times[tree]+=" $(seconds_of tree_run)"
   times[big]+=" $(seconds_of big_run)"
   times[both]+=" $(seconds_of both_run)"
+  times[tiny_all]+=" $(seconds_of tiny_all)"
+  times[tiny_one]+=" $(seconds_of tiny_one)"
   [ "$round" -le "$loop_rounds" ] && times[loop]+=" $(seconds_of loop_tree)"
 done
 
 declare -A medians
-for name in cat tree big both loop; do medians[$name]=$(median <<<"${times[$name]}"); done
+for name in cat tree big both loop tiny_all tiny_one; do medians[$name]=$(median <<<"${times[$name]}"); done
 
 # 100,000 files of 1-4 KiB, one run each way, for the peak resident size.
 rss_tree=$work/rss
 make_tree "$rss_tree" 100000 1024 4096
 rss_many=$(peak_kib "$tallox" --csv -r "$rss_tree")
+rss_tiny=$(peak_kib "$tallox" --csv -r "$tiny")
 rss_one=$(peak_kib "$tallox" --csv "$big")
 
 printf '\nMany files: %s usable processors, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
@@ -79,5 +90,9 @@ row "shell loop of tallox --csv per file / tallox --csv -r" "${medians[loop]}" \
 sum=$(echo "${medians[tree]} + ${medians[big]}" | bc -l)
 row_alone "tallox --csv, a 1 GiB file alone" "${medians[big]}"
 row "tree and 1 GiB file in one run / both apart" "${medians[both]}" "$(ratio "${medians[both]}" "$sum")" "<= 1.2"
+row_alone "tallox --csv -r, 20,000 files of 1-4 KiB, one processor" "${medians[tiny_one]}"
+row "the same on all $(nproc) processors / on one" "${medians[tiny_all]}" \
+  "$(ratio "${medians[tiny_all]}" "${medians[tiny_one]}")" "<= 1"
+printf '%-58s %9s KiB\n' "peak resident size, 20,000 files of 1-4 KiB" "$rss_tiny"
 printf '%-58s %9s KiB (target <= 32768 KiB)\n' "peak resident size, 100,000 files of 1-4 KiB" "$rss_many"
 printf '%-58s %9s KiB\n' "peak resident size, one 1 GiB file" "$rss_one"

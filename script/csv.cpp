@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace script {
 
@@ -24,20 +25,9 @@ std::string csvNumber(const std::optional<double>& value) {
 }
 
 std::string csvTable(const ByteCounts& counts, const ProgramFacts& facts, bool withFraction) {
-  std::int64_t total = 0;
-  for (const std::int64_t n : counts) total += n;
-  std::string table = withFraction ? "code,name,count,fraction\n" : "code,name,count\n";
-  for (std::size_t code = 0; code < 256; ++code) {
-    table.append(std::to_string(code)).append(",");
-    table.append(csvField(facts.names[code])).append(",");
-    table.append(std::to_string(counts[code]));
-    if (withFraction) {
-      std::optional<double> fraction;
-      if (total > 0) fraction = static_cast<double>(counts[code]) / static_cast<double>(total);
-      table.append(",").append(csvNumber(fraction));
-    }
-    table.append("\n");
-  }
+  const CsvRows rows(facts, withFraction);
+  std::string table(rows.header());
+  rows.add(table, "", counts);
   return table;
 }
 
@@ -45,6 +35,33 @@ std::string csvTable(const std::int64_t counts[256], const ProgramFacts& facts) 
   ByteCounts table;
   std::copy(counts, counts + 256, table.begin());
   return csvTable(table, facts);
+}
+
+CsvRows::CsvRows(const ProgramFacts& facts, bool withFraction) : withFraction_(withFraction) {
+  for (std::size_t code = 0; code < 256; ++code) {
+    codeAndName_[code] = std::to_string(code) + "," + csvField(facts.names[code]) + ",";
+  }
+}
+
+std::string_view CsvRows::header() const { return withFraction_ ? "code,name,count,fraction\n" : "code,name,count\n"; }
+
+void CsvRows::add(std::string& text, std::string_view lead, const ByteCounts& counts) const {
+  std::int64_t total = 0;
+  for (const std::int64_t n : counts) total += n;
+  std::size_t length = 0;
+  for (const std::string& start : codeAndName_) length += lead.size() + start.size() + (withFraction_ ? 48 : 21);
+  text.reserve(text.size() + length);
+  char number[24];
+  for (std::size_t code = 0; code < 256; ++code) {
+    text.append(lead).append(codeAndName_[code]);
+    text.append(number, std::to_chars(number, number + sizeof number, counts[code]).ptr);
+    if (withFraction_) {
+      std::optional<double> fraction;
+      if (total > 0) fraction = static_cast<double>(counts[code]) / static_cast<double>(total);
+      text.append(",").append(csvNumber(fraction));
+    }
+    text.append("\n");
+  }
 }
 
 }  // namespace script

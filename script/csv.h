@@ -1,6 +1,7 @@
 // The counts as CSV for scripts: one row per byte value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,5 +25,21 @@ std::string csvNumber(const std::optional<double>& value);
 // bytes (empty when none were).
 std::string csvTable(const ByteCounts& counts, const ProgramFacts& facts, bool withFraction = false);
 std::string csvTable(const std::int64_t counts[256], const ProgramFacts& facts);
+
+// The same table's rows, for many tables: each value's code and name made
+// into text once.
+class CsvRows {
+ public:
+  CsvRows(const ProgramFacts& facts, bool withFraction);
+  // The header: "code,name,count" (",fraction"), and a line feed.
+  std::string_view header() const;
+  // Every row of the table of `counts`, each led by `lead` (a CSV field
+  // and its comma, or nothing), added to `text`.
+  void add(std::string& text, std::string_view lead, const ByteCounts& counts) const;
+
+ private:
+  bool withFraction_;
+  std::array<std::string, 256> codeAndName_;  // "code,name,"
+};
 
 }  // namespace script

@@ -1,6 +1,7 @@
 // Several FILEs in one run: listed by the file list, counted by the
-// parallel counts through the source, written by the printers as they
-// come, in order, and summed for the total.
+// parallel counts through the source, each file's output made by the
+// printers on the thread that counted it and written here in order, and
+// summed for the total.
 #include "script/many_files.h"
 
 #include <functional>
@@ -59,22 +60,34 @@ class Total {
   std::int64_t files_ = 0;
 };
 
-// What each printer is handed: a file's result, or the total's.
-using Printer = std::function<void(const Counted& counted, Output& output)>;
+// What each printer makes of a file's result, or of the total: its output,
+// added to `text`. Called on several threads at once, a file on each.
+using Printer = std::function<void(const Counted& counted, std::string& text)>;
 
 void sayPastEnd(const RangeFacts& range) {
   if (!range.pastEnd) return;
   report(range.name, "offset " + std::to_string(range.offset) + " is at or past the end: an empty range", 0);
 }
 
-// Counts each input, handing each counted one to `each` (when the request
-// wants a result per file) and the sum to `total` (when it wants that).
-// `notePastEnd`: the output has no room to say that a range was empty.
+// Counts each input, its output made by `each` on the thread that counted
+// it (when the request wants a result per file) and the sum's by `total`
+// (when it wants that); `between` goes between two outputs. `notePastEnd`:
+// the output has no room to say that a range was empty.
 int countEach(const CommandRequest& request, const SourceRequest& asked, Output& output, const Printer& each,
-              const Printer& total, bool notePastEnd) {
+              const Printer& total, bool notePastEnd, std::string_view between) {
   FileList list(request.files, request.recursive);
   Total sum(request.offset);
   int firstFailure = 0;
+  bool first = true;
+  const auto put = [&](const std::string& text) {
+    if (!first) output.add(between);
+    output.add(text);
+    first = false;
+  };
+  const CountsPreparer prepare = [&](InputCounts& input) {
+    input.prepared.clear();
+    if (input.counted && request.eachFile) each(input.result, input.prepared);
+  };
   const CountsSink sink = [&](const InputCounts& input) {
     if (!input.counted) {
       output.letOut();  // what came before it, first
@@ -85,12 +98,16 @@ int countEach(const CommandRequest& request, const SourceRequest& asked, Output&
     sum.add(input.result);
     if (request.eachFile) {
       if (notePastEnd) sayPastEnd(input.result.range);
-      each(input.result, output);
+      put(input.prepared);
     }
     return output.letOutIfFull();
   };
-  countEachInOrder(list, asked, sink);
-  if (output.written() && request.total) total(sum.sum(), output);
+  countEachInOrder(list, asked, sink, prepare);
+  if (output.written() && request.total) {
+    std::string text;
+    total(sum.sum(), text);
+    put(text);
+  }
   if (!output.letOut()) return report("standard output", "write error", platform::kDeviceWriteFault);
   return firstFailure;
 }
@@ -102,34 +119,20 @@ SourceRequest sourceOf(const CommandRequest& request) {
   return source;
 }
 
-// The counts table's rows after its header, each led by `field` and a comma.
-std::string rowsLedBy(const std::string& field, const std::string& table) {
-  std::string rows;
-  rows.reserve(table.size() + 256 * (field.size() + 1));
-  for (std::size_t start = table.find('\n') + 1; start < table.size();) {
-    const std::size_t end = table.find('\n', start) + 1;
-    rows.append(field).append(",").append(table, start, end - start);
-    start = end;
-  }
-  return rows;
-}
-
 }  // namespace
 
 int writeCountsTablesOfEach(const CommandRequest& request, const ProgramFacts& facts) {
   Output output;
-  const auto tableOf = [&](const Counted& counted) { return csvTable(counted.counts, facts, request.fraction); };
-  if (request.eachFile) {
-    const std::string table = tableOf(Counted{});
-    output.add("file," + table.substr(0, table.find('\n') + 1));
-  }
-  const Printer each = [&](const Counted& counted, Output& out) {
-    out.add(rowsLedBy(csvField(counted.range.name), tableOf(counted)));
+  const CsvRows rows(facts, request.fraction);
+  if (request.eachFile) output.add("file," + std::string(rows.header()));
+  const Printer each = [&](const Counted& counted, std::string& text) {
+    rows.add(text, csvField(counted.range.name) + ",", counted.counts);
   };
-  const Printer total = [&](const Counted& sum, Output& out) {
-    out.add(request.eachFile ? rowsLedBy("", tableOf(sum)) : tableOf(sum));
+  const Printer total = [&](const Counted& sum, std::string& text) {
+    if (!request.eachFile) text += rows.header();
+    rows.add(text, request.eachFile ? "," : "", sum.counts);
   };
-  return countEach(request, sourceOf(request), output, each, total, true);
+  return countEach(request, sourceOf(request), output, each, total, true, "");
 }
 
 int writeStatisticsOfEach(const CommandRequest& request) {
@@ -138,26 +141,22 @@ int writeStatisticsOfEach(const CommandRequest& request) {
   asked.monteCarlo = true;
   Output output;
   if (request.format == Format::csv) output.add(statisticsCsvHeader());
-  bool first = true;
-  const auto print = [&](const Counted& counted, bool isTotal, Output& out) {
+  const auto print = [&](const Counted& counted, bool isTotal, std::string& text) {
     const Statistics statistics = statisticsOf(counted.counts, counted.serial, counted.monteCarlo);
     switch (request.format) {
-      case Format::text:
-        if (!first) out.add("\n");
-        out.add(statisticsText(counted.range, statistics));
-        break;
-      case Format::csv: out.add(statisticsCsvRow(counted.range, statistics)); break;
-      case Format::json: out.add(statisticsJson(counted.range, statistics, counted.counts, isTotal)); break;
+      case Format::text: text += statisticsText(counted.range, statistics); break;
+      case Format::csv: text += statisticsCsvRow(counted.range, statistics); break;
+      case Format::json: text += statisticsJson(counted.range, statistics, counted.counts, isTotal); break;
     }
-    first = false;
   };
-  const Printer each = [&](const Counted& counted, Output& out) { print(counted, false, out); };
-  const Printer total = [&](const Counted& sum, Output& out) {
+  const Printer each = [&](const Counted& counted, std::string& text) { print(counted, false, text); };
+  const Printer total = [&](const Counted& sum, std::string& text) {
     Counted named = sum;
     if (request.format == Format::text) named.range.name = "(all files)";
-    print(named, true, out);
+    print(named, true, text);
   };
-  return countEach(request, asked, output, each, total, request.format == Format::csv);
+  const std::string_view between = request.format == Format::text ? "\n" : "";
+  return countEach(request, asked, output, each, total, request.format == Format::csv, between);
 }
 
 }  // namespace script

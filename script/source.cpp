@@ -63,7 +63,10 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
     return error;
   };
   const std::int64_t length = counted.range.length;
-  int workers = count::workersFor(platform::host::usableProcessorCount(), length);
+  // On one thread the processors are not asked: that costs a system call
+  // a file when many small ones are counted.
+  int workers = 0;
+  if (request.threads != 1) workers = count::workersFor(platform::host::usableProcessorCount(), length);
   if (request.threads > 0) workers = std::min(workers, request.threads - 1);
   const count::TallyRequest wanted = tallyRequestOf(request, counted.blockBytes);
   const auto heard = [&listener](const count::FinishedRun& run) {

@@ -1,14 +1,19 @@
 // Many files counted at once: every result in the order listed and every
 // count right, whichever thread counted it, small files and large ones
-// (across the engine's threads) mixed, failures in their places, and a
-// sink that stops the count.
+// (across the engine's threads) mixed, failures in their places, a sink
+// that stops the count, and each result prepared for its own input, on one
+// processor, two or all of them.
 #include "script/parallel_counts.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "tests/temporary_directory.h"
 
@@ -129,5 +134,104 @@ TEST_F(ParallelCountsTest, ASinkThatStopsHearsOfNothingMore) {
   ASSERT_EQ(heard.size(), 40u);
   for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].counts, countedHere(files[i].second));
 }
+
+// Runs `body` with this thread, and so the threads it starts, on at most
+// `processors` of those it may use (all when 0).
+template <class Body>
+void onProcessors(int processors, Body body) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  cpu_set_t fewer;
+  CPU_ZERO(&fewer);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && (processors == 0 || kept < processors); ++cpu) {
+    if (CPU_ISSET(cpu, &saved)) {
+      CPU_SET(cpu, &fewer);
+      ++kept;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
+  body();
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// What a preparer makes of an input, from its name and counts.
+std::string preparedFor(const std::string& name, const Counts& counts) {
+  std::string text = name;
+  for (std::size_t value = 0; value < 256; ++value) {
+    if (counts[value] != 0) text += " " + std::to_string(value) + ":" + std::to_string(counts[value]);
+  }
+  return text;
+}
+
+// Many tiny files, more than the window holds many times over, and now and
+// then one of over a megabyte, which ends the claim it is in early.
+class TinyFilesTest : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    dir = std::make_unique<testing_support::TemporaryDirectory>();
+    std::mt19937 random(29);
+    for (int i = 0; i < 3000; ++i) {
+      std::string content(i % 250 == 125 ? (std::size_t{11} << 17) : random() % 300, '\0');
+      for (char& c : content) c = static_cast<char>(random() % (i % 256 + 1));
+      char name[32];
+      std::snprintf(name, sizeof name, "t/%02d/%04d", i % 13, i);
+      files.emplace_back(dir->file(name, content), content);
+    }
+    std::sort(files.begin(), files.end());
+  }
+  static void TearDownTestSuite() {
+    files.clear();
+    dir.reset();
+  }
+  static inline std::unique_ptr<testing_support::TemporaryDirectory> dir;
+  static inline std::vector<std::pair<std::string, std::string>> files;
+};
+
+// Each input's prepared text is its own, made once, before the sink hears
+// of it, whichever thread made it and whichever slot it went through.
+TEST_P(TinyFilesTest, EachResultComesInOrderPreparedForItself) {
+  onProcessors(GetParam(), [] {
+    std::mutex preparedMutex;
+    std::map<std::string, int> timesPrepared;
+    const script::CountsPreparer prepare = [&](script::InputCounts& input) {
+      input.prepared = preparedFor(input.name, input.result.counts);
+      const std::lock_guard lock(preparedMutex);
+      ++timesPrepared[input.name];
+    };
+    std::size_t heard = 0;
+    const script::CountsSink sink = [&](const script::InputCounts& input) {
+      const auto& [name, content] = files[heard++];
+      EXPECT_EQ(input.name, name);
+      EXPECT_TRUE(input.counted) << name;
+      EXPECT_EQ(input.result.counts, countedHere(content)) << name;
+      EXPECT_EQ(input.prepared, preparedFor(name, countedHere(content)));
+      const std::lock_guard lock(preparedMutex);
+      EXPECT_EQ(timesPrepared[name], 1) << name;
+      return true;
+    };
+    script::FileList list({dir->path() + "/t"}, true);
+    EXPECT_TRUE(script::countEachInOrder(list, {}, sink, prepare));
+    EXPECT_EQ(heard, files.size());
+    EXPECT_EQ(timesPrepared.size(), files.size());
+  });
+}
+
+// A sink that stops while claims are out hears of nothing more, and the
+// count ends with every thread.
+TEST_P(TinyFilesTest, ASinkThatStopsMidwayHearsOfNothingMore) {
+  onProcessors(GetParam(), [] {
+    for (const std::size_t stopAfter : {std::size_t{1}, std::size_t{700}, files.size() - 1}) {
+      script::FileList list({dir->path() + "/t"}, true);
+      const std::vector<Heard> heard = countAll(list, stopAfter);
+      ASSERT_EQ(heard.size(), stopAfter);
+      for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].name, files[i].first);
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, TinyFilesTest, ::testing::Values(1, 2, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 0 ? std::string("All") : std::to_string(info.param);
+                         });
 
 }  // namespace
