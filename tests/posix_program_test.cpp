@@ -38,23 +38,12 @@ TEST_F(PosixProgramTest, TheNamedFileOrNone) {
   dir.file("my", "WRONG");
   dir.file("datafile_2025.csv", "dddd");
   dir.file("Report Final.Txt", "rrrrr");
-  struct Case {
-    std::string argument;
-    int exitCode;
-    std::string row4;
-  };
-  const Case cases[] = {
-      {"my report.txt", 2, "MYREPORT.TXT- file not found"},
-      {"datafile.csv", 2, "DATAFILE.CSV- file not found"},
-      {"DATAFILE.CSV", 2, "DATAFILE.CSV- file not found"},
-      {"report final.txt", 0, "REPORTFI.TXT   5 bytes"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun result = run({c.argument});
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.argument;
-    ASSERT_FALSE(result.screens.empty()) << c.argument;
-    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.argument;
-  }
+  expectNamings({
+      {{"my report.txt"}, 2, "MYREPORT.TXT- file not found"},
+      {{"datafile.csv"}, 2, "DATAFILE.CSV- file not found"},
+      {{"DATAFILE.CSV"}, 2, "DATAFILE.CSV- file not found"},
+      {{"report final.txt"}, 0, "REPORTFI.TXT   5 bytes"},
+  });
 }
 
 // A slow reader behind a non-blocking output is waited for: every screen

@@ -95,6 +95,9 @@ bool testingWindowsBuild();
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys,
                      const RunOptions& options = RunOptions());
 
+// Row `row` (1-based) of a screen, without its line end.
+std::string screenRow(const std::string& screen, int row);
+
 // Whole-program tests whose files lie in a scratch directory that the
 // program runs in.
 class ScratchDirectoryTest : public ::testing::Test {
@@ -107,10 +110,23 @@ class ScratchDirectoryTest : public ::testing::Test {
   ProgramRun run(const std::vector<std::string>& arguments, const std::string& keys = "") const {
     return runTallox(arguments, keys, inScratch());
   }
+  // How a run shows the file its arguments name: its exit code and row 4
+  // of its first screen ("NAME   N bytes", or "NAME- why not").
+  struct NamingCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string row4;
+  };
+  void expectNamings(const std::vector<NamingCase>& cases) const {
+    for (const NamingCase& c : cases) {
+      const ProgramRun result = run(c.arguments);
+      EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+      ASSERT_FALSE(result.screens.empty()) << c.arguments[0];
+      EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.arguments[0];
+    }
+  }
   TemporaryDirectory dir;
 };
 
-// Row `row` (1-based) of a screen, without its line end.
-std::string screenRow(const std::string& screen, int row);
 
 }  // namespace testing_support

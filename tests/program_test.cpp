@@ -224,30 +224,19 @@ TEST_F(ProgramTest, ANameEqualToTwoPathsIgnoringCaseNamesNothing) {
   dir.file("UPPER.TXT", "ccc");
   dir.file("notes.txt", "nnnn");
   dir.file("LongDirectory.Name/readme", "rrrrr");
-  struct Case {
-    std::string argument;
-    int exitCode;
-    std::string row4;
-  };
-  const Case cases[] = {
-      {"Sub/f.txt", 0, "SUB\\F.TXT   1 bytes"},
-      {"SUB/F.TXT", 0, "SUB\\F.TXT   2 bytes"},
-      {"SUB/f.txt", 2, "SUB\\F.TXT- file not found"},
-      {"Sub/F.TXT", 2, "SUB\\F.TXT- file not found"},
-      {"sub/f.txt", 2, "SUB\\F.TXT- file not found"},
-      {"Upper.txt", 2, "UPPER.TXT- file not found"},
-      {"upper.txt", 0, "UPPER.TXT   1 bytes"},
-      {"UPPER.TXT", 0, "UPPER.TXT   3 bytes"},
-      {"Notes.Txt", 0, "NOTES.TXT   4 bytes"},
-      {"./NOTES.TXT", 0, ".\\NOTES.TXT   4 bytes"},
-      {"LONGDIRECTORY.NAME/readme", 0, "LONGDIRE.NAM\\README   5 bytes"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun result = run({c.argument});
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.argument;
-    ASSERT_FALSE(result.screens.empty()) << c.argument;
-    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.argument;
-  }
+  expectNamings({
+      {{"Sub/f.txt"}, 0, "SUB\\F.TXT   1 bytes"},
+      {{"SUB/F.TXT"}, 0, "SUB\\F.TXT   2 bytes"},
+      {{"SUB/f.txt"}, 2, "SUB\\F.TXT- file not found"},
+      {{"Sub/F.TXT"}, 2, "SUB\\F.TXT- file not found"},
+      {{"sub/f.txt"}, 2, "SUB\\F.TXT- file not found"},
+      {{"Upper.txt"}, 2, "UPPER.TXT- file not found"},
+      {{"upper.txt"}, 0, "UPPER.TXT   1 bytes"},
+      {{"UPPER.TXT"}, 0, "UPPER.TXT   3 bytes"},
+      {{"Notes.Txt"}, 0, "NOTES.TXT   4 bytes"},
+      {{"./NOTES.TXT"}, 0, ".\\NOTES.TXT   4 bytes"},
+      {{"LONGDIRECTORY.NAME/readme"}, 0, "LONGDIRE.NAM\\README   5 bytes"},
+  });
 }
 
 TEST_F(ProgramTest, CtrlBreakAtAKeyWaitShowsTheMarkAndEndsWith255) {

@@ -18,12 +18,7 @@ TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
   dir.file("my file.txt", "22");
   dir.file("docs/a.txt", "333");
   dir.file("docs/verylongfilename.text", "4444");
-  struct Case {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string row4;
-  };
-  const Case cases[] = {
+  expectNamings({
       {{"Z:" + dir.path() + "/notes.txt"}, 0, "Z:\\TMP\\TALLOX-T\\NOTES.TXT   1 bytes"},
       {{"my file.txt"}, 0, "MYFILE.TXT   2 bytes"},
       {{"docs\\a.txt"}, 0, "DOCS\\A.TXT   3 bytes"},
@@ -33,11 +28,5 @@ TEST_F(WindowsProgramTest, WindowsPathFormsReachTheirFile) {
       {{"docs\\verylongfilename.text"}, 0, "DOCS\\VERYLONG.TEX   4 bytes"},
       {{"docs/missing.txt"}, 2, "DOCS\\MISSING.TXT- file not found"},
       {{"/x/y", "notes.txt"}, 2, "\\X\\Y- file not found"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun result = run(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
-    ASSERT_FALSE(result.screens.empty());
-    EXPECT_EQ(screenRow(result.screens[0], 4), c.row4) << c.arguments[0];
-  }
+  });
 }
