@@ -78,6 +78,33 @@ void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& bloc
   }
 }
 
+// Tallies `bytes` on one thread as the engine hands them over: stretches of
+// 1 to `longestStretch` bytes, each cut into pieces of 1 to `longestPiece`
+// and kept in `slot`, then taken at once; every figure, block and count is
+// then checked against the direct sums.
+void expectCutTalliesSame(const std::vector<unsigned char>& bytes, std::int64_t blockBytes, std::size_t longestStretch,
+                          std::size_t longestPiece, std::int64_t slot, std::mt19937& cuts, const std::string& what) {
+  const Direct d = directly(bytes, blockBytes);
+  std::vector<BlockFigures> blocks;
+  RunTallies tallies({true, true, blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longestStretch);
+    for (std::size_t done = 0; done < stretch;) {
+      const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longestPiece);
+      tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+      done += piece;
+    }
+    tallies.keep(0, slot);
+    tallies.takeRun(slot);
+    at += stretch;
+  }
+  tallies.finish();
+  expectSame(tallies, blocks, d, what);
+  std::int64_t counts[256] = {};
+  tallies.addBlockCounts(counts);
+  EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << what;
+}
+
 TEST(RunTallies, EqualTheDirectSumsHoweverTheInputIsCut) {
   struct Case {
     std::size_t size;
@@ -96,27 +123,10 @@ TEST(RunTallies, EqualTheDirectSumsHoweverTheInputIsCut) {
   std::mt19937 cuts(7);
   for (const Case& c : cases) {
     const std::vector<unsigned char> bytes = fixture(c.size, static_cast<unsigned>(c.size));
-    const Direct d = directly(bytes, c.blockBytes);
+    // Stretches of 1 byte up to 70000, each cut into pieces of any size.
     for (int trial = 0; trial < 4; ++trial) {
-      std::vector<BlockFigures> blocks;
-      RunTallies tallies({true, true, c.blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
-      // Stretches of 1 byte up to 70000, each cut into pieces of any size.
-      for (std::size_t at = 0; at < c.size;) {
-        const std::size_t stretch = std::min<std::size_t>(c.size - at, 1 + cuts() % (trial == 0 ? 13 : 70000));
-        for (std::size_t done = 0; done < stretch;) {
-          const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % 9000);
-          tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
-          done += piece;
-        }
-        tallies.keep(0, 3);
-        tallies.takeRun(3);
-        at += stretch;
-      }
-      tallies.finish();
-      expectSame(tallies, blocks, d, "size " + std::to_string(c.size) + " trial " + std::to_string(trial));
-      std::int64_t counts[256] = {};
-      tallies.addBlockCounts(counts);
-      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << c.size;
+      expectCutTalliesSame(bytes, c.blockBytes, trial == 0 ? 13 : 70000, 9000, 3, cuts,
+                           "size " + std::to_string(c.size) + " trial " + std::to_string(trial));
     }
   }
 }
@@ -233,27 +243,10 @@ TEST(RunTallies, EqualTheDirectSumsOverStretchesOfOneValue) {
   for (const std::size_t size : {std::size_t{5}, std::size_t{40'000}, std::size_t{700'001}}) {
     for (unsigned seed = 0; seed < 6; ++seed) {
       const std::vector<unsigned char> bytes = oneValueStretches(size, seed);
-      const Direct d = directly(bytes, 4096);
-      std::vector<BlockFigures> blocks;
-      RunTallies tallies({true, true, 4096}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
       // Stretches up to a run's size, cut into pieces up to the engine's and
       // past them.
-      for (std::size_t at = 0; at < size;) {
-        const std::size_t stretch = std::min<std::size_t>(size - at, 1 + cuts() % count::kRunBytes);
-        for (std::size_t done = 0; done < stretch;) {
-          const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % (3 * count::kReadBytes / 2));
-          tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
-          done += piece;
-        }
-        tallies.keep(0, 5);
-        tallies.takeRun(5);
-        at += stretch;
-      }
-      tallies.finish();
-      expectSame(tallies, blocks, d, "size " + std::to_string(size) + " seed " + std::to_string(seed));
-      std::int64_t counts[256] = {};
-      tallies.addBlockCounts(counts);
-      EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << size << " seed " << seed;
+      expectCutTalliesSame(bytes, 4096, count::kRunBytes, 3 * count::kReadBytes / 2, 5, cuts,
+                           "size " + std::to_string(size) + " seed " + std::to_string(seed));
     }
   }
 }
@@ -262,26 +255,9 @@ TEST(RunTallies, EqualTheDirectSumsOverTextInLongPieces) {
   const std::vector<unsigned char> bytes = textLike(3 * count::kRunBytes + 4321, 17);
   std::mt19937 cuts(19);
   for (const std::int64_t blockBytes : {std::int64_t{4096}, std::int64_t{40'000}, std::int64_t{300'000}}) {
-    const Direct d = directly(bytes, blockBytes);
-    std::vector<BlockFigures> blocks;
-    RunTallies tallies({true, true, blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
     // Stretches up to a run, in pieces from a few bytes to a whole run.
-    for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % count::kRunBytes);
-      for (std::size_t done = 0; done < stretch;) {
-        const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % count::kRunBytes);
-        tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
-        done += piece;
-      }
-      tallies.keep(0, 1);
-      tallies.takeRun(1);
-      at += stretch;
-    }
-    tallies.finish();
-    expectSame(tallies, blocks, d, "text, blocks of " + std::to_string(blockBytes));
-    std::int64_t counts[256] = {};
-    tallies.addBlockCounts(counts);
-    EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << blockBytes;
+    expectCutTalliesSame(bytes, blockBytes, count::kRunBytes, count::kRunBytes, 1, cuts,
+                         "text, blocks of " + std::to_string(blockBytes));
   }
 }
 
