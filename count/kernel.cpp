@@ -69,24 +69,6 @@ void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
-// The eight bytes of a word, each in the table of its position. Each half
-// is taken 16 bits at a time, whose high byte x86 reads without a shift.
-// Left as a call, it would cost a third of the speed.
-[[gnu::always_inline]] inline void countWord(CountTables& t, std::uint64_t word) {
-  auto low = static_cast<std::uint32_t>(word);
-  auto high = static_cast<std::uint32_t>(word >> 32);
-  ++t.byteCounts[0][low & 0xFF];
-  ++t.byteCounts[1][(low >> 8) & 0xFF];
-  ++t.byteCounts[4][high & 0xFF];
-  ++t.byteCounts[5][(high >> 8) & 0xFF];
-  low >>= 16;
-  high >>= 16;
-  ++t.byteCounts[2][low & 0xFF];
-  ++t.byteCounts[3][low >> 8];
-  ++t.byteCounts[6][high & 0xFF];
-  ++t.byteCounts[7][high >> 8];
-}
-
 // Byte by byte into eight tables, one per position in a word: equal
 // neighbours land in different tables, so no increment waits on the
 // store of the one before.
@@ -96,8 +78,8 @@ void countByBytes(CountTables& t, const unsigned char* bytes, std::size_t length
     std::uint64_t first, second;
     std::memcpy(&first, bytes + i, sizeof first);
     std::memcpy(&second, bytes + i + 8, sizeof second);
-    countWord(t, first);
-    countWord(t, second);
+    countWordInByteTables(t.byteCounts, first);
+    countWordInByteTables(t.byteCounts, second);
   }
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }

@@ -75,33 +75,17 @@ struct alignas(64) StretchTally {
 
 namespace {
 
-// Tables of 32-bit counts, one for each of the bytes at offsets 8k + j so
-// that neighbouring equal bytes do not wait on each other, for as many
-// bytes as a piece has. Each word is taken in 32-bit halves, 16 bits at a
-// time, whose high byte x86 reads without a shift; a pad after each table
-// keeps one value's counters in two tables from sharing an offset within
-// 4 KiB, where a load from one waits for a store to the other.
+// Tables of 32-bit counts, one for each of the bytes at offsets 8k + j,
+// for as many bytes as a piece has, counted as the kernel counts them.
 struct LooseTables {
-  static constexpr std::size_t kSpan = 264;
-  std::uint32_t counts[8][kSpan] = {};
+  std::uint32_t counts[8][kByteTableSpan] = {};
 
   void add(const unsigned char* bytes, std::size_t length) {
     std::size_t i = 0;
     for (; i + 8 <= length; i += 8) {
       std::uint64_t word;
       std::memcpy(&word, bytes + i, sizeof word);
-      auto low = static_cast<std::uint32_t>(word);
-      auto high = static_cast<std::uint32_t>(word >> 32);
-      ++counts[0][low & 0xFF];
-      ++counts[1][(low >> 8) & 0xFF];
-      ++counts[4][high & 0xFF];
-      ++counts[5][(high >> 8) & 0xFF];
-      low >>= 16;
-      high >>= 16;
-      ++counts[2][low & 0xFF];
-      ++counts[3][low >> 8];
-      ++counts[6][high & 0xFF];
-      ++counts[7][high >> 8];
+      countWordInByteTables(counts, word);
     }
     for (; i < length; ++i) ++counts[0][bytes[i]];
   }
