@@ -101,12 +101,7 @@ std::size_t occurrences(const unsigned char* bytes, std::size_t length, unsigned
 
 void countPackedBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length,
                       unsigned char dominant) {
-  const std::size_t whole = length / 64 * 64;
-  std::size_t packed = packOthers(block, whole, dominant, t.staging);
-  for (std::size_t i = whole; i < length; ++i) {
-    t.staging[packed] = block[i];
-    packed += block[i] != dominant;
-  }
+  const std::size_t packed = packOthersOf(packOthers, block, length, dominant, t.staging);
   t.foldedCounts[dominant] += static_cast<std::int64_t>(length - packed);
   countByBytes(t, t.staging, packed);
 }
@@ -189,6 +184,19 @@ void addByteCountsWith(PackOthers packOthers, CountTables& t, const unsigned cha
 
 void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t length) {
   addByteCountsWith(chosenPath().packOthers, t, bytes, length);
+}
+
+PackOthers chosenPackOthers() { return chosenPath().packOthers; }
+
+std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length,
+                         unsigned char dominant, unsigned char* staging) {
+  const std::size_t whole = length / 64 * 64;
+  std::size_t packed = packOthers(block, whole, dominant, staging);
+  for (std::size_t i = whole; i < length; ++i) {
+    staging[packed] = block[i];
+    packed += block[i] != dominant;
+  }
+  return packed;
 }
 
 void takeByteCounts(CountTables& t, std::int64_t counts[256]) {

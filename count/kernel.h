@@ -44,6 +44,14 @@ void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int
 // The name of the packing path this CPU runs, such as "avx512" or "scalar".
 const char* countKernelName();
 
+// The packing this CPU runs, chosen once; null on a build without one.
+PackOthers chosenPackOthers();
+
+// The bytes of block[0, length) other than `dominant`, in order, packed to
+// `staging` (kStagingBytes) by `packOthers`: how many there are.
+std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length,
+                         unsigned char dominant, unsigned char* staging);
+
 // What the start of a block tells about how to count it. Only the values at
 // offsets 0, 8, ..., 56 are candidates, and of them the one that occurs
 // most often within the first 64 bytes.

@@ -180,8 +180,7 @@ void settlePairs(const std::unique_ptr<PairCounts>& pairs) {
 // the rest of the piece is counted byte by byte).
 void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length,
                std::unique_ptr<PairCounts>& pairs) {
-  static const PackOthers packOthers =
-      std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; })->packOthers;
+  static const PackOthers packOthers = chosenPackOthers();
   thread_local unsigned char staging[kStagingBytes];
   if (length < 4096) {
     for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
@@ -195,12 +194,7 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
     const BlockGuess guess = guessBlock(piece, n);
     if (guess.dominant >= 0 && packOthers != nullptr) {
       const auto dominant = static_cast<unsigned char>(guess.dominant);
-      const std::size_t whole = n & ~std::size_t{63};
-      std::size_t packed = packOthers(piece, whole, dominant, staging);
-      for (std::size_t i = whole; i < n; ++i) {
-        staging[packed] = piece[i];
-        packed += piece[i] != dominant;
-      }
+      const std::size_t packed = packOthersOf(packOthers, piece, n, dominant, staging);
       counts[dominant] += static_cast<std::uint32_t>(n - packed);
       loose.add(staging, packed);
     } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount &&
