@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/counting_pass.h"
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using namespace app;
 

@@ -11,7 +11,7 @@
 
 #include "count/engine.h"
 #include "count/kernel.h"
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using namespace app;
 
@@ -87,8 +87,19 @@ class ThreadedCountingPassTest : public ConsoleTest {
 };
 
 TEST_F(ThreadedCountingPassTest, GivesThePlainLoopsCountsAndTheSameMarksWithAnyNumberOfWorkers) {
-  const std::size_t sizes[] = {
-      0, 1, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, kRun - 1, kRun, kRun + 1, kFourRuns, kFourRuns + 1, 3 * kFourRuns + kRun + kBlock + 4097};
+  const std::size_t sizes[] = {0,
+                               1,
+                               4095,
+                               4096,
+                               kBlock - 1,
+                               kBlock,
+                               kBlock + 1,
+                               kRun - 1,
+                               kRun,
+                               kRun + 1,
+                               kFourRuns,
+                               kFourRuns + 1,
+                               3 * kFourRuns + kRun + kBlock + 4097};
   for (const std::size_t size : sizes) {
     for (const Kind kind : {Kind::random, Kind::constant, Kind::ramp}) {
       const std::string content = fileOf(size, kind);
@@ -128,8 +139,9 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
     std::size_t claimed;
     int marks;
   };
-  for (const Case c : {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
-                       Case{kRun + kBlock + 5000, 3 * kRun, 4 * static_cast<int>(kRun / kBlock + 1)}, Case{0, kBlock, 0}}) {
+  for (const Case c :
+       {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
+        Case{kRun + kBlock + 5000, 3 * kRun, 4 * static_cast<int>(kRun / kBlock + 1)}, Case{0, kBlock, 0}}) {
     // One name per case: where a death test's child runs the test again
     // from its start (Windows), it writes the same file, and this removes it.
     const std::string path = "/tmp/tallox-short-read-" + std::to_string(c.arrives);

@@ -15,7 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/runtime.h"
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 using namespace platform;
 using namespace platform::posix;

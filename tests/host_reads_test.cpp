@@ -13,7 +13,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host.h"
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

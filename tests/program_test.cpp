@@ -13,8 +13,8 @@
 #include <map>
 #include <thread>
 
-#include "tests/program_runner.h"
-#include "tests/program_screens.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/program_screens.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;

@@ -1,5 +1,5 @@
 // The views of "hello world", key by key, in a tmux pane.
-#include "tests/view_walk.h"
+#include "tests/support/view_walk.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/dos_names.h"
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;

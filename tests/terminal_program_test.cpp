@@ -1,6 +1,4 @@
 // The real binary in a tmux pane: glyphs, attributes, keys, restoring.
-#include "platform/posix/terminal.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,10 +7,11 @@
 #include <fstream>
 #include <map>
 
-#include "tests/program_runner.h"
-#include "tests/read_hold.h"
-#include "tests/tmux_pane.h"
-#include "tests/view_walk.h"
+#include "platform/posix/terminal.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/read_hold.h"
+#include "tests/support/tmux_pane.h"
+#include "tests/support/view_walk.h"
 
 using testing_support::kTerminalModes;
 using testing_support::quoted;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "tests/program_runner.h"
-#include "tests/tmux_pane.h"
-#include "tests/view_walk.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/tmux_pane.h"
+#include "tests/support/view_walk.h"
 
 using testing_support::quoted;
 using testing_support::TemporaryDirectory;

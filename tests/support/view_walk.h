@@ -3,7 +3,7 @@
 // page, back, and on to the code view; and out again with Escape.
 #pragma once
 
-#include "tests/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 namespace testing_support {
 
