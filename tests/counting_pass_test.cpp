@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ std::string fileOf(std::size_t size, Kind kind) {
 
 }  // namespace
 
-class ThreadedCountingPassTest : public ConsoleTest {
+// Counting passes over scratch files, on the screen of the console tests.
+class CountingPassTest : public ConsoleTest {
  protected:
   // A file of `content`, for the test to remove.
   static std::string fileWith(const std::string& content) {
@@ -50,9 +52,10 @@ class ThreadedCountingPassTest : public ConsoleTest {
     return path;
   }
   // Counts the file at `path` into `table` as the driver does, from screen
-  // row 1, with `workers` counting threads; the pass is told the file's
-  // size, or `claimedSize` when that is set.
-  void countFile(const std::string& path, int workers, std::int64_t claimedSize = -1) {
+  // row 1, with `workers` counting threads (none given: as many as the
+  // driver's own call picks); the pass is told the file's size, or
+  // `claimedSize` when that is set.
+  void countFile(const std::string& path, std::optional<int> workers, std::int64_t claimedSize = -1) {
     std::string dosPath = path;
     std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
     platform::File file;
@@ -60,13 +63,26 @@ class ThreadedCountingPassTest : public ConsoleTest {
     bytesLeft = platform::fileSizeOf(file);
     if (claimedSize >= 0) bytesLeft = claimedSize;
     progressInterval = 4096;
-    countFileBytes(file, table, workers);
+    if (workers) {
+      countFileBytes(file, table, *workers);
+    } else {
+      countFileBytes(file, table);
+    }
     platform::closeFile(file);
   }
-  void count(const std::string& content, int workers) {
+  void count(const std::string& content, std::optional<int> workers = std::nullopt) {
     const std::string path = fileWith(content);
     countFile(path, workers);
     unlink(path.c_str());
+  }
+  // Every mark on the screen, wherever it is.
+  static int marksOnScreen() {
+    int marks = 0;
+    for (int row = 1; row <= platform::screenHeight; ++row) {
+      for (int column = 1; column <= platform::screenWidth; ++column)
+        marks += platform::cellAt(column, row).code == 254;
+    }
+    return marks;
   }
   // How many cells from the top left are marks, row by row, before the
   // first that is not; -1 when a mark follows the first gap.
@@ -85,6 +101,40 @@ class ThreadedCountingPassTest : public ConsoleTest {
   }
   CharTable table;
 };
+
+using ThreadedCountingPassTest = CountingPassTest;
+
+TEST_F(CountingPassTest, DrawsOneMarkPerFull4096BytesOfEachBlock) {
+  struct Case {
+    std::size_t size;
+    int marks;
+  };
+  for (const Case& c : {Case{0, 0}, Case{4095, 0}, Case{4096, 1}, Case{16384, 4}, Case{16385, 4}, Case{20480, 5},
+                        Case{16384 * 3 + 12287, 14}}) {
+    platform::clearScreen();
+    buildCharTable(table);
+    count(std::string(c.size, 'x'));
+    EXPECT_EQ(marksOnScreen(), c.marks) << c.size;
+    EXPECT_EQ(table.row('x' + 1).count, static_cast<std::int64_t>(c.size));
+    EXPECT_EQ(bytesLeft, 0);
+  }
+}
+
+TEST_F(CountingPassTest, CountsEachByteValueOnceInAFileOfAll256) {
+  std::string all;
+  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+  count(all);
+  for (int k = 1; k <= 256; ++k) EXPECT_EQ(table.row(k).count, 1) << k;
+}
+
+TEST_F(CountingPassTest, MarksWrapOntoTheNextRowOfTheWindow) {
+  platform::setWindow(1, 5, 80, 25);
+  platform::writeText("Reading/Analyzing ");
+  count(std::string(4096 * 70, '\0'));
+  EXPECT_EQ(rowText(5, 19, 80), std::string(62, '\xFE'));
+  EXPECT_EQ(rowText(6, 1, 9), std::string(8, '\xFE') + ' ');
+  EXPECT_EQ(table.row(1).count, 4096 * 70);
+}
 
 TEST_F(ThreadedCountingPassTest, GivesThePlainLoopsCountsAndTheSameMarksWithAnyNumberOfWorkers) {
   const std::size_t sizes[] = {0,
