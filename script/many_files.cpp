@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "script/csv.h"
 #include "script/file_list.h"
 #include "script/json_print.h"

@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include "count/kernel.h"
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "script/many_files.h"
 #include "script/messages.h"
 #include "script/outputs.h"
@@ -154,9 +154,9 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
       if (argument == "--") break;
       if (argument.size() > 1 && argument[0] == '-') {
         const std::string name = argument.substr(0, argument.find('='));
-        static const char* const known[] = {"--csv",      "--stats",     "--json", "--blocks", "--offset",
-                                            "--length",   "--fraction",  "--plot", "--help",   "--no-progress",
-                                            "--version",  "--total",     "--recursive", "-r"};
+        static const char* const known[] = {"--csv",     "--stats",    "--json",      "--blocks", "--offset",
+                                            "--length",  "--fraction", "--plot",      "--help",   "--no-progress",
+                                            "--version", "--total",    "--recursive", "-r"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
       }
     }

@@ -1,8 +1,8 @@
 // The outputs: what each needs counted, and its printer.
 #include "script/outputs.h"
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "script/blocks_print.h"
 #include "script/csv.h"
 #include "script/json_print.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 #include "script/messages.h"
 #include "script/units.h"
 

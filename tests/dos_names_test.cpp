@@ -1,6 +1,6 @@
 // The 8.3 rule both hosts share: each path component cut to 8.3, the DOS
 // form upper-cased.
-#include "platform/dos_names.h"
+#include "platform/rules/dos_names.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {

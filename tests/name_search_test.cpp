@@ -1,5 +1,5 @@
 // The case rule of name search, over a tree kept in memory.
-#include "platform/name_search.h"
+#include "platform/rules/name_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 // The DOS form and fitting policy of host paths, the command tail and the
 // names it gives.
-#include "platform/named_arguments.h"
+#include "platform/rules/named_arguments.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 using namespace platform;
 

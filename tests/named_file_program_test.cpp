@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/dos_names.h"
+#include "platform/rules/dos_names.h"
 #include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
