@@ -192,9 +192,11 @@ TEST_F(ThreadedCountingPassDeathTest, AFileShorterThanItsSizeEndsAtItsFirstUnfil
   for (const Case c :
        {Case{3 * kBlock + 100, 5 * kBlock, 12}, Case{2 * kBlock, 3 * kBlock, 8},
         Case{kRun + kBlock + 5000, 3 * kRun, 4 * static_cast<int>(kRun / kBlock + 1)}, Case{0, kBlock, 0}}) {
-    // One name per case: where a death test's child runs the test again
-    // from its start (Windows), it writes the same file, and this removes it.
-    const std::string path = "/tmp/tallox-short-read-" + std::to_string(c.arrives);
+    // One name per case, in the tree's own working folder: where a death
+    // test's child runs the test again from its start (Windows), it writes
+    // the same file, and this removes it; a run of these tests in another
+    // tree never rewrites it.
+    const std::string path = "tallox-short-read-" + std::to_string(c.arrives);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     const std::string content = fileOf(c.arrives, Kind::ramp);
