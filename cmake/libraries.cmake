@@ -7,7 +7,7 @@
 function(require_header variable header package scope)
   find_path(${variable} ${header} CMAKE_FIND_ROOT_PATH_BOTH)
   if(NOT ${variable})
-    message(FATAL_ERROR "${header} is missing: install ${package} (./dependencies.sh ${scope})")
+    message(FATAL_ERROR "${package} is missing: ./dependencies.sh ${scope} installs it")
   endif()
 endfunction()
 
@@ -23,12 +23,12 @@ if(CMAKE_CROSSCOMPILING)
   # GoogleTest built from Debian's sources with the cross compiler.
   set(GOOGLETEST_SOURCE_DIR /usr/src/googletest)
   if(NOT EXISTS ${GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
-    message(FATAL_ERROR "${GOOGLETEST_SOURCE_DIR} is missing: install googletest (./dependencies.sh)")
+    message(FATAL_ERROR "googletest is missing: ./dependencies.sh installs it")
   endif()
 else()
   find_package(GTest QUIET)
   if(NOT GTest_FOUND)
-    message(FATAL_ERROR "GoogleTest is missing: install libgtest-dev (./dependencies.sh check)")
+    message(FATAL_ERROR "libgtest-dev is missing: ./dependencies.sh check installs it")
   endif()
   # The count kernel's vector paths on portable intrinsics, tested natively.
   require_header(SIMDE_INCLUDE_DIR simde/x86/avx512.h libsimde-dev check)

@@ -2,8 +2,9 @@
 # `dependencies.sh list SCOPE`: one Debian package a line, no package twice,
 # each scope holding the one before (build, package, check, all), run
 # without root and with apt-get a recorder, which it must never call.
-# And each need's key is a file of its own package: present where the
-# package is installed, and nobody else's.
+# README.md and doc/design.md show each scope's own packages as it prints
+# them. And each need's key is a file of its own package: present where
+# the package is installed, and nobody else's.
 set -u
 source=$1
 failures=0
@@ -30,9 +31,16 @@ as_user() {
 }
 list() { as_user env PATH="$work/bin:$PATH" "$source/dependencies.sh" list "$@"; }
 
+# The packages a document shows for a scope: "    SCOPE   [+ ]PACKAGE...".
+shown() { sed -nE "s/^    $2 +(\+ )?//p" "$source/$1" | tr ' ' '\n'; }
+
 previous=
 for scope in build package check all; do
   packages=$(list "$scope") || fail "list $scope exits with $?"
+  own=$(grep -vxF -f <(echo "$previous") <<<"$packages")
+  for document in README.md doc/design.md; do
+    [ "$(shown "$document" "$scope")" = "$own" ] || fail "$document shows for $scope not what list adds: ${own//$'\n'/ }"
+  done
   [ -n "$packages" ] || fail "list $scope prints nothing"
   odd=$(grep -vxE '[a-z0-9][a-z0-9+.-]+' <<<"$packages")
   [ -z "$odd" ] || fail "list $scope prints what is no package name: $odd"
