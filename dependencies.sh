@@ -51,15 +51,15 @@ all_needs=(
   "bc bc"
 )
 
-# The needs of scope $1: its own and those of every scope before it.
+# The needs of scope $1: those of the scope before it, then its own.
 needs_of() {
-  local scope
-  for scope in build package check all; do
-    local -n own="${scope}_needs"
-    printf '%s\n' "${own[@]}"
-    [ "$scope" = "$1" ] && return 0
-  done
-  usage
+  case $1 in
+    build) printf '%s\n' "${build_needs[@]}" ;;
+    package) needs_of build && printf '%s\n' "${package_needs[@]}" ;;
+    check) needs_of package && printf '%s\n' "${check_needs[@]}" ;;
+    all) needs_of check && printf '%s\n' "${all_needs[@]}" ;;
+    *) usage ;;
+  esac
 }
 
 present() {

@@ -22,6 +22,9 @@ for tool in apt-get apt sudo; do
   chmod 755 "$work/bin/$tool"
 done
 chmod 777 "$work"
+# A copy where any user reads it, however private the clone.
+install -m 755 "$source/dependencies.sh" "$work/dependencies.sh"
+cd "$work" || exit 1
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
@@ -29,11 +32,12 @@ as_user() {
     "$@"
   fi
 }
-list() { as_user env PATH="$work/bin:$PATH" "$source/dependencies.sh" list "$@"; }
+list() { as_user env PATH="$work/bin:$PATH" "$work/dependencies.sh" list "$@"; }
 
 # The packages a document shows for a scope: "    SCOPE   [+ ]PACKAGE...".
 shown() { sed -nE "s/^    $2 +(\+ )?//p" "$source/$1" | tr ' ' '\n'; }
 
+# Each scope: its packages, and what the documents show of them.
 previous=
 for scope in build package check all; do
   packages=$(list "$scope") || fail "list $scope exits with $?"
