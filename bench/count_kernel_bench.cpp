@@ -18,7 +18,7 @@
 
 #include "bench/eight_tables.h"
 #include "count/kernel.h"
-#include "count/pack_paths.h"
+#include "count/paths.h"
 
 namespace {
 

@@ -35,14 +35,6 @@ KeptSpace::~KeptSpace() = default;
 
 namespace {
 
-// How far the threads may read ahead of the run this thread follows: far
-// enough (512 MiB) that this thread, preempted on a busy host or held by
-// its own run, seldom holds up the others; with 64 slots, 15 threads on a
-// busy host were slower than 8. Work beside the counts keeps what it has
-// of a run until then, so a pass with work reads only as far ahead as the
-// work has slots.
-constexpr std::int64_t kSlots = 1024;
-static_assert(kRunSlots <= kSlots);
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
@@ -93,8 +85,8 @@ class Pass {
         workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
-        ring_(std::clamp<std::int64_t>(runCount_, 1,
-                                       work != nullptr ? std::clamp<std::int64_t>(work->slots(), 1, kRunSlots) : kSlots)),
+        ring_(std::clamp<std::int64_t>(
+            runCount_, 1, work != nullptr ? std::clamp<std::int64_t>(work->slots(), 1, kRunSlots) : kRunSlots)),
         slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(ring_))),
         firstFailed_(runCount_) {}
 
@@ -283,10 +275,10 @@ class Pass {
   alignas(64) std::atomic<std::int64_t> frontier_{0};  // the first run onRun has not heard of
   std::atomic<std::int64_t> awaited_{-1};              // the run the leader sleeps for
   std::atomic<int> roomWaiters_{0};
-  std::uint16_t failure_ = 0;
-  std::int64_t workerCounts_[256] = {};
-  bool started_ = false;
+  std::uint16_t failure_ = 0;  // the leader's alone
   std::mutex mutex_;
+  std::int64_t workerCounts_[256] = {};  // guarded by mutex_ while workers run
+  bool started_ = false;                 // guarded by mutex_
   std::condition_variable startGiven_;
   std::condition_variable runDone_;
   std::condition_variable frontierMoved_;

@@ -19,7 +19,6 @@ namespace count {
 namespace {
 
 constexpr std::size_t kGuessBytes = 64;
-constexpr std::size_t kJudgedBytes = 512;
 
 // Each pair credits its first byte to that value's column sum and its
 // second to its row's: two passes along the rows, which vectorise.
@@ -147,12 +146,6 @@ void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* bloc
   }
 }
 
-// Chosen once, on first use.
-const CountPath& chosenPath() {
-  static const CountPath& path = *std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; });
-  return path;
-}
-
 }  // namespace
 
 BlockGuess guessBlock(const unsigned char* block, std::size_t length) {
@@ -186,10 +179,8 @@ void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t lengt
   addByteCountsWith(chosenPath().packOthers, t, bytes, length);
 }
 
-PackOthers chosenPackOthers() { return chosenPath().packOthers; }
-
-std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length,
-                         unsigned char dominant, unsigned char* staging) {
+std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length, unsigned char dominant,
+                         unsigned char* staging) {
   const std::size_t whole = length / 64 * 64;
   std::size_t packed = packOthers(block, whole, dominant, staging);
   for (std::size_t i = whole; i < length; ++i) {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "count/pack_paths.h"
+#include "count/paths.h"
 #include "count/tables.h"
 
 namespace count {
@@ -44,13 +44,13 @@ void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int
 // The name of the packing path this CPU runs, such as "avx512" or "scalar".
 const char* countKernelName();
 
-// The packing this CPU runs, chosen once; null on a build without one.
-PackOthers chosenPackOthers();
-
 // The bytes of block[0, length) other than `dominant`, in order, packed to
 // `staging` (kStagingBytes) by `packOthers`: how many there are.
-std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length,
-                         unsigned char dominant, unsigned char* staging);
+std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length, unsigned char dominant,
+                         unsigned char* staging);
+
+// How far into a block guessBlock looks for a dominant value.
+constexpr std::size_t kJudgedBytes = 512;
 
 // What the start of a block tells about how to count it. Only the values at
 // offsets 0, 8, ..., 56 are candidates, and of them the one that occurs

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "count/pack_paths.h"
+#include "count/paths.h"
 
 namespace count_kernel_checks {
 

@@ -6,7 +6,7 @@
 #include <simde/arm/neon.h>
 
 #define packOthersNeon portableNeon
-#include "count/kernel_neon.cpp"
+#include "count/pack_neon.cpp"
 #undef packOthersNeon
 #include "tests/count_kernel_checks.h"
 

@@ -3,24 +3,24 @@
 // path's own file, compiled here on the stand-ins under a name of its own.
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <gtest/gtest.h>
-
-#include <vector>
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512.h>
+
+#include <vector>
 
 #include "tests/simde_reference.h"
 #define packOthersAvx2 portableAvx2
 #define packOthersAvx512 portableAvx512
 #define neighbourProductsAvx2 portableNeighbourProductsAvx2
 #define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
-#include "count/kernel_avx2.cpp"
-#include "count/kernel_avx512.cpp"
-#include "count/tallies_avx2.cpp"
+#include "count/pack_avx2.cpp"
+#include "count/pack_avx512.cpp"
+#include "count/tally_avx2.cpp"
 #undef packOthersAvx2
 #undef packOthersAvx512
 #undef neighbourProductsAvx2
 #undef monteCarloHitsAvx2
-#include "count/tally_paths.h"
+#include "count/paths.h"
 #include "tests/count_kernel_checks.h"
 
 namespace {

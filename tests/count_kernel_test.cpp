@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "count/kernel.h"
-#include "count/pack_paths.h"
+#include "count/paths.h"
 #include "tests/count_kernel_checks.h"
 
 using namespace count;
