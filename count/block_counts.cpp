@@ -25,16 +25,10 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080;
 // Tables of 32-bit counts, one for each of the bytes at offsets 8k + j,
 // for as many bytes as a piece has, counted as the kernel counts them.
 struct LooseTables {
-  std::uint32_t counts[8][kByteTableSpan] = {};
+  ByteTables counts = {};
 
-  void add(const unsigned char* bytes, std::size_t length) {
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, sizeof word);
-      countWordInByteTables(counts, word);
-    }
-    for (; i < length; ++i) ++counts[0][bytes[i]];
+  void add(CountBytes countBytes, const unsigned char* bytes, std::size_t length) {
+    for (std::size_t i = countBytes(counts, bytes, length); i < length; ++i) ++counts[0][bytes[i]];
   }
   void addTo(StretchCounts& to) const {
     for (int v = 0; v < 256; ++v)
@@ -113,7 +107,7 @@ void settlePairs(BlockCountSpace& space) {
 }
 
 void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t length, BlockCountSpace& space) {
-  static const PackOthers packOthers = chosenPath().packOthers;
+  static const CountPath& path = chosenPath();
   if (length < kTablesPayBytes) {
     for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
     return;
@@ -124,12 +118,12 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
     const unsigned char* piece = bytes + start;
     const std::size_t n = std::min(kKernelBlockBytes, length - start);
     const BlockGuess guess = guessBlock(piece, n);
-    if (guess.dominant >= 0 && packOthers != nullptr) {
+    if (guess.dominant >= 0 && path.packOthers != nullptr) {
       const auto dominant = static_cast<unsigned char>(guess.dominant);
       unsigned char* const staging = stagingOf(space);
-      const std::size_t packed = packOthersOf(packOthers, piece, n, dominant, staging);
+      const std::size_t packed = packOthersOf(path.packOthers, piece, n, dominant, staging);
       counts[dominant] += static_cast<std::uint32_t>(n - packed);
-      loose.add(staging, packed);
+      loose.add(path.countBytes, staging, packed);
     } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount &&
                belowHalf(piece, std::min(n, kJudgedBytes))) {
       PairCounts& pairs = pairsOwedTo(counts, space);
@@ -138,12 +132,12 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
       if (above) {  // taken back, and the rest of this piece counted byte by byte
         addPairs<-1>(pairs, piece, n, above);
         pairsMiscount = true;
-        loose.add(piece, n);
+        loose.add(path.countBytes, piece, n);
         continue;
       }
-      loose.add(piece + taken, n - taken);
+      loose.add(path.countBytes, piece + taken, n - taken);
     } else {
-      loose.add(piece, n);  // the plain path packs nothing
+      loose.add(path.countBytes, piece, n);  // the plain path packs nothing
     }
   }
   loose.addTo(counts);

@@ -11,26 +11,6 @@
 
 namespace count {
 
-// The eight bytes of a word, each into the byte table of its position, so
-// that equal neighbours never wait on each other's stores. Each half is
-// taken 16 bits at a time, whose high byte x86 reads without a shift.
-// Forced inline: left as a call, it would cost a third of the speed.
-[[gnu::always_inline]] inline void countWordInByteTables(std::uint32_t (&tables)[8][kByteTableSpan],
-                                                         std::uint64_t word) {
-  auto low = static_cast<std::uint32_t>(word);
-  auto high = static_cast<std::uint32_t>(word >> 32);
-  ++tables[0][low & 0xFF];
-  ++tables[1][(low >> 8) & 0xFF];
-  ++tables[4][high & 0xFF];
-  ++tables[5][(high >> 8) & 0xFF];
-  low >>= 16;
-  high >>= 16;
-  ++tables[2][low & 0xFF];
-  ++tables[3][low >> 8];
-  ++tables[6][high & 0xFF];
-  ++tables[7][high >> 8];
-}
-
 // Tallies the bytes of bytes[0, length) in `tables`.
 void addByteCounts(CountTables& tables, const unsigned char* bytes, std::size_t length);
 
@@ -63,8 +43,9 @@ struct BlockGuess {
 // Judges nothing (-1, false) in a block under 64 bytes.
 BlockGuess guessBlock(const unsigned char* block, std::size_t length);
 
-// addByteCounts, with blocks that have a dominant byte packed by
-// `packOthers`, or counted in place when it is null.
-void addByteCountsWith(PackOthers packOthers, CountTables& tables, const unsigned char* bytes, std::size_t length);
+// addByteCounts on `path`: blocks that have a dominant byte packed by its
+// packOthers, or counted in place when it is null, and random bytes
+// counted by its countBytes.
+void addByteCountsWith(const CountPath& path, CountTables& tables, const unsigned char* bytes, std::size_t length);
 
 }  // namespace count

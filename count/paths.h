@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "count/tables.h"
+
 namespace count {
 
 // Copies the bytes of bytes[0, length) that differ from `value` to the
@@ -15,6 +17,10 @@ namespace count {
 // is a multiple of 64; a path may write up to 64 bytes past what it returns.
 using PackOthers = std::size_t (*)(const unsigned char* bytes, std::size_t length, unsigned char value,
                                    unsigned char* out);
+// Counts the bytes of bytes[0, length) into the byte tables, a whole
+// number of the loop's steps (16 or 32 bytes), and returns how many it
+// counted; the caller counts the rest.
+using CountBytes = std::size_t (*)(ByteTables& tables, const unsigned char* bytes, std::size_t length);
 // The sum of bytes[i] * bytes[i + 1] for i + 1 < length.
 using NeighbourProducts = std::uint64_t (*)(const unsigned char* bytes, std::size_t length);
 // Of `groups` 6-byte groups from `bytes`, how many are hits: x^2 + y^2 <=
@@ -28,6 +34,13 @@ std::size_t packOthersAvx512(const unsigned char* bytes, std::size_t length, uns
 // Built only for AArch64 targets, whose processors all have NEON.
 std::size_t packOthersNeon(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
 
+// Eight tables or four, 64-bit loads; run anywhere.
+std::size_t countBytesEightTables(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+std::size_t countBytesFourTables(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+// Eight tables or four, 256-bit loads. Built only for x86-64 targets; need AVX2.
+std::size_t countBytesEightTablesAvx2(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+std::size_t countBytesFourTablesAvx2(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+
 std::uint64_t neighbourProductsScalar(const unsigned char* bytes, std::size_t length);
 std::int64_t monteCarloHitsScalar(const unsigned char* bytes, std::size_t groups);
 // Built only for x86-64 targets; need AVX2.
@@ -37,6 +50,7 @@ std::int64_t monteCarloHitsAvx2(const unsigned char* bytes, std::size_t groups);
 struct CountPath {
   const char* name;
   PackOthers packOthers;  // null on the plain path, which counts a dominated block in place
+  CountBytes countBytes;  // random data and packed bytes: the loop this processor runs fastest
   NeighbourProducts neighbourProducts;
   MonteCarloHits monteCarloHits;
   bool runsHere;  // this CPU has the instructions

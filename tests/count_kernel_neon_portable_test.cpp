@@ -16,6 +16,9 @@ using count::portableNeon;
 
 TEST(PortableCountPaths, NeonPacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableNeon); }
 
-TEST(PortableCountPaths, NeonCountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(portableNeon); }
+TEST(PortableCountPaths, NeonCountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableNeon, count::countBytesEightTables));
+}
 
 }  // namespace

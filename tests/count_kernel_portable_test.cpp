@@ -13,6 +13,9 @@
 #define packOthersAvx512 portableAvx512
 #define neighbourProductsAvx2 portableNeighbourProductsAvx2
 #define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
+#define countBytesEightTablesAvx2 portableEightTablesAvx2
+#define countBytesFourTablesAvx2 portableFourTablesAvx2
+#include "count/byte_tables_avx2.cpp"
 #include "count/pack_avx2.cpp"
 #include "count/pack_avx512.cpp"
 #include "count/tally_avx2.cpp"
@@ -20,6 +23,8 @@
 #undef packOthersAvx512
 #undef neighbourProductsAvx2
 #undef monteCarloHitsAvx2
+#undef countBytesEightTablesAvx2
+#undef countBytesFourTablesAvx2
 #include "count/paths.h"
 #include "tests/count_kernel_checks.h"
 
@@ -39,7 +44,17 @@ TEST(PortableCountPaths, ReferenceCompressKeepsTheMarkedBytesInOrder) {
 
 TEST(PortableCountPaths, Avx2PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx2); }
 
-TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(portableAvx2); }
+TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableAvx2, count::portableEightTablesAvx2));
+}
+
+TEST(PortableCountPaths, Avx2ByteTableLoopsCountAsThePlainLoop) {
+  for (const count::CountBytes countBytes : {count::portableEightTablesAvx2, count::portableFourTablesAvx2}) {
+    count_kernel_checks::expectCountsWholeSteps(countBytes, 32);
+    count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(portableAvx2, countBytes));
+  }
+}
 
 TEST(PortableCountPaths, Avx512PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx512); }
 
@@ -63,7 +78,8 @@ TEST(PortableCountPaths, Avx2TalliesAsThePlainLoops) {
 }
 
 TEST(PortableCountPaths, Avx512CountsAsThePlainLoop) {
-  count_kernel_checks::expectCountsOfThePlainLoop(portableAvx512);
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableAvx512, count::portableFourTablesAvx2));
 }
 
 }  // namespace
