@@ -18,7 +18,13 @@ void countWithFourTables(const unsigned char* bytes, std::size_t length, std::in
       std::uint64_t words[4];
       std::memcpy(words, bytes, sizeof words);
       for (const std::uint64_t word : words) {
-        for (int position = 0; position < 8; ++position) ++tables[position % 4][(word >> (8 * position)) & 0xFF];
+        for (auto half : {static_cast<std::uint32_t>(word), static_cast<std::uint32_t>(word >> 32)}) {
+          ++tables[0][half & 0xFF];
+          ++tables[1][(half >> 8) & 0xFF];
+          half >>= 16;  // its high byte read without a shift
+          ++tables[2][half & 0xFF];
+          ++tables[3][half >> 8];
+        }
       }
     }
     length -= 32 * steps;

@@ -87,7 +87,7 @@ class Pass {
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
         ring_(std::clamp<std::int64_t>(
             runCount_, 1, work != nullptr ? std::clamp<std::int64_t>(work->slots(), 1, kRunSlots) : kRunSlots)),
-        slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(ring_))),
+        moreSlots_(ring_ > 1 ? std::make_unique<Slot[]>(static_cast<std::size_t>(ring_)) : nullptr),
         firstFailed_(runCount_) {}
 
   // A worker's life: once every worker has been started, its space, made
@@ -212,7 +212,7 @@ class Pass {
   }
 
   void publish(std::int64_t run, const RunResult& result) {
-    Slot& slot = slots_[run % ring_];
+    Slot& slot = slotOf(run);
     slot.got = result.got;
     slot.error = result.error;
     slot.run.store(run, std::memory_order_seq_cst);
@@ -226,7 +226,7 @@ class Pass {
   // Until the run at the frontier is done.
   void awaitFrontierRun() {
     const std::int64_t run = frontier_.load(std::memory_order_relaxed);
-    Slot& slot = slots_[run % ring_];
+    Slot& slot = slotOf(run);
     const auto done = [&] { return slot.run.load(std::memory_order_seq_cst) == run; };
     if (done()) return;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -239,7 +239,7 @@ class Pass {
   // one that fell short.
   bool follow(const RunSink& onRun) {
     for (std::int64_t run = frontier_.load(std::memory_order_relaxed); run < runCount_; ++run) {
-      const Slot& slot = slots_[run % ring_];
+      const Slot& slot = slotOf(run);
       if (slot.run.load(std::memory_order_acquire) != run) return true;
       const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
       const FinishedRun finished{offset, static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes)),
@@ -263,13 +263,18 @@ class Pass {
     }
   }
 
+  Slot& slotOf(std::int64_t run) { return ring_ == 1 ? oneSlot_ : moreSlots_[static_cast<std::size_t>(run % ring_)]; }
+
   const PositionalReader& read_;
   RunWork* const work_;
   const bool workCounts_;
   const std::int64_t size_;
   const std::int64_t runCount_;
   const std::int64_t ring_;  // no more slots than runs: a small input clears no 64 KiB of them
-  const std::unique_ptr<Slot[]> slots_;
+  // A pass of one run, as a small input is, keeps its slot here and
+  // allocates none.
+  Slot oneSlot_;
+  const std::unique_ptr<Slot[]> moreSlots_;  // when the ring has more than one
   alignas(64) std::atomic<std::int64_t> next_{0};
   alignas(64) std::atomic<std::int64_t> firstFailed_;
   alignas(64) std::atomic<std::int64_t> frontier_{0};  // the first run onRun has not heard of
@@ -308,16 +313,16 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
   std::unique_ptr<ThreadSpace> ownSpace;  // unless kept
   if (kept == nullptr) ownSpace = std::make_unique_for_overwrite<ThreadSpace>();
   ThreadSpace& own = kept != nullptr ? kept->space() : *ownSpace;
-  auto pass = std::make_unique<Pass>(read, size, work);
+  Pass pass(read, size, work);
   WorkerSpaces spaces(workers);
   std::vector<std::thread> threads;
-  startWorkers(*pass, spaces, threads);
-  pass->start();
+  startWorkers(pass, spaces, threads);
+  pass.start();
   std::uint16_t failure = 0;
   try {
-    failure = pass->lead(own, onRun);
+    failure = pass.lead(own, onRun);
   } catch (...) {
-    pass->abandon();  // no thread may outlive what it counts into
+    pass.abandon();  // no thread may outlive what it counts into
     for (std::thread& thread : threads) thread.join();
     forgetTallies(own);
     throw;
@@ -328,7 +333,7 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
     return failure;
   }
   takeByteCounts(own.tables, counts);
-  pass->addWorkerCounts(counts);
+  pass.addWorkerCounts(counts);
   return 0;
 }
 
