@@ -72,12 +72,9 @@ struct ByteLoop {
 };
 
 std::vector<ByteLoop> byteLoops() {
-  std::vector<ByteLoop> loops = {{"8x64", count::countBytesEightTables}, {"4x64", count::countBytesFourTables}};
+  std::vector<ByteLoop> loops = {{"8x64", count::countBytesEightTables}};
 #if TALLOX_COUNT_PATH_AVX2
-  if (__builtin_cpu_supports("avx2")) {
-    loops.push_back({"8x256", count::countBytesEightTablesAvx2});
-    loops.push_back({"4x256", count::countBytesFourTablesAvx2});
-  }
+  if (__builtin_cpu_supports("avx2")) loops.push_back({"4x256", count::countBytesFourTablesAvx2});
 #endif
   return loops;
 }

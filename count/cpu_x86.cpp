@@ -19,12 +19,4 @@ bool cpuIsAmd() {
   return __builtin_cpu_is("amd");
 }
 
-// CPUID leaf 1: the base family, plus the extended one when the base is 15.
-unsigned cpuFamily() {
-  unsigned eax = 1, ebx = 0, ecx = 0, edx = 0;
-  __asm__("cpuid" : "+a"(eax), "=b"(ebx), "+c"(ecx), "=d"(edx));
-  const unsigned base = eax >> 8 & 0xF;
-  return base == 0xF ? base + (eax >> 20 & 0xFF) : base;
-}
-
 }  // namespace count

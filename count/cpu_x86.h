@@ -8,9 +8,7 @@ namespace count {
 bool cpuHasAvx2();
 bool cpuHasAvx512Vbmi2();
 
-// Whether it is AMD's, and its family as CPUID gives it (0x19: Zen 3 and
-// Zen 4, 0x1A: Zen 5).
+// Whether it is AMD's.
 bool cpuIsAmd();
-unsigned cpuFamily();
 
 }  // namespace count

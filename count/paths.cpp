@@ -12,15 +12,12 @@ namespace {
 
 #if TALLOX_COUNT_PATH_AVX2
 // The byte-table loop by the processor's identity, never by timing: AMD's
-// Zen 5 and later count random bytes fastest into four tables from 256-bit
-// loads (a tenth faster than eight from 64-bit ones), Zen 3 and 4 into
-// eight from 256-bit loads (a twenty-fifth); the others as they were
-// measured first, into eight from 64-bit loads.
+// with AVX-512 (Zen 4 and later) count fastest into four tables from
+// 256-bit loads (a tenth faster on Zen 5, as fast on random bytes and a
+// tenth faster on the packed bytes of skewed data on Zen 4); the others
+// as they were measured first, into eight from 64-bit loads.
 CountBytes byteLoopOfThisX86() {
-  if (!cpuIsAmd() || !cpuHasAvx2()) return countBytesEightTables;
-  if (cpuFamily() >= 0x1A) return countBytesFourTablesAvx2;
-  if (cpuFamily() == 0x19) return countBytesEightTablesAvx2;
-  return countBytesEightTables;
+  return cpuIsAmd() && cpuHasAvx512Vbmi2() && cpuHasAvx2() ? countBytesFourTablesAvx2 : countBytesEightTables;
 }
 #endif
 

@@ -34,11 +34,9 @@ std::size_t packOthersAvx512(const unsigned char* bytes, std::size_t length, uns
 // Built only for AArch64 targets, whose processors all have NEON.
 std::size_t packOthersNeon(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
 
-// Eight tables or four, 64-bit loads; run anywhere.
+// Eight tables, 64-bit loads; runs anywhere.
 std::size_t countBytesEightTables(ByteTables& tables, const unsigned char* bytes, std::size_t length);
-std::size_t countBytesFourTables(ByteTables& tables, const unsigned char* bytes, std::size_t length);
-// Eight tables or four, 256-bit loads. Built only for x86-64 targets; need AVX2.
-std::size_t countBytesEightTablesAvx2(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+// Four tables, 256-bit loads. Built only for x86-64 targets; needs AVX2.
 std::size_t countBytesFourTablesAvx2(ByteTables& tables, const unsigned char* bytes, std::size_t length);
 
 std::uint64_t neighbourProductsScalar(const unsigned char* bytes, std::size_t length);

@@ -13,7 +13,6 @@
 #define packOthersAvx512 portableAvx512
 #define neighbourProductsAvx2 portableNeighbourProductsAvx2
 #define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
-#define countBytesEightTablesAvx2 portableEightTablesAvx2
 #define countBytesFourTablesAvx2 portableFourTablesAvx2
 #include "count/byte_tables_avx2.cpp"
 #include "count/pack_avx2.cpp"
@@ -23,7 +22,6 @@
 #undef packOthersAvx512
 #undef neighbourProductsAvx2
 #undef monteCarloHitsAvx2
-#undef countBytesEightTablesAvx2
 #undef countBytesFourTablesAvx2
 #include "count/paths.h"
 #include "tests/count_kernel_checks.h"
@@ -46,14 +44,13 @@ TEST(PortableCountPaths, Avx2PacksTheOtherBytes) { count_kernel_checks::expectPa
 
 TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) {
   count_kernel_checks::expectCountsOfThePlainLoop(
-      count_kernel_checks::pathWith(portableAvx2, count::portableEightTablesAvx2));
+      count_kernel_checks::pathWith(portableAvx2, count::countBytesEightTables));
 }
 
-TEST(PortableCountPaths, Avx2ByteTableLoopsCountAsThePlainLoop) {
-  for (const count::CountBytes countBytes : {count::portableEightTablesAvx2, count::portableFourTablesAvx2}) {
-    count_kernel_checks::expectCountsWholeSteps(countBytes, 32);
-    count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(portableAvx2, countBytes));
-  }
+TEST(PortableCountPaths, Avx2ByteTableLoopCountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsWholeSteps(count::portableFourTablesAvx2, 32);
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableAvx2, count::portableFourTablesAvx2));
 }
 
 TEST(PortableCountPaths, Avx512PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx512); }

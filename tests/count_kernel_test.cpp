@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, static_cast<in
                            return countPaths()[static_cast<std::size_t>(info.param)].name;
                          });
 
-// Each way of counting random bytes, the ones this CPU is not given too,
-// with each packing of dominated blocks this CPU runs.
+// Each way of counting random bytes this CPU runs, the one it is not given
+// too, with no packing and with the packing it runs.
 TEST(CountKernel, EveryByteTableLoopCountsAsThePlainLoop) {
   struct Loop {
     const char* name;
@@ -203,9 +203,7 @@ TEST(CountKernel, EveryByteTableLoopCountsAsThePlainLoop) {
   };
   const Loop loops[] = {
     {"eight tables", countBytesEightTables, 16, true},
-    {"four tables", countBytesFourTables, 16, true},
 #if TALLOX_COUNT_PATH_AVX2
-    {"eight tables, AVX2", countBytesEightTablesAvx2, 32, __builtin_cpu_supports("avx2") != 0},
     {"four tables, AVX2", countBytesFourTablesAvx2, 32, __builtin_cpu_supports("avx2") != 0},
 #endif
   };
