@@ -21,10 +21,10 @@ namespace count {
 namespace {
 
 constexpr std::size_t kGuessBytes = 64;
-// Clearing and folding the pair table (512 KiB of memory traffic) costs
-// about what pairs save over bytes on 128 KiB of text: a shorter input is
-// counted byte by byte, unless the table is in use already.
-constexpr std::size_t kPairsPayBytes = 128 * 1024;
+// Clearing and folding the pair table costs about 15 us, what pairs save
+// over bytes on 100 KB of text: a shorter input is counted byte by byte,
+// unless the table is in use already.
+constexpr std::size_t kPairsPayBytes = 96 * 1024;
 // Under this, an input is counted with one array: folding the byte tables
 // would cost more than the counting.
 constexpr std::size_t kTablesPayBytes = 256;

@@ -83,8 +83,8 @@ TEST(CountKernel, ASmallInputTouchesOnlyTheTablesItPaysFor) {
   const Case cases[] = {
       {"255 bytes", 255, false, false},
       {"256 bytes", 256, false, true},
-      {"text under 128 KiB", 128 * 1024 - 1, false, true},
-      {"128 KiB of text", 128 * 1024, true, false},
+      {"text under 96 KiB", 96 * 1024 - 1, false, true},
+      {"96 KiB of text", 96 * 1024, true, false},
   };
   for (const Case& c : cases) {
     const auto tables = std::make_unique<CountTables>();
