@@ -6,7 +6,7 @@
 #include <simde/arm/neon.h>
 
 #define packOthersNeon portableNeon
-#include "count/kernel_neon.cpp"
+#include "count/pack_neon.cpp"
 #undef packOthersNeon
 #include "tests/support/count_kernel_checks.h"
 
@@ -16,6 +16,9 @@ using count::portableNeon;
 
 TEST(PortableCountPaths, NeonPacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableNeon); }
 
-TEST(PortableCountPaths, NeonCountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(portableNeon); }
+TEST(PortableCountPaths, NeonCountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableNeon, count::countBytesEightTables));
+}
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "count/figures.h"
+#include "count/paths.h"
 #include "count/run_tallies.h"
-#include "count/tally_paths.h"
 #include "tests/support/memory_reader.h"
 
 namespace {
@@ -262,7 +262,7 @@ TEST(TallyPaths, EqualThePlainLoops) {
                                     {0xB5, 0x04, 0xF4, 0xB5, 0x04, 0xF4},
                                     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   for (std::size_t e = 0; e < std::size(edges); ++e) std::memcpy(bytes.data() + 6 * (3 + 7 * e), edges[e], 6);
-  for (const count::TallyPath& path : count::tallyPaths()) {
+  for (const count::CountPath& path : count::countPaths()) {
     if (!path.runsHere) continue;
     for (std::size_t length = 0; length <= bytes.size(); ++length) {
       EXPECT_EQ(path.neighbourProducts(bytes.data(), length), count::neighbourProductsScalar(bytes.data(), length))
@@ -273,7 +273,7 @@ TEST(TallyPaths, EqualThePlainLoops) {
   }
   // Past the 32-bit lanes' fold.
   const std::vector<unsigned char> ones(300'000, 0xFF);
-  EXPECT_EQ(count::chosenTallyPath().neighbourProducts(ones.data(), ones.size()), std::uint64_t{299'999} * 255 * 255);
+  EXPECT_EQ(count::chosenPath().neighbourProducts(ones.data(), ones.size()), std::uint64_t{299'999} * 255 * 255);
 }
 
 // Groups on either side of the circle and just inside and outside it,
@@ -335,7 +335,7 @@ TEST(TallyPaths, JudgeGroupsAtTheCircleExactly) {
     return hits;
   };
   const std::size_t groups = bytes.size() / 6;
-  for (const count::TallyPath& path : count::tallyPaths()) {
+  for (const count::CountPath& path : count::countPaths()) {
     if (!path.runsHere) continue;
     for (std::size_t start = 0; start < 40; ++start) {
       const std::size_t whole = start % 8 == 0 ? groups - start : 0;

@@ -122,11 +122,11 @@ void expectPacksTheOtherBytes(count::PackOthers packOthers) {
   }
 }
 
-void expectCountsOfThePlainLoop(count::PackOthers packOthers) {
-  std::vector<std::size_t> lengths = {0, 1, 63, 4095, 40000};
-  for (std::size_t step = 0; step <= 16; ++step) {
+void expectCountsOfThePlainLoop(const count::CountPath& path) {
+  std::vector<std::size_t> lengths = {0, 1, 63, 255, 256, 4095, 40000};
+  for (std::size_t step = 0; step <= 32; ++step) {
     lengths.push_back(64 + step);
-    lengths.push_back(count::kKernelBlockBytes - 8 + step);
+    lengths.push_back(count::kKernelBlockBytes - 16 + step);
   }
   const auto tables = std::make_unique<count::CountTables>();
   for (const Kind kind : kKinds) {
@@ -137,14 +137,37 @@ void expectCountsOfThePlainLoop(count::PackOthers packOthers) {
         if (kind == Kind::random || kind == Kind::randomRuns) expectJudgedRandom(bytes, length, nameOf(kind));
         std::int64_t counted[256] = {};
         std::int64_t plain[256] = {};
-        count::addByteCountsWith(packOthers, *tables, bytes, length);
+        count::addByteCountsWith(path, *tables, bytes, length);
         count::takeByteCounts(*tables, counted);
         count::addByteCountsPlain(bytes, length, plain);
         EXPECT_TRUE(std::equal(counted, counted + 256, plain))
-            << nameOf(kind) << ", " << length << " bytes at alignment " << alignment;
+            << path.name << ", " << nameOf(kind) << ", " << length << " bytes at alignment " << alignment;
       }
     }
   }
+}
+
+void expectCountsWholeSteps(count::CountBytes countBytes, std::size_t step) {
+  const auto bytes = bytesOf(Kind::random, 200 + 63);
+  for (const std::size_t alignment : {0u, 1u, 31u}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      const unsigned char* from = bytes.data() + alignment;
+      count::ByteTables tables = {};
+      const std::size_t counted = countBytes(tables, from, length);
+      const std::string where = std::to_string(length) + " bytes at alignment " + std::to_string(alignment);
+      ASSERT_EQ(counted, length / step * step) << where;
+      std::int64_t expected[256] = {};
+      count::addByteCountsPlain(from, counted, expected);
+      std::int64_t inTables[256] = {};
+      for (const auto& table : tables)
+        for (int value = 0; value < 256; ++value) inTables[value] += table[value];
+      EXPECT_TRUE(std::equal(inTables, inTables + 256, expected)) << where;
+    }
+  }
+}
+
+count::CountPath pathWith(count::PackOthers packOthers, count::CountBytes countBytes) {
+  return {"checked", packOthers, countBytes, count::neighbourProductsScalar, count::monteCarloHitsScalar, true};
 }
 
 }  // namespace count_kernel_checks

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "count/pack_paths.h"
+#include "count/paths.h"
 
 namespace count_kernel_checks {
 
@@ -29,8 +29,16 @@ void expectPacksTheOtherBytes(count::PackOthers packOthers);
 
 // Counting with the path gives the plain loop's counts for blocks of each
 // kind, of the lengths around 64 and the block size, at several alignments;
-// every remainder of a 16-byte step comes at both. The random kinds are
+// every remainder of a 32-byte step comes at both. The random kinds are
 // checked to be judged random, so that they take the byte tables.
-void expectCountsOfThePlainLoop(count::PackOthers packOthers);
+void expectCountsOfThePlainLoop(const count::CountPath& path);
+
+// The byte-table loop counts as many whole steps of `step` bytes as there
+// are, and exactly those bytes, at every length up to 200 and at several
+// alignments.
+void expectCountsWholeSteps(count::CountBytes countBytes, std::size_t step);
+
+// A path of the plain loops with `packOthers` and `countBytes` instead.
+count::CountPath pathWith(count::PackOthers packOthers, count::CountBytes countBytes);
 
 }  // namespace count_kernel_checks

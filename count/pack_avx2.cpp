@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "count/kept_positions.h"
-#include "count/pack_paths.h"
+#include "count/paths.h"
 
 namespace count {
 namespace {

@@ -1,11 +1,9 @@
-// The plain tally loops, and the table of the paths this build has.
-#include "count/tally_paths.h"
+// The plain loops of the in-order tallies, which run anywhere and are
+// what the vector ones are checked against.
+#include <cstddef>
+#include <cstdint>
 
-#include <algorithm>
-
-#if TALLOX_COUNT_PATH_AVX2
-#include "count/cpu_x86.h"
-#endif
+#include "count/paths.h"
 
 namespace count {
 
@@ -25,21 +23,6 @@ std::int64_t monteCarloHitsScalar(const unsigned char* bytes, std::size_t groups
     hits += x * x + y * y <= kCircle ? 1 : 0;
   }
   return hits;
-}
-
-std::span<const TallyPath> tallyPaths() {
-  static const TallyPath paths[] = {
-#if TALLOX_COUNT_PATH_AVX2
-    {"avx2", neighbourProductsAvx2, monteCarloHitsAvx2, cpuHasAvx2()},
-#endif
-    {"scalar", neighbourProductsScalar, monteCarloHitsScalar, true},
-  };
-  return paths;
-}
-
-const TallyPath& chosenTallyPath() {
-  static const TallyPath& path = *std::ranges::find_if(tallyPaths(), [](const TallyPath& p) { return p.runsHere; });
-  return path;
 }
 
 }  // namespace count

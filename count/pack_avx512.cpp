@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "count/pack_paths.h"
+#include "count/paths.h"
 
 namespace count {
 

@@ -1,11 +1,11 @@
-// The AVX2 loops of the in-order tallies (count/tally_paths.h); this file
+// The AVX2 loops of the in-order tallies (count/paths.h); this file
 // alone of them is compiled for AVX2. It names intrinsics only, so that the
 // tests also build it on SIMDe's portable stand-ins.
 #ifndef SIMDE_ENABLE_NATIVE_ALIASES
 #include <immintrin.h>
 #endif
 
-#include "count/tally_paths.h"
+#include "count/paths.h"
 
 namespace count {
 
