@@ -15,6 +15,9 @@ build_needs=(
   "g++ g++"
   "cmake cmake"
   "ninja ninja-build"
+  "/usr/include/CLI/CLI.hpp libcli11-dev"
+  "/usr/include/nlohmann/json.hpp nlohmann-json3-dev"
+  "/usr/include/boost/math/special_functions/gamma.hpp libboost-math-dev"
 )
 package_needs=(
   "dpkg-shlibdeps dpkg-dev"
