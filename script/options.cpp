@@ -5,11 +5,6 @@
 #include <CLI/CLI.hpp>
 
 #include "count/kernel.h"
-#include "platform/dos_errors.h"
-#include "platform/host.h"
-#include "script/many_files.h"
-#include "script/messages.h"
-#include "script/outputs.h"
 
 namespace script {
 namespace {
@@ -148,16 +143,13 @@ struct Given {
 };
 
 // CLI11's words for a refusal, in ours where we have them.
-std::string problemOf(const CLI::ParseError& error, const std::vector<std::string>& arguments) {
+std::string problemOf(const CLI::ParseError& error, const std::vector<std::string>& arguments, CLI::App& app) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     for (const std::string& argument : arguments) {
       if (argument == "--") break;
       if (argument.size() > 1 && argument[0] == '-') {
         const std::string name = argument.substr(0, argument.find('='));
-        static const char* const known[] = {"--csv",      "--stats",     "--json", "--blocks", "--offset",
-                                            "--length",   "--fraction",  "--plot", "--help",   "--no-progress",
-                                            "--version",  "--total",     "--recursive", "-r"};
-        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
+        if (app.get_option_no_throw(name) == nullptr) return "unknown option " + name;
       }
     }
   }
@@ -204,7 +196,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
-    problem = problemOf(error, arguments);
+    problem = problemOf(error, arguments, app);
     return false;
   }
   given.plotGiven = plot->count() > 0;
@@ -245,9 +237,9 @@ CommandRequest judge(const Given& given) {
   if (output == nullptr && plot) output = "--plot";
   if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
-  const bool severalResults = given.files.size() > 1 || given.recursive || given.total;
-  if (blocks && severalResults) return refusal("--blocks takes one FILE");
-  if (plot && severalResults) return refusal("--plot takes one FILE");
+  const bool namedResults = given.files.size() > 1 || given.recursive || given.total;
+  if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
+  if (plot && namedResults) return refusal("--plot takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -265,7 +257,8 @@ CommandRequest judge(const Given& given) {
   request.files = given.files;
   request.recursive = given.recursive;
   request.total = given.total;
-  request.eachFile = given.csv || given.stats || given.json;  // --total alone: the sum only
+  request.namedResults = namedResults;
+  request.eachFile = !given.total || given.csv || given.stats || given.json;  // --total alone: the sum only
   request.fraction = given.fraction;
   request.plotFile = given.plot;
   request.progress = !given.noProgress;
@@ -281,28 +274,6 @@ CommandRequest judge(const Given& given) {
     request.action = CommandAction::writePicture;
   }
   return request;
-}
-
-bool write(std::string_view text) { return platform::host::writeStandardOutput(text); }
-
-// Whether the request gives a result per file, each named, rather than the
-// one result of one FILE: several FILEs, --recursive or --total.
-bool namesEachResult(const CommandRequest& request) {
-  return request.files.size() > 1 || request.recursive || request.total;
-}
-
-int carryOutCounting(const CommandRequest& request, const ProgramFacts& facts) {
-  if (namesEachResult(request)) {
-    return request.action == CommandAction::writeCsv ? writeCountsTablesOfEach(request, facts)
-                                                     : writeStatisticsOfEach(request);
-  }
-  switch (request.action) {
-    case CommandAction::writeCsv: return writeCountsTable(request, facts);
-    case CommandAction::writeStatistics: return writeStatistics(request);
-    case CommandAction::writeBlocks: return writeBlocks(request);
-    case CommandAction::writePicture: return writePicture(request);
-    default: return 1;
-  }
 }
 
 }  // namespace
@@ -350,20 +321,6 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request = read(arguments, given, problem) ? judge(given) : refusal(problem);
   }
   return request;
-}
-
-int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
-  switch (request.action) {
-    case CommandAction::showHelp: return write(helpText()) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::showVersion: return write(versionLine(facts)) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::writeCsv:
-    case CommandAction::writeStatistics:
-    case CommandAction::writeBlocks:
-    case CommandAction::writePicture: return carryOutCounting(request, facts);
-    case CommandAction::refuse: return refuseCommandLine(request.problem);
-    case CommandAction::runScreen: break;
-  }
-  return 1;
 }
 
 std::string helpText() { return std::string(kHelp); }
