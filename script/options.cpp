@@ -13,7 +13,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --csv [--fraction] [RANGE] FILE
        tallox --stats [--csv | --json] [RANGE] FILE
        tallox --json [RANGE] FILE
-       tallox --blocks[=SIZE] [--json] [RANGE] FILE
+       tallox --blocks[=SIZE] [--json] [-r] [RANGE] FILE...
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
@@ -66,18 +66,20 @@ is standard input:
                 ASCII and 128-255 in their own colours, and the entropy of
                 each block (as --blocks cuts them) along the file; alone,
                 or beside one of the outputs above from the same count;
-                OUT takes its name only once it is whole
+                OUT takes its name only once it is whole; of one FILE
+                only: with several, -r or --total it is refused
                   tallox --plot firmware.svg firmware.bin
                   tallox --stats --plot disk.svg --offset 1M disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
                 standard error when that is a terminal, erased at the end
                   tallox --no-progress --csv disk.img > counts.csv
-  FILE...       --csv, --stats, --json with several FILEs: a result per
-                file, in the order given, each named by its file: CSV
-                rows led by a "file" column, one --stats text or CSV row
-                per file, one JSON object a line; a file that cannot be
-                counted is one line on standard error, the others go on
+  FILE...       --csv, --stats, --json, --blocks with several FILEs: a
+                result per file, in the order given, each named by its
+                file: CSV rows led by a "file" column, one --stats text or
+                CSV row per file, one JSON object a line (of --blocks, one
+                a block, "file" first); a file that cannot be counted is
+                one line on standard error, the others go on
                   tallox --csv *.bin
   --recursive, -r
                 a FILE that is a directory stands for every regular file
@@ -85,8 +87,8 @@ is standard input:
                 FIFOs, sockets and devices inside it are passed over
                   tallox --stats --csv -r firmware/
   --total       one more result, the sum over all files (CSV rows with an
-                empty file field, JSON "file": null); alone, only that,
-                as --csv writes it
+                empty file field, JSON "file": null), not of --blocks;
+                alone, only that, as --csv writes it
                   tallox --total -r corpus/
   --help        write this text
   --version     write the product name, version and date
