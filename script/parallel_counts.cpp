@@ -3,14 +3,15 @@
 // pool of one thread per further processor takes the waiting slots a few
 // at a time, counts each through the source on that thread alone and
 // prepares its result there. While its head is not done this thread counts
-// waiting slots too, and sleeps only when none is left. An input alone in
-// its list is counted here on every thread, with no pool started. A tiny file takes
+// waiting slots too, and sleeps only when none is left. A tiny file takes
 // less time to count than a wake-up, so the pool is handed several slots
 // at once, the window is refilled several slots at a time, and a thread
 // tells the sleeping one of its head only once it has done its claim. A
 // file too large for one thread is left by whoever reaches it to this
 // thread, which first stops the pool (so the engine's threads never add to
 // a busy pool's) and then counts it through the source on every thread.
+// A list that holds one input at most needs no window and no pool: this
+// thread counts it on every thread.
 #include "script/parallel_counts.h"
 
 #include <algorithm>
@@ -55,7 +56,6 @@ struct Slot {
   ListedInput input;
   InputCounts result;
   bool large = false;  // done: left for a count on every thread
-  bool here = false;   // counted by this thread at its place: standard input, or the list's only input
   std::atomic<State> state{State::done};
 };
 
@@ -160,10 +160,6 @@ class OrderedCounting {
         }
         waiting += place(slotAt(listing++), std::move(*next)) == State::waiting;
       }
-      if (listEnded_ && listing == 1 && waiting == 1) {
-        keepHere(slotAt(0));
-        waiting = 0;
-      }
       publish(listing, waiting);
     }
     startPool();
@@ -177,7 +173,6 @@ class OrderedCounting {
     result.counted = false;
     result.prepared.clear();
     slot.large = false;
-    slot.here = false;
     State state = State::waiting;
     if (slot.input.kind == ListedInput::Kind::failure) {
       result.failure = {result.name, slot.input.reason, slot.input.exitCode};
@@ -185,17 +180,9 @@ class OrderedCounting {
       state = State::done;
     } else if (slot.input.kind == ListedInput::Kind::standardInput) {
       state = State::taken;  // read here, at its place
-      slot.here = true;
     }
     slot.state.store(state, std::memory_order_relaxed);  // seen under the mutex
     return state;
-  }
-
-  // The list's only input waits for no pool: this thread counts it at its
-  // place, on every thread, as it counts a large one.
-  void keepHere(Slot& slot) {
-    slot.state.store(State::taken, std::memory_order_relaxed);  // seen under the mutex
-    slot.here = true;
   }
 
   // Makes the slots up to `end` seen, and wakes a sleeping thread for them.
@@ -240,8 +227,8 @@ class OrderedCounting {
   // The head's result: counted here when it is standard input, else done
   // by whoever took it, this thread counting waiting slots meanwhile.
   void finish(Slot& head) {
-    if (head.here) {
-      counter_.count(head, 0, true);
+    if (head.input.kind == ListedInput::Kind::standardInput) {
+      counter_.count(head, 1, true);
     } else {
       while (head.state.load(std::memory_order_acquire) != State::done) {
         if (!countOneHere()) sleepUntilDone(head);
@@ -365,9 +352,27 @@ class OrderedCounting {
   std::vector<std::thread> pool_;
 };
 
+// The one input of a list, counted here on every thread.
+bool countAlone(FileList& list, const SourceRequest& asked, const CountsSink& sink, const InputHearing& hearing) {
+  std::optional<ListedInput> input = list.next();
+  if (!input) return true;
+  Slot slot;
+  slot.input = std::move(*input);
+  InputCounts& result = slot.result;
+  result.name = slot.input.name;
+  if (slot.input.kind == ListedInput::Kind::failure) {
+    result.failure = {result.name, slot.input.reason, slot.input.exitCode};
+    if (hearing.prepare) hearing.prepare(result);
+  } else {
+    Counter(asked, hearing).count(slot, 0, true);
+  }
+  return sink(result);
+}
+
 }  // namespace
 
 bool countEachInOrder(FileList& list, const SourceRequest& asked, const CountsSink& sink, const InputHearing& hearing) {
+  if (list.holdsAtMostOne()) return countAlone(list, asked, sink, hearing);
   return OrderedCounting(list, asked, sink, hearing).run();
 }
 

@@ -49,9 +49,9 @@ struct InputHearing {
 // its name is each input's): never more threads at a time than usable
 // processors, never more than a few results per processor held back.
 // Small files are counted one to a thread, a larger one on all of them,
-// standard input, and an input alone in its list, on this thread at its
-// place; a file found in a tree is opened only while it is still a
-// regular file. Each input that was listed is prepared (when `hearing`
+// standard input on this thread at its place, and the input of a list
+// that holds one at most on every thread; a file found in a tree is
+// opened only while it is still a regular file. Each input that was listed is prepared (when `hearing`
 // says how) before the sink hears of it. Returns false when the sink
 // stopped it.
 bool countEachInOrder(FileList& list, const SourceRequest& asked, const CountsSink& sink,
