@@ -127,8 +127,8 @@ class Run {
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
     FileList list(request_.files, request_.recursive);
-    countEachInOrder(
-        list, asked, [this](const InputCounts& input) { return heard(input); }, hearing());
+    const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
+    countEachInOrder(list, asked, sink, hearing());
     if (alone_ && firstFailure_ != 0) return firstFailure_;
     if (output_.written()) {
       if (request_.total) {
@@ -145,12 +145,14 @@ class Run {
 
  private:
   // On the counting threads: an input counted at its place has its blocks
-  // written as they come, the others' wait in their text.
+  // written as they come, the others' wait in their text; the one result
+  // of a request has its extras.
   InputHearing hearing() {
     InputHearing hearing;
-    hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t) {
-      if (alone_) extras_.started(range);
-    };
+    if (alone_) {
+      hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t) { extras_.started(range); };
+      hearing.progress = [this](InputCounts&, std::int64_t done) { extras_.progress(done); };
+    }
     hearing.block = [this](InputCounts& input, const BlockRecord& block) {
       if (!input.atItsPlace) {
         printer_.block(input.name, block, input.prepared);
@@ -159,9 +161,6 @@ class Run {
       if (alone_) extras_.addBlock(block);
       printer_.block(input.name, block, output_.pending());
       output_.letOutIfFull();
-    };
-    hearing.progress = [this](InputCounts&, std::int64_t done) {
-      if (alone_) extras_.progress(done);
     };
     hearing.prepare = [this](InputCounts& input) {
       if (input.counted && request_.eachFile) printer_.result(input.result, input.prepared);
