@@ -3,6 +3,7 @@
 #include "script/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "count/kernel.h"
 
