@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "script/file_list.h"
 #include "script/messages.h"
 #include "script/parallel_counts.h"

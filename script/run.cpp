@@ -2,8 +2,8 @@
 // pipeline with the output's printer.
 #include "script/run.h"
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "script/messages.h"
 #include "script/options.h"
 #include "script/pipeline.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "count/figures.h"
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 #include "script/messages.h"
 #include "script/units.h"
 

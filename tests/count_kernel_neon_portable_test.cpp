@@ -8,7 +8,7 @@
 #define packOthersNeon portableNeon
 #include "count/kernel_neon.cpp"
 #undef packOthersNeon
-#include "tests/count_kernel_checks.h"
+#include "tests/support/count_kernel_checks.h"
 
 namespace {
 

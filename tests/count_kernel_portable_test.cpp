@@ -3,12 +3,12 @@
 // path's own file, compiled here on the stand-ins under a name of its own.
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <gtest/gtest.h>
-
-#include <vector>
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512.h>
 
-#include "tests/simde_reference.h"
+#include <vector>
+
+#include "tests/support/simde_reference.h"
 #define packOthersAvx2 portableAvx2
 #define packOthersAvx512 portableAvx512
 #define neighbourProductsAvx2 portableNeighbourProductsAvx2
@@ -21,7 +21,7 @@
 #undef neighbourProductsAvx2
 #undef monteCarloHitsAvx2
 #include "count/tally_paths.h"
-#include "tests/count_kernel_checks.h"
+#include "tests/support/count_kernel_checks.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "count/kernel.h"
 #include "count/pack_paths.h"
-#include "tests/count_kernel_checks.h"
+#include "tests/support/count_kernel_checks.h"
 
 using namespace count;
 using count_kernel_checks::bytesOf;

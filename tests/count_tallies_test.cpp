@@ -13,6 +13,7 @@
 #include "count/figures.h"
 #include "count/run_tallies.h"
 #include "count/tally_paths.h"
+#include "tests/support/memory_reader.h"
 
 namespace {
 
@@ -156,12 +157,7 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
     const std::vector<unsigned char> bytes =
         text ? textLike(9 * count::kRunBytes + 12345, 3) : fixture(9 * count::kRunBytes + 12345, 3);
     const auto size = static_cast<std::int64_t>(bytes.size());
-    const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                             std::size_t& got) {
-      std::memcpy(buffer, bytes.data() + offset, length);
-      got = length;
-      return std::uint16_t{0};
-    };
+    const count::PositionalReader read = testing_support::memoryReader(bytes);
     for (const std::int64_t blockBytes :
          {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 18, std::int64_t{1} << 20}) {
       const Direct d = directly(bytes, blockBytes);
@@ -196,12 +192,7 @@ TEST(RunTallies, EqualTheDirectSumsWhenTheSlotsWrap) {
   const std::vector<unsigned char> bytes =
       fixture(static_cast<std::size_t>(sizing.slots() + 3) * count::kRunBytes + 77, 13);
   const auto size = static_cast<std::int64_t>(bytes.size());
-  const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                           std::size_t& got) {
-    std::memcpy(buffer, bytes.data() + offset, length);
-    got = length;
-    return std::uint16_t{0};
-  };
+  const count::PositionalReader read = testing_support::memoryReader(bytes);
   const Direct d = directly(bytes, kBlockBytes);
   std::vector<BlockFigures> blocks;
   RunTallies tallies({true, true, kBlockBytes}, 8, [&](const BlockFigures& b) { blocks.push_back(b); });

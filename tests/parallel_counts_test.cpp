@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pc_console.h"
-#include "tests/console_plumbing.h"
+#include "tests/support/console_plumbing.h"
 
 class ConsoleTest : public ::testing::Test {
  protected:

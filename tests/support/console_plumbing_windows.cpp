@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/windows/redirection.h"
-#include "tests/console_plumbing.h"
+#include "tests/support/console_plumbing.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 // The case rule of host names: the exact spelling, else the one path
 // equal ignoring the case of a-z, else nothing.
-#include "platform/name_search.h"
+#include "platform/rules/name_search.h"
 
 #include <algorithm>
 

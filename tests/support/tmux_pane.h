@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace testing_support {
 

@@ -1,15 +1,19 @@
-// The script front: the options read before the DOS run, and the CSV
-// table's pieces.
+// The options read before the DOS run: which action, which outputs and
+// formats, byte counts, and the version and help texts.
+#include "script/options.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "count/kernel.h"
-#include "script/csv.h"
-#include "script/messages.h"
-#include "script/name_forms.h"
-#include "script/options.h"
 
 using script::CommandAction;
 using script::CommandRequest;
+using script::Format;
 using script::readCommandOptions;
 
 namespace {
@@ -25,7 +29,7 @@ script::ProgramFacts factsForTest() {
 
 }  // namespace
 
-TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
+TEST(Options, AreReadOnlyAsTheFirstArgument) {
   struct Case {
     std::vector<std::string> arguments;
     CommandAction action;
@@ -68,7 +72,7 @@ TEST(CommandOptions, AreReadOnlyAsTheFirstArgument) {
   }
 }
 
-TEST(CommandOptions, CountingOptionsFollowInAnyOrderAmongTheFiles) {
+TEST(Options, CountingOptionsFollowInAnyOrderAmongTheFiles) {
   struct Case {
     std::vector<std::string> arguments;
     bool recursive;
@@ -102,12 +106,12 @@ TEST(CommandOptions, CountingOptionsFollowInAnyOrderAmongTheFiles) {
   }
 }
 
-TEST(CommandOptions, TheVersionLineIsTheProductLineAndTheCountKernel) {
+TEST(Options, TheVersionLineIsTheProductLineAndTheCountKernel) {
   EXPECT_EQ(script::versionLine(factsForTest()),
             "TALLOX 9.9 (01.02.03), count kernel: " + std::string(count::countKernelName()) + "\n");
 }
 
-TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
+TEST(Options, TheHelpNamesEveryOptionAndExitCode) {
   const std::string help = script::helpText();
   EXPECT_TRUE(help.starts_with("Usage: tallox FILE\n"));
   for (const char* piece : {"--csv FILE", "--help", "--version", "  --  ", "Escape", "Ctrl-C", "255 down", "\n  0 ",
@@ -117,76 +121,73 @@ TEST(CommandOptions, TheHelpNamesEveryOptionAndExitCode) {
   EXPECT_TRUE(help.ends_with("\n"));
 }
 
-TEST(CsvExport, FieldsAreQuotedOnlyWhereNeeded) {
-  struct Case {
-    std::string text, field;
+TEST(Options, ByteCountsTakeBinarySuffixesAndNothingElse) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"0", 0},
+      {"4096", 4096},
+      {"4K", 4096},
+      {"3M", 3 << 20},
+      {"2G", std::int64_t{2} << 30},
+      {"8589934591G", std::int64_t{8589934591} << 30},
+      {"8589934592G", std::nullopt},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"+1", std::nullopt},
+      {"1.5K", std::nullopt},
+      {"4k", std::nullopt},
+      {"4KB", std::nullopt},
+      {"K", std::nullopt},
+      {" 4", std::nullopt},
   };
-  const Case cases[] = {
-      {"a", "a"},           {"LineFd", "LineFd"}, {"", ""},
-      {"\"", "\"\"\"\""},   {",", "\",\""},       {"a\"b", "\"a\"\"b\""},
-      {"x\ny", "\"x\ny\""}, {"\r", "\"\r\""},     {"é", "é"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(script::csvField(c.text), c.field) << c.text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(script::byteCountOf(text), value) << text;
 }
 
-TEST(CsvExport, TheTableHasAHeaderAnd256RowsInCodeOrderWithExactCounts) {
-  std::int64_t counts[256] = {};
-  counts[0] = 123'456'789'012;
-  counts[34] = 7;
-  counts[255] = 99'999'999'999'999;
-  const std::string table = script::csvTable(counts, factsForTest());
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(table.substr(start, end - start));
-  }
-  ASSERT_EQ(lines.size(), 257u);
-  EXPECT_TRUE(table.ends_with("\n"));
-  EXPECT_EQ(lines[0], "code,name,count");
-  EXPECT_EQ(lines[1], "0,n0,123456789012");
-  EXPECT_EQ(lines[2], "1,n1,0");
-  EXPECT_EQ(lines[35], "34,\"\"\"\",7");
-  EXPECT_EQ(lines[45], "44,n44,0");
-  EXPECT_EQ(lines[256], "255,n255,99999999999999");
-  for (int code = 0; code < 256; ++code) {
-    EXPECT_TRUE(lines[static_cast<std::size_t>(code) + 1].starts_with(std::to_string(code) + ",")) << code;
-  }
-}
-
-TEST(Messages, TypedTextReachesATerminalWithItsControlCharactersEscaped) {
+TEST(Options, EachOutputAndItsFormat) {
   struct Case {
-    std::string typed, shown;
+    std::vector<std::string> arguments;
+    CommandAction action;
+    Format format;
+    std::int64_t offset;
+    std::optional<std::int64_t> length, blockBytes;
+    bool fraction;
   };
   const Case cases[] = {
-      {"plain name.txt", "plain name.txt"},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // UTF-8 as typed
-      {"back\\slash", "back\\slash"},
-      {"\x1b[2J\x1b]2;pwned\x07", "\\033[2J\\033]2;pwned\\007"},
-      {std::string("a\0b\tc\nd\x7f", 8), "a\\000b\\011c\\012d\\177"},
-      {"\xC2\x9B[31m \xC2\x85", "\\x9b[31m \\x85"},             // C1 controls
-      {"\x9b[31m \xFF \xC3", "\\x9b[31m \\xff \\xc3"},          // no UTF-8 at all, or cut short
-      {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
-  };
-  for (const Case& c : cases) EXPECT_EQ(script::shownAsTyped(c.typed), c.shown) << c.shown;
-}
-
-TEST(NameForms, ANameThatIsNoUtf8IsReadableAndRecoverable) {
-  struct Case {
-    std::string name;
-    std::string readable;
-    std::optional<std::string> base64;
-  };
-  const Case cases[] = {
-      {"notes.txt", "notes.txt", std::nullopt},
-      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", std::nullopt},
-      {"new\nline\x1b", "new\nline\x1b", std::nullopt},  // control codes are UTF-8; JSON escapes them
-      {"\xff", "\xef\xbf\xbd", "/w=="},
-      {"a\xfe\xff", "a\xef\xbf\xbd\xef\xbf\xbd", "Yf7/"},
-      {"\xc3", "\xef\xbf\xbd", "ww=="},                                  // a cut sequence
-      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", "7aCA"},  // a surrogate
-      {"ab\xc0\xaf", "ab\xef\xbf\xbd\xef\xbf\xbd", "YWLArw=="},          // an overlong "/"
+      {{"--csv", "f"}, CommandAction::writeCsv, Format::csv, 0, {}, {}, false},
+      {{"--csv", "--fraction", "f"}, CommandAction::writeCsv, Format::csv, 0, {}, {}, true},
+      {{"--stats", "f"}, CommandAction::writeStatistics, Format::text, 0, {}, {}, false},
+      {{"--stats", "f", "--csv"}, CommandAction::writeStatistics, Format::csv, 0, {}, {}, false},
+      {{"--json", "f"}, CommandAction::writeStatistics, Format::json, 0, {}, {}, false},
+      {{"--stats", "--json", "f"}, CommandAction::writeStatistics, Format::json, 0, {}, {}, false},
+      {{"--blocks", "f"}, CommandAction::writeBlocks, Format::csv, 0, {}, {}, false},
+      {{"--blocks=1K", "--json", "f"}, CommandAction::writeBlocks, Format::json, 0, {}, 1024, false},
+      {{"--blocks", "--csv", "f", "--offset=1M", "--length", "7"},
+       CommandAction::writeBlocks,
+       Format::csv,
+       1 << 20,
+       7,
+       {},
+       false},
+      {{"--stats", "--offset", "1", "--offset", "2", "f"},
+       CommandAction::writeStatistics,
+       Format::text,
+       2,
+       {},
+       {},
+       false},
+      {{"--csv", "f", "--help"}, CommandAction::showHelp, Format::csv, 0, {}, {}, false},
+      {{"--stats", "--version"}, CommandAction::showVersion, Format::csv, 0, {}, {}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(script::readableName(c.name), c.readable) << script::shownAsTyped(c.name);
-    EXPECT_EQ(script::nameBytesInBase64(c.name), c.base64) << script::shownAsTyped(c.name);
+    const script::CommandRequest request = script::readCommandOptions(c.arguments);
+    EXPECT_EQ(request.action, c.action) << c.arguments[0] << " " << c.arguments[1] << " " << request.problem;
+    if (request.action == CommandAction::showHelp || request.action == CommandAction::showVersion) continue;
+    EXPECT_EQ(request.files, std::vector<std::string>{"f"});
+    EXPECT_EQ(request.format, c.format) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_EQ(request.offset, c.offset);
+    EXPECT_EQ(request.length, c.length);
+    EXPECT_EQ(request.blockBytes, c.blockBytes);
+    EXPECT_EQ(request.fraction, c.fraction);
   }
 }

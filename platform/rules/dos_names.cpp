@@ -1,5 +1,5 @@
 // The 8.3 rule of DOS file names.
-#include "platform/dos_names.h"
+#include "platform/rules/dos_names.h"
 
 #include <algorithm>
 

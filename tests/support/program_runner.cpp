@@ -1,5 +1,5 @@
 // Child-process plumbing for the whole-program tests.
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/read_hold.h"
+#include "tests/support/read_hold.h"
 
 namespace testing_support {
 

@@ -1,5 +1,5 @@
 // tmux panes for the terminal tests.
-#include "tests/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 #include <cstdio>
 #include <cstdlib>

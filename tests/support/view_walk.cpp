@@ -1,9 +1,21 @@
 // The views of "hello world", key by key, in a tmux pane.
-#include "tests/view_walk.h"
+#include "tests/support/view_walk.h"
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
+
+void expectTheFirstScreenOfHelloWorld(TmuxPane& pane) {
+  const auto rows = pane.lines();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with(" ═╗")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("║  V1.0")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("╚═ ")) << rows[2];
+  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
+  EXPECT_EQ(rows[6], "       3        l        108");
+  EXPECT_EQ(rows[24], " ESC-exit  or  display by  Frequency  AsciiCode  Both");
+}
 
 void expectTheViewsOfHelloWorld(TmuxPane& pane) {
   pane.keys("F8");  // the combined view, first page

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/posix/descriptors.h"
-#include "tests/console_plumbing.h"
+#include "tests/support/console_plumbing.h"
 
 namespace testing_support {
 namespace {

@@ -1,5 +1,5 @@
 // Two FIFOs in a scratch directory between the test and the shim.
-#include "tests/read_hold.h"
+#include "tests/support/read_hold.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 namespace testing_support {
 

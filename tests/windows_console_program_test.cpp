@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "tests/program_runner.h"
-#include "tests/tmux_pane.h"
-#include "tests/view_walk.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/tmux_pane.h"
+#include "tests/support/view_walk.h"
 
 using testing_support::quoted;
 using testing_support::TemporaryDirectory;
@@ -34,15 +34,7 @@ class WindowsConsoleTest : public ::testing::Test {
 TEST_F(WindowsConsoleTest, DrawsTheBannerBarsAndViewsWithTheirGlyphsAndAttributes) {
   TmuxPane pane(80, 25, run("hello.txt"));
   ASSERT_TRUE(pane.waitFor("display by"));
-  const auto rows = pane.lines();
-  ASSERT_GE(rows.size(), 25u);
-  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
-  EXPECT_TRUE(rows[0].ends_with(" ═╗")) << rows[0];
-  EXPECT_TRUE(rows[1].starts_with("║  V1.0")) << rows[1];
-  EXPECT_TRUE(rows[2].starts_with("╚═ ")) << rows[2];
-  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-  EXPECT_EQ(rows[6], "       3        l        108");
-  EXPECT_EQ(rows[24], kMenuBar);
+  testing_support::expectTheFirstScreenOfHelloWorld(pane);
   const std::string attributes = pane.capture(true);
   EXPECT_NE(attributes.find(kReverse + " ESC"), std::string::npos) << attributes;
   EXPECT_NE(attributes.find(kReverse + " F"), std::string::npos) << attributes;

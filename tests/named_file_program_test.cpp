@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/dos_names.h"
-#include "tests/program_runner.h"
+#include "platform/rules/dos_names.h"
+#include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;

@@ -1,5 +1,5 @@
 // Scratch directories under /tmp.
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 #include <stdlib.h>
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/temporary_directory.h"
-#include "tests/tmux_pane.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/tmux_pane.h"
 
 using testing_support::quoted;
 using testing_support::TemporaryDirectory;

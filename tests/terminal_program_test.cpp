@@ -1,6 +1,4 @@
 // The real binary in a tmux pane: glyphs, attributes, keys, restoring.
-#include "platform/posix/terminal.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,10 +7,11 @@
 #include <fstream>
 #include <map>
 
-#include "tests/program_runner.h"
-#include "tests/read_hold.h"
-#include "tests/tmux_pane.h"
-#include "tests/view_walk.h"
+#include "platform/posix/terminal.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/read_hold.h"
+#include "tests/support/tmux_pane.h"
+#include "tests/support/view_walk.h"
 
 using testing_support::kTerminalModes;
 using testing_support::quoted;
@@ -108,13 +107,7 @@ const std::string kMenuBar = " ESC-exit  or  display by  Frequency  AsciiCode  B
 TEST_F(TerminalTest, DrawsTheBannerBarAndViewsWithTheirGlyphsAndAttributes) {
   TmuxPane pane(80, 25, run("hello.txt"));
   ASSERT_TRUE(pane.waitFor("display by"));
-  const auto rows = pane.lines();
-  ASSERT_GE(rows.size(), 25u);
-  EXPECT_TRUE(rows[0].starts_with("╔═ TALLOX ═")) << rows[0];
-  EXPECT_TRUE(rows[0].ends_with(" ═╗")) << rows[0];
-  EXPECT_TRUE(rows[2].starts_with("╚═ ")) << rows[2];
-  EXPECT_EQ(rows[3], "HELLO.TXT   11 bytes");
-  EXPECT_EQ(rows[6], "       3        l        108");
+  testing_support::expectTheFirstScreenOfHelloWorld(pane);
   EXPECT_EQ(pane.format("#{wrap_flag}"), "0");  // nothing the program draws can wrap
   const std::string attributes = pane.capture(true);
   EXPECT_NE(attributes.find("\x1b[7m ESC\x1b[0m"), std::string::npos) << attributes;

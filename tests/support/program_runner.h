@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace testing_support {
 
@@ -127,6 +127,5 @@ class ScratchDirectoryTest : public ::testing::Test {
   }
   TemporaryDirectory dir;
 };
-
 
 }  // namespace testing_support

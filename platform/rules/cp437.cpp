@@ -1,5 +1,5 @@
 // Code page 437 glyph table and the conversions built on it.
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Checks that every packing path of the count kernel must pass.
-#include "tests/count_kernel_checks.h"
+#include "tests/support/count_kernel_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,16 @@
 // Walks through the views that the terminal and the console suites take
-// alike: from the menu bar of "hello world" to the combined view's first
-// page, back, and on to the code view; and out again with Escape.
+// alike: the first screen of "hello world", from its menu bar to the
+// combined view's first page, back, and on to the code view; and out
+// again with Escape.
 #pragma once
 
-#include "tests/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 namespace testing_support {
+
+// At the menu bar: the banner, row 4, the frequency view's first line and
+// the menu bar, as the pane shows them.
+void expectTheFirstScreenOfHelloWorld(TmuxPane& pane);
 
 // Starts at the menu bar and ends in the code view.
 void expectTheViewsOfHelloWorld(TmuxPane& pane);

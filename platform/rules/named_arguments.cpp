@@ -1,10 +1,10 @@
 // The command tail from the host's arguments and the names they give.
-#include "platform/named_arguments.h"
+#include "platform/rules/named_arguments.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-#include "platform/dos_names.h"
+#include "platform/rules/cp437.h"
+#include "platform/rules/dos_names.h"
 
 namespace platform {
 namespace {
