@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "script/messages.h"
 #include "script/options.h"
+#include "script/run.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;

@@ -78,17 +78,23 @@ TEST(Options, CountingOptionsFollowInAnyOrderAmongTheFiles) {
     bool recursive;
     bool eachFile;
     bool total;
+    bool named;  // each result named by its file
   };
   const Case cases[] = {
-      {{"--csv", "a"}, false, true, false},
-      {{"--csv", "-r", "a"}, true, true, false},
-      {{"--csv", "a", "--recursive"}, true, true, false},
-      {{"--stats", "--recursive", "a"}, true, true, false},
-      {{"--json", "a", "-r", "--total"}, true, true, true},
-      {{"--total", "a", "b"}, false, false, true},
-      {{"--total", "-r", "a"}, true, false, true},
-      {{"--csv", "a", "--total"}, false, true, true},
-      {{"--total", "--csv", "a"}, false, true, true},
+      {{"--csv", "a"}, false, true, false, false},
+      {{"--csv", "-r", "a"}, true, true, false, true},
+      {{"--csv", "a", "--recursive"}, true, true, false, true},
+      {{"--stats", "--recursive", "a"}, true, true, false, true},
+      {{"--json", "a", "-r", "--total"}, true, true, true, true},
+      {{"--total", "a", "b"}, false, false, true, true},
+      {{"--total", "-r", "a"}, true, false, true, true},
+      {{"--csv", "a", "--total"}, false, true, true, true},
+      {{"--total", "--csv", "a"}, false, true, true, true},
+      {{"--stats", "a", "b"}, false, true, false, true},
+      {{"--blocks", "a", "b"}, false, true, false, true},
+      {{"--blocks", "-r", "a"}, true, true, false, true},
+      {{"--blocks", "--json", "a"}, false, true, false, false},
+      {{"--plot", "p.svg", "a"}, false, true, false, false},
   };
   for (const Case& c : cases) {
     const CommandRequest request = readCommandOptions(c.arguments);
@@ -96,6 +102,7 @@ TEST(Options, CountingOptionsFollowInAnyOrderAmongTheFiles) {
     EXPECT_EQ(request.recursive, c.recursive) << c.arguments[1];
     EXPECT_EQ(request.eachFile, c.eachFile) << c.arguments[1];
     EXPECT_EQ(request.total, c.total) << c.arguments[1];
+    EXPECT_EQ(request.namedResults, c.named) << c.arguments[1];
   }
 }
 
