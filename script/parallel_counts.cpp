@@ -18,6 +18,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -248,7 +251,13 @@ class OrderedCounting {
   // pool stops, and what it leaves waits for others; the next claim is
   // sized by the files of this one.
   void work() {
-    Counter counter(asked_, prepare_);
+    std::optional<Counter> made;
+    try {
+      made.emplace(asked_, prepare_);
+    } catch (const std::bad_alloc&) {
+      return;  // no space for it: one thread fewer, and nothing claimed
+    }
+    Counter& counter = *made;
     Claim claim{};
     std::size_t most = 1;
     for (std::size_t claimed = awaitClaim(claim, most); claimed > 0; claimed = awaitClaim(claim, most)) {
@@ -294,7 +303,17 @@ class OrderedCounting {
       const std::lock_guard lock(mutex_);
       if (waiting_ == 0) return;
     }
-    for (int i = 0; i < poolSize_; ++i) pool_.emplace_back([this] { work(); });
+    // A thread the host will not make means fewer of them: this one counts
+    // whatever the pool leaves.
+    for (int i = 0; i < poolSize_; ++i) {
+      try {
+        pool_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        return;
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
   }
 
   // Each thread ends the file it counts and leaves; the rest of its claim
