@@ -14,6 +14,7 @@
 #include "script/options.h"
 
 int main(int argc, char** argv) {
+  platform::host::holdStandardStreams();
   std::vector<std::string> arguments;
   script::CommandRequest request;
   try {
