@@ -14,11 +14,11 @@
 
 namespace platform::host {
 
-// First of all, before any file is made: standard input, output and error
-// that are not open are taken by the null device, opened the other way
-// round, so that no file the program makes gets their numbers while a
-// read of standard input or a write of the others still fails as on a
-// stream that is not open.
+// First of all, before any file is made: a standard input, output or
+// error that is not open is held, so that no file the program makes takes
+// its place (POSIX: its number; Windows: its handle's value), while a read
+// of standard input or a write of the others still fails as on a stream
+// that is not open.
 void holdStandardStreams();
 
 // Start-up, before anything else: Ctrl-C (and Ctrl-Break) is only noted

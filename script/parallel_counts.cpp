@@ -1,8 +1,8 @@
 // Many inputs counted at once. This thread walks the list into a window of
 // slots kept in list order and hands each finished head to the sink; a
-// pool of one thread per further processor takes the waiting slots a few
-// at a time, counts each through the source on that thread alone and
-// prepares its result there. While its head is not done this thread counts
+// pool of one thread per further processor (as many as the host makes)
+// takes the waiting slots a few at a time, counts each through the source
+// on that thread alone and prepares its result there. While its head is not done this thread counts
 // waiting slots too, and sleeps only when none is left. A tiny file takes
 // less time to count than a wake-up, so the pool is handed several slots
 // at once, the window is refilled several slots at a time, and a thread

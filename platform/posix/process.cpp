@@ -103,7 +103,7 @@ bool take(volatile sig_atomic_t& noted) {
 void host::holdStandardStreams() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // It takes the lowest free number, fd, as every one below is open by now.
+    // The null device the other way round takes fd, the lowest free number.
     open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
   }
 }
