@@ -211,8 +211,7 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   const bool repeatable = !options.whileRunning || options.callRepeatable;
   const bool notStarted = run.exitCode > 0 && run.output.empty() && run.errors.empty();
   if (launched && (run.endSignal != 0 || notStarted) && !run.timedOut && repeatable) {
-    std::fprintf(stderr, "[the launcher ended (exit %d, signal %d) before the program said a word: run again]\n",
-                 run.exitCode, run.endSignal);
+    std::fprintf(stderr, "[the launcher ended (exit %d, signal %d): run again]\n", run.exitCode, run.endSignal);
     run = runOnce(arguments, keys, options);
   }
   return run;
