@@ -205,8 +205,9 @@ ProgramRun runTallox(const std::vector<std::string>& arguments, const std::strin
   // an exit code with nothing written, the reason only in wine's own
   // lines. A run that can be repeated, with no call in the middle or one
   // that changes nothing, is run once more. The program itself never ends
-  // on a signal there (a crash of tallox.exe is an exit code), and never
-  // fails without a word.
+  // on a signal there (a crash of tallox.exe is an exit code), and fails
+  // without a word only where its streams are closed, which a second run
+  // finds alike.
   const bool launched = programCommand().size() > 1;
   const bool repeatable = !options.whileRunning || options.callRepeatable;
   const bool notStarted = run.exitCode > 0 && run.output.empty() && run.errors.empty();
