@@ -1,7 +1,7 @@
 // What the figures that need the bytes in order keep of each run, and how
 // the runs are put together in order: the pairs of neighbouring bytes for
-// the serial correlation, the 6-byte groups of the Monte Carlo estimate
-// and the blocks of a fixed size. Each run keeps only its edges (its first
+// the serial correlation and the pair table, the 6-byte groups of the
+// Monte Carlo estimate and the blocks of a fixed size. Each run keeps only its edges (its first
 // and last byte, the bytes of a group or block it shares with the runs
 // beside it), so the sums are exact and the same however the input was
 // cut into runs and on how many threads they were read.
@@ -16,6 +16,7 @@
 #include "count/block_counts.h"
 #include "count/engine.h"
 #include "count/ordered_tallies.h"
+#include "count/pair_tally.h"
 
 namespace count {
 
@@ -25,6 +26,7 @@ struct TallyRequest {
   bool serial = false;
   bool monteCarlo = false;
   std::int64_t blockBytes = 0;  // 0: no blocks
+  bool pairs = false;           // the count of each pair of neighbouring bytes
 };
 
 // One block, its figures from its counts (count/figures.h).
@@ -75,6 +77,9 @@ class RunTallies : public RunWork {
   const MonteCarloSums& monteCarlo() const { return monteCarlo_; }
   // With blocks, after finish: adds every byte of the input to counts[value].
   void addBlockCounts(std::int64_t counts[256]) const;
+  // With pairs, after finish: adds each pair of neighbours in the input
+  // (not the last byte with the first) to pairs[first * 256 + second].
+  void addPairCounts(PairTable& pairs) const;
 
  private:
   struct OpenGroup {
@@ -91,7 +96,9 @@ class RunTallies : public RunWork {
     BlockCountSpace space;
   };
 
-  void takeSerial(const StretchTally& s);
+  // The first and last bytes: the serial products and the pairs where
+  // two stretches meet.
+  void takeEdges(const StretchTally& s);
   void takeGroups(const StretchTally& s);
   void takeBlocks(const StretchTally& s);
   // The block the input so far ends in, told as one.
@@ -110,6 +117,8 @@ class RunTallies : public RunWork {
   OpenBlock openBlock_;  // and the block
   SerialSums serial_;
   MonteCarloSums monteCarlo_;
+  std::unique_ptr<PairTallies> pairs_;  // only when pairs are asked for
+  std::int64_t takenBytes_ = 0;
   std::int64_t toldCounts_[256] = {};  // of the blocks told from openBlock_
   unsigned char first_ = 0;
   unsigned char last_ = 0;

@@ -15,6 +15,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --stats [--csv | --json] [RANGE] FILE
        tallox --json [RANGE] FILE
        tallox --blocks[=SIZE] [--json] [-r] [RANGE] FILE...
+       tallox --pairs [--csv | --json] [--total] [-r] [RANGE] FILE...
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
@@ -57,6 +58,15 @@ is standard input:
                 at least 1K, and 64K on a stream
                   tallox --blocks firmware.bin
                   tallox --blocks=4K --json firmware.bin
+  --pairs FILE  the pairs of neighbouring bytes: how many, the conditional
+                entropy H(next | current) = H(pairs) - H(first bytes) in
+                bits, and the overlapping serial test (the pairs' psi-square
+                less the first bytes', 65280 degrees of freedom) with how
+                often random bytes exceed it; with --csv
+                "first,second,count" for each pair that occurs, in code
+                order; with --json the figures and the counts as an object
+                  tallox --pairs firmware.bin
+                  tallox --pairs --csv firmware.bin
   --offset N    count from byte N on (a stream skips N bytes); at or past
                 the end the range is empty and the output says so
                   tallox --stats --offset 1M disk.img
@@ -128,6 +138,7 @@ struct Given {
   bool csv = false;
   bool stats = false;
   bool json = false;
+  bool pairs = false;
   bool fraction = false;
   bool help = false;
   bool version = false;
@@ -172,6 +183,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--csv", given.csv)->disable_flag_override();
   app.add_flag("--stats", given.stats)->disable_flag_override();
   app.add_flag("--json", given.json)->disable_flag_override();
+  app.add_flag("--pairs", given.pairs)->disable_flag_override();
   app.add_flag("--fraction", given.fraction)->disable_flag_override();
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
@@ -226,10 +238,14 @@ CommandRequest judge(const Given& given) {
   }
   if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
   if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
-  if (given.fraction && (!given.csv || given.stats || blocks)) {
+  if (given.pairs && (blocks || given.stats)) {
+    return refusal(std::string("--pairs and ") + (blocks ? "--blocks" : "--stats") + " are two outputs: choose one");
+  }
+  if (given.fraction && (!given.csv || given.stats || blocks || given.pairs)) {
     return refusal("--fraction is a column of the --csv counts table");
   }
-  const char* output = blocks        ? "--blocks"
+  const char* output = given.pairs   ? "--pairs"
+                       : blocks      ? "--blocks"
                        : given.stats ? "--stats"
                        : given.json  ? "--json"
                        : given.csv   ? "--csv"
@@ -238,7 +254,7 @@ CommandRequest judge(const Given& given) {
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
   if (output == nullptr && plot) output = "--plot";
-  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
+  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs or --plot");
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
   const bool namedResults = given.files.size() > 1 || given.recursive || given.total;
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
@@ -261,12 +277,15 @@ CommandRequest judge(const Given& given) {
   request.recursive = given.recursive;
   request.total = given.total;
   request.namedResults = namedResults;
-  request.eachFile = !given.total || given.csv || given.stats || given.json;  // --total alone: the sum only
+  request.eachFile =
+      !given.total || given.csv || given.stats || given.json || given.pairs;  // --total alone: the sum only
   request.fraction = given.fraction;
   request.plotFile = given.plot;
   request.progress = !given.noProgress;
   request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
-  if (blocks) {
+  if (given.pairs) {
+    request.action = CommandAction::writePairs;
+  } else if (blocks) {
     request.action = CommandAction::writeBlocks;
     if (request.format == Format::text) request.format = Format::csv;
   } else if (given.stats || given.json) {

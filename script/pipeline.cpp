@@ -3,6 +3,7 @@
 // written here in order; the sum kept for the total.
 #include "script/pipeline.h"
 
+#include <memory>
 #include <optional>
 
 #include "platform/host.h"
@@ -95,11 +96,16 @@ class Total {
     sum_.serial.products += counted.serial.products;
     sum_.monteCarlo.groups += counted.monteCarlo.groups;
     sum_.monteCarlo.hits += counted.monteCarlo.hits;
+    if (counted.pairs) {
+      if (!pairs_) sum_.pairs = pairs_ = std::make_shared<count::PairTable>();
+      for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += (*counted.pairs)[pair];
+    }
   }
   const Counted& sum() const { return sum_; }
 
  private:
   Counted sum_;
+  std::shared_ptr<count::PairTable> pairs_;  // sum_'s, when the inputs have them
 };
 
 void sayPastEnd(const RangeFacts& range) {

@@ -17,6 +17,7 @@ enum class CommandAction {
   writeStatistics,
   writeBlocks,
   writePicture,
+  writePairs,
   refuse
 };
 

@@ -26,7 +26,8 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::writeCsv:
     case CommandAction::writeStatistics:
     case CommandAction::writeBlocks:
-    case CommandAction::writePicture: return printEachInput(request, *printerFor(request, facts));
+    case CommandAction::writePicture:
+    case CommandAction::writePairs: return printEachInput(request, *printerFor(request, facts));
     case CommandAction::runScreen: break;
   }
   return 1;

@@ -34,7 +34,7 @@ int failRead(SourceFailure* failure, std::string_view name, std::uint16_t error)
 }
 
 count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t blockBytes) {
-  return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0};
+  return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0, request.pairs};
 }
 
 // Blocks from the tallies, with the input's offsets and their probability.
@@ -44,6 +44,14 @@ count::BlockSink blockSinkFor(const BlockListener& listener, std::int64_t rangeO
     listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits,
                     chiSquareProbabilityPercent(figures.chiSquare)});
   };
+}
+
+// After the count: the pair table, when it was asked for.
+void keepPairs(const SourceRequest& request, const count::RunTallies& tallies, Counted& counted) {
+  if (!request.pairs) return;
+  auto pairs = std::make_shared<count::PairTable>();
+  tallies.addPairCounts(*pairs);
+  counted.pairs = std::move(pairs);
 }
 
 void startBlocks(const BlockListener& listener, const Counted& counted) {
@@ -72,7 +80,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   const auto heard = [&listener](const count::FinishedRun& run) {
     if (listener.progress) listener.progress(run.offset + static_cast<std::int64_t>(run.got));
   };
-  if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
+  if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0 && !wanted.pairs) {
     return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
   count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start), (length + kRunSize - 1) / kRunSize);
@@ -87,6 +95,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
+  keepPairs(request, tallies, counted);
   return 0;
 }
 
@@ -121,7 +130,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   }
   bool ended = skipped < request.offset;
   count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset), 1);
-  const bool tallied = request.serial || request.monteCarlo || request.blocks;
+  const bool tallied = request.serial || request.monteCarlo || request.blocks || request.pairs;
   std::uint16_t error = 0;
   std::int64_t done = 0;
   const count::RunReader readRun = [&](unsigned char* bytes) -> std::size_t {
@@ -148,6 +157,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   counted.range.pastEnd = request.offset > 0 && done == 0 && ended;
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
+  keepPairs(request, tallies, counted);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,7 @@ struct SourceRequest {
   std::optional<std::int64_t> length;  // none: to the end
   bool serial = false;                 // the pairs for the serial correlation
   bool monteCarlo = false;             // the 6-byte groups
+  bool pairs = false;                  // the count of each pair of neighbouring bytes
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
   bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
@@ -54,7 +56,8 @@ struct Counted {
   ByteCounts counts{};
   count::SerialSums serial;
   count::MonteCarloSums monteCarlo;
-  std::int64_t blockBytes = 0;  // the size the blocks were cut at
+  std::int64_t blockBytes = 0;                    // the size the blocks were cut at
+  std::shared_ptr<const count::PairTable> pairs;  // when asked for
 };
 
 // Hears, before the first block, of the range and the block size it will

@@ -252,6 +252,65 @@ TEST(RunTallies, EqualTheDirectSumsOverTextInLongPieces) {
   }
 }
 
+// The count of each pair of neighbouring bytes, byte by byte.
+count::PairTable directPairs(const std::vector<unsigned char>& bytes) {
+  count::PairTable pairs{};
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) ++pairs[bytes[i] * 256u + bytes[i + 1]];
+  return pairs;
+}
+
+void expectPairsSame(const RunTallies& tallies, const std::vector<unsigned char>& bytes, const std::string& what) {
+  count::PairTable pairs{};
+  tallies.addPairCounts(pairs);
+  const count::PairTable direct = directPairs(bytes);
+  const auto differs = std::mismatch(pairs.begin(), pairs.end(), direct.begin());
+  EXPECT_TRUE(differs.first == pairs.end()) << what << ": pair " << (differs.first - pairs.begin()) << " counted "
+                                            << *differs.first << ", there are " << *differs.second;
+}
+
+// Pairs alone and beside the serial sums, whose edges they share: cut into
+// stretches and pieces of every size down to one byte, where each pair
+// across a cut must be counted once, and on the engine's threads.
+TEST(RunTallies, CountEachPairOfNeighboursOnceHoweverTheInputIsCut) {
+  std::mt19937 cuts(23);
+  for (const bool withSerial : {false, true}) {
+    const TallyRequest request{withSerial, false, 0, true};
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{70'001}}) {
+      const std::vector<unsigned char> bytes = textLike(size, static_cast<unsigned>(size));
+      for (const std::size_t longest : {std::size_t{1}, std::size_t{3}, std::size_t{9000}}) {
+        RunTallies tallies(request, 1, [](const BlockFigures&) {});
+        for (std::size_t at = 0; at < bytes.size();) {
+          const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % (2 * longest));
+          for (std::size_t done = 0; done < stretch;) {
+            const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longest);
+            tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+            done += piece;
+          }
+          tallies.keep(0, 0);
+          tallies.takeRun(0);
+          at += stretch;
+        }
+        tallies.finish();
+        expectPairsSame(tallies, bytes,
+                        "size " + std::to_string(size) + ", pieces up to " + std::to_string(longest) +
+                            (withSerial ? ", with serial" : ""));
+      }
+    }
+  }
+  const std::vector<unsigned char> bytes = fixture(9 * count::kRunBytes + 12345, 29);
+  const count::PositionalReader read = testing_support::memoryReader(bytes);
+  for (const int workers : {0, 1, 7}) {
+    RunTallies tallies(
+        {false, false, 0, true}, workers + 1, [](const BlockFigures&) {}, workers == 7 ? 3 : 1024);
+    const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+    std::int64_t counts[256] = {};
+    ASSERT_EQ(count::countAtOffsets(read, static_cast<std::int64_t>(bytes.size()), workers, onRun, counts, tallies), 0);
+    tallies.finish();
+    expectPairsSame(tallies, bytes, std::to_string(workers) + " workers");
+  }
+}
+
 // Every path this CPU runs against the plain loops, at every length
 // around the vector steps and on the extremes of the circle.
 TEST(TallyPaths, EqualThePlainLoops) {
