@@ -16,6 +16,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --json [RANGE] FILE
        tallox --blocks[=SIZE] [--json] [-r] [RANGE] FILE...
        tallox --pairs [--csv | --json] [--total] [-r] [RANGE] FILE...
+       tallox --compare [--blocks[=SIZE]] [--csv | --json] [RANGE] A B
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
@@ -67,6 +68,18 @@ is standard input:
                 order; with --json the figures and the counts as an object
                   tallox --pairs firmware.bin
                   tallox --pairs --csv firmware.bin
+  --compare A B
+                how far apart the bytes of A and B are: the Jensen-Shannon
+                distance in bits (0: the same shares, 1: no value in
+                common), the Kullback-Leibler divergence of A from B in
+                bits (each count given 1/2 more, so it stays finite), the
+                entropy of each, and the 16 values whose share changed
+                most, largest first; with --csv one row a value, each with
+                the figures; with --json one object; with --blocks the
+                distance of each block of A from B's at the same offset,
+                as CSV rows or (--json) a JSON array
+                  tallox --compare old.bin new.bin
+                  tallox --compare --blocks=64K old.bin new.bin
   --offset N    count from byte N on (a stream skips N bytes); at or past
                 the end the range is empty and the output says so
                   tallox --stats --offset 1M disk.img
@@ -139,6 +152,7 @@ struct Given {
   bool stats = false;
   bool json = false;
   bool pairs = false;
+  bool compare = false;
   bool fraction = false;
   bool help = false;
   bool version = false;
@@ -184,6 +198,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--stats", given.stats)->disable_flag_override();
   app.add_flag("--json", given.json)->disable_flag_override();
   app.add_flag("--pairs", given.pairs)->disable_flag_override();
+  app.add_flag("--compare", given.compare)->disable_flag_override();
   app.add_flag("--fraction", given.fraction)->disable_flag_override();
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
@@ -238,13 +253,25 @@ CommandRequest judge(const Given& given) {
   }
   if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
   if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
+  if (given.compare) {
+    for (const auto& [other, name] : {std::pair{given.stats, "--stats"},
+                                      {given.pairs, "--pairs"},
+                                      {given.total, "--total"},
+                                      {given.recursive, "--recursive"},
+                                      {given.fraction, "--fraction"},
+                                      {given.plotGiven, "--plot"}}) {
+      if (other) return refusal(std::string("--compare and ") + name + " do not go together");
+    }
+    if (given.files.size() != 2) return refusal("--compare takes two files, A and B");
+  }
   if (given.pairs && (blocks || given.stats)) {
     return refusal(std::string("--pairs and ") + (blocks ? "--blocks" : "--stats") + " are two outputs: choose one");
   }
   if (given.fraction && (!given.csv || given.stats || blocks || given.pairs)) {
     return refusal("--fraction is a column of the --csv counts table");
   }
-  const char* output = given.pairs   ? "--pairs"
+  const char* output = given.compare ? "--compare"
+                       : given.pairs ? "--pairs"
                        : blocks      ? "--blocks"
                        : given.stats ? "--stats"
                        : given.json  ? "--json"
@@ -256,7 +283,7 @@ CommandRequest judge(const Given& given) {
   if (output == nullptr && plot) output = "--plot";
   if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs or --plot");
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
-  const bool namedResults = given.files.size() > 1 || given.recursive || given.total;
+  const bool namedResults = !given.compare && (given.files.size() > 1 || given.recursive || given.total);
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
   std::string problem;
@@ -283,7 +310,11 @@ CommandRequest judge(const Given& given) {
   request.plotFile = given.plot;
   request.progress = !given.noProgress;
   request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
-  if (given.pairs) {
+  if (given.compare) {
+    request.action = CommandAction::writeComparison;
+    request.comparedByBlocks = blocks;
+    if (blocks && request.format == Format::text) request.format = Format::csv;
+  } else if (given.pairs) {
     request.action = CommandAction::writePairs;
   } else if (blocks) {
     request.action = CommandAction::writeBlocks;

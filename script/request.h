@@ -18,6 +18,7 @@ enum class CommandAction {
   writeBlocks,
   writePicture,
   writePairs,
+  writeComparison,
   refuse
 };
 
@@ -39,6 +40,7 @@ struct CommandRequest {
   std::optional<std::int64_t> length;      // none: to the end
   std::optional<std::int64_t> blockBytes;  // writeBlocks, the picture: none, the size's default
   std::string plotFile;                    // --plot: where the picture goes; empty: none
+  bool comparedByBlocks = false;           // writeComparison: block by block
   bool progress = true;                    // the progress line on a terminal; --no-progress: none
 };
 

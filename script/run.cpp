@@ -4,6 +4,7 @@
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
+#include "script/compare.h"
 #include "script/messages.h"
 #include "script/options.h"
 #include "script/pipeline.h"
@@ -23,6 +24,7 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::showHelp: return writeText(helpText());
     case CommandAction::showVersion: return writeText(versionLine(facts));
     case CommandAction::refuse: return refuseCommandLine(request.problem);
+    case CommandAction::writeComparison: return compareInputs(request, facts);
     case CommandAction::writeCsv:
     case CommandAction::writeStatistics:
     case CommandAction::writeBlocks:
