@@ -17,9 +17,6 @@ namespace count {
 constexpr std::size_t kPairValues = 65536;
 using PairTable = std::array<std::int64_t, kPairValues>;
 
-// Adds each pair bytes[i], bytes[i + 1] of bytes[0, length) to counts.
-void tallyPairs(std::uint32_t counts[kPairValues], const unsigned char* bytes, std::size_t length);
-
 // Every thread's pair table, in 32-bit counters (256 KiB each, made and
 // cleared by the thread that first counts with it), folded into one
 // 64-bit table before any of them could overflow.
@@ -36,6 +33,9 @@ class PairTallies {
   void join(unsigned char last, unsigned char first);
   // Once no thread counts any more: every pair, added to `pairs`.
   void addTo(PairTable& pairs) const;
+  // And the first byte of every pair, added to counts[value]: every byte
+  // but the input's last.
+  void addFirstBytes(std::int64_t counts[256]) const;
 
  private:
   struct alignas(64) ThreadPairs {

@@ -194,6 +194,16 @@ void RunTallies::tellOpenBlock() {
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 
+void RunTallies::addByteCounts(std::int64_t counts[256]) const {
+  if (request_.blockBytes > 0) {
+    addBlockCounts(counts);
+  } else if (pairs_) {
+    // Every byte is the first of a pair, but the last.
+    pairs_->addFirstBytes(counts);
+    if (takenBytes_ > 0) ++counts[last_];
+  }
+}
+
 void RunTallies::addPairCounts(PairTable& pairs) const {
   if (pairs_) pairs_->addTo(pairs);
 }

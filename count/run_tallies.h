@@ -57,8 +57,9 @@ class RunTallies : public RunWork {
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;
   void keep(int thread, std::int64_t slot) override;
-  // Blocks count every byte: the counts of the whole input are theirs.
-  bool countsEveryByte() const override { return request_.blockBytes > 0; }
+  // Blocks and pairs count every byte: the counts of the whole input are
+  // theirs.
+  bool countsEveryByte() const override { return request_.blockBytes > 0 || request_.pairs; }
   // As many as a few MiB hold and the input has runs: all the engine has
   // for a large input, unless many small blocks' figures wait in each.
   std::int64_t slots() const override { return slots_; }
@@ -77,6 +78,9 @@ class RunTallies : public RunWork {
   const MonteCarloSums& monteCarlo() const { return monteCarlo_; }
   // With blocks, after finish: adds every byte of the input to counts[value].
   void addBlockCounts(std::int64_t counts[256]) const;
+  // When the tallies count every byte, after finish: adds every byte of the
+  // input to counts[value], from the blocks or from the pairs.
+  void addByteCounts(std::int64_t counts[256]) const;
   // With pairs, after finish: adds each pair of neighbours in the input
   // (not the last byte with the first) to pairs[first * 256 + second].
   void addPairCounts(PairTable& pairs) const;

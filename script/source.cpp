@@ -92,7 +92,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
       count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies, request.keptSpace);
   if (error != 0) return error;
   tallies.finish();
-  if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());
+  if (tallies.countsEveryByte()) tallies.addByteCounts(counted.counts.data());
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
   keepPairs(request, tallies, counted);

@@ -259,7 +259,13 @@ count::PairTable directPairs(const std::vector<unsigned char>& bytes) {
   return pairs;
 }
 
+// The pairs, and the byte counts taken from them.
 void expectPairsSame(const RunTallies& tallies, const std::vector<unsigned char>& bytes, const std::string& what) {
+  std::int64_t counts[256] = {};
+  tallies.addByteCounts(counts);
+  std::int64_t directCounts[256] = {};
+  for (const unsigned char byte : bytes) ++directCounts[byte];
+  EXPECT_TRUE(std::equal(counts, counts + 256, directCounts)) << what;
   count::PairTable pairs{};
   tallies.addPairCounts(pairs);
   const count::PairTable direct = directPairs(bytes);
@@ -268,16 +274,18 @@ void expectPairsSame(const RunTallies& tallies, const std::vector<unsigned char>
                                             << *differs.first << ", there are " << *differs.second;
 }
 
-// Pairs alone and beside the serial sums, whose edges they share: cut into
-// stretches and pieces of every size down to one byte, where each pair
-// across a cut must be counted once, and on the engine's threads.
+// Pairs alone and beside the serial sums, whose edges they share, of text
+// and of long stretches of one value (added at once): cut into stretches
+// and pieces of every size down to one byte, where each pair across a cut
+// must be counted once, and on the engine's threads.
 TEST(RunTallies, CountEachPairOfNeighboursOnceHoweverTheInputIsCut) {
   std::mt19937 cuts(23);
   for (const bool withSerial : {false, true}) {
     const TallyRequest request{withSerial, false, 0, true};
     for (const std::size_t size :
-         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{70'001}}) {
-      const std::vector<unsigned char> bytes = textLike(size, static_cast<unsigned>(size));
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{70'001}, std::size_t{200'000}}) {
+      const std::vector<unsigned char> bytes =
+          size < 100'000 ? textLike(size, static_cast<unsigned>(size)) : oneValueStretches(size, 31);
       for (const std::size_t longest : {std::size_t{1}, std::size_t{3}, std::size_t{9000}}) {
         RunTallies tallies(request, 1, [](const BlockFigures&) {});
         for (std::size_t at = 0; at < bytes.size();) {
