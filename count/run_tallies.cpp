@@ -49,7 +49,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       settlePairs(space);
       std::int64_t counts[256];
       widened(t.block, counts);
-      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes)});
+      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), classCountsOf(counts)});
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockLength = 0;
@@ -176,7 +176,7 @@ void RunTallies::takeBlocks(const StretchTally& s) {
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
   for (const BlockShape& block : b.whole) {
-    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare});
+    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare, block.classes});
     offset += request_.blockBytes;
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
@@ -190,7 +190,7 @@ void RunTallies::finish() {
 
 void RunTallies::tellOpenBlock() {
   onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
-            chiSquare(openBlock_.counts, openBlock_.length)});
+            chiSquare(openBlock_.counts, openBlock_.length), classCountsOf(openBlock_.counts)});
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "count/block_counts.h"
+#include "count/byte_classes.h"
 #include "count/engine.h"
 #include "count/ordered_tallies.h"
 #include "count/pair_tally.h"
@@ -29,12 +30,14 @@ struct TallyRequest {
   bool pairs = false;           // the count of each pair of neighbouring bytes
 };
 
-// One block, its figures from its counts (count/figures.h).
+// One block, its figures from its counts (count/figures.h), and how many
+// of its bytes are of each class.
 struct BlockFigures {
   std::int64_t offset;
   std::int64_t length;
   double entropyBits;
   double chiSquare;
+  ClassCounts classes{};
 };
 using BlockSink = std::function<void(const BlockFigures&)>;
 

@@ -18,6 +18,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --pairs [--csv | --json] [--total] [-r] [RANGE] FILE...
        tallox --compare [--blocks[=SIZE]] [--csv | --json] [RANGE] A B
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
+       tallox --map OUT [--map-by class | entropy] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
        tallox --help | --version
@@ -94,6 +95,19 @@ is standard input:
                 only: with several, -r or --total it is refused
                   tallox --plot firmware.svg firmware.bin
                   tallox --stats --plot disk.svg --offset 1M disk.img
+  --map OUT     draw the range into OUT as SVG along a Hilbert curve
+                through 256 x 256 cells, each cell a run of consecutive
+                bytes (as few as fill the cells), coloured by the class
+                most of its bytes are of: 0x00, 0xFF, printable ASCII,
+                other control codes, 0x80-0xFE; with a legend and the
+                offsets where the curve starts, enters each quarter and
+                ends; alone or beside an output above, of one FILE only,
+                never over it; OUT takes its name once whole
+                  tallox --map firmware-map.svg firmware.bin
+  --map-by class | entropy
+                with --map: colour each cell by its class (the default) or
+                by the entropy of its bytes, 0 to 8 bits
+                  tallox --map disk-map.svg --map-by entropy disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
                 standard error when that is a terminal, erased at the end
@@ -158,6 +172,8 @@ struct Given {
   bool version = false;
   bool noProgress = false;
   std::string plot;
+  std::string map;
+  std::string mapBy;
   bool recursive = false;
   bool total = false;
   std::string blocks;  // "auto" when given without a size
@@ -168,6 +184,8 @@ struct Given {
   bool offsetGiven = false;
   bool lengthGiven = false;
   bool plotGiven = false;
+  bool mapGiven = false;
+  bool mapByGiven = false;
 };
 
 // CLI11's words for a refusal, in ours where we have them.
@@ -204,6 +222,9 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--version", given.version)->disable_flag_override();
   app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
   const CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* map = app.add_option("--map", given.map)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* mapBy =
+      app.add_option("--map-by", given.mapBy)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
@@ -222,6 +243,10 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = "--plot takes the name of the picture's file";
     return false;
   }
+  if (std::find(arguments.begin(), end, "--map=") != end) {
+    problem = "--map takes the name of the map's file";
+    return false;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
@@ -230,6 +255,8 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     return false;
   }
   given.plotGiven = plot->count() > 0;
+  given.mapGiven = map->count() > 0;
+  given.mapByGiven = mapBy->count() > 0;
   given.blocksGiven = blocks->count() > 0;
   given.offsetGiven = offset->count() > 0;
   given.lengthGiven = length->count() > 0;
@@ -281,11 +308,28 @@ CommandRequest judge(const Given& given) {
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
   if (output == nullptr && plot) output = "--plot";
-  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs or --plot");
+  const bool map = given.mapGiven;
+  if (map && given.map.empty()) return refusal("--map takes the name of the map's file");
+  if (given.mapByGiven && !map) return refusal("--map-by is how --map colours its cells");
+  if (given.mapByGiven && given.mapBy != "class" && given.mapBy != "entropy") {
+    return refusal("--map-by takes class or entropy, not \"" + given.mapBy + "\"");
+  }
+  if (map && (plot || blocks || given.compare)) {
+    return refusal(std::string("--map and ") +
+                   (plot     ? "--plot"
+                    : blocks ? "--blocks"
+                             : "--compare") +
+                   " do not go together: the map cuts the range into its own cells");
+  }
+  if (output == nullptr && map) output = "--map";
+  if (output == nullptr) {
+    return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot or --map");
+  }
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
   const bool namedResults = !given.compare && (given.files.size() > 1 || given.recursive || given.total);
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
+  if (map && namedResults) return refusal("--map takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -308,6 +352,8 @@ CommandRequest judge(const Given& given) {
       !given.total || given.csv || given.stats || given.json || given.pairs;  // --total alone: the sum only
   request.fraction = given.fraction;
   request.plotFile = given.plot;
+  request.mapFile = given.map;
+  request.mapByEntropy = given.mapBy == "entropy";
   request.progress = !given.noProgress;
   request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
   if (given.compare) {

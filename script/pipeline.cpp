@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
 #include "script/file_list.h"
+#include "script/hilbert_map.h"
 #include "script/messages.h"
 #include "script/parallel_counts.h"
 #include "script/plot.h"
@@ -27,10 +28,21 @@ class Extras {
   explicit Extras(const CommandRequest& request) : request_(request) {}
 
   // Before the count: 0, or the exit code of a picture that cannot be made.
-  int start() { return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile); }
+  int start() {
+    if (!request_.mapFile.empty()) {
+      const MapColouring colouring = request_.mapByEntropy ? MapColouring::byEntropy : MapColouring::byClass;
+      if (const int failure = map_.create(request_.mapFile, request_.files.front(), colouring)) return failure;
+    }
+    return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile);
+  }
 
-  // What the count must give them: the blocks, for the picture's line.
+  // What the count must give them: the blocks, for the picture's line or
+  // the map's cells.
   void ask(SourceRequest& source) const {
+    if (!request_.mapFile.empty()) {
+      source.blocks = true;
+      source.mostBlocks = kMapCells;
+    }
     if (request_.plotFile.empty()) return;
     source.blocks = true;
     source.blockBytes = request_.blockBytes;
@@ -42,6 +54,7 @@ class Extras {
   }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
+    if (!request_.mapFile.empty()) map_.addBlock(block);
   }
   void progress(std::int64_t done) { progress_->update(done); }
 
@@ -54,12 +67,16 @@ class Extras {
   // After the count and the output: the picture written and named.
   int finish(const Counted& counted) {
     clearTheTerminal();
+    if (!request_.mapFile.empty()) {
+      if (const int failure = map_.finish(counted.range, counted.blockBytes)) return failure;
+    }
     return request_.plotFile.empty() ? 0 : picture_.finish(counted.range, counted.counts, counted.blockBytes);
   }
 
  private:
   const CommandRequest& request_;
   PictureFile picture_;
+  MapFile map_;
   std::optional<ProgressLine> progress_;
 };
 

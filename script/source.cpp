@@ -42,7 +42,7 @@ count::BlockSink blockSinkFor(const BlockListener& listener, std::int64_t rangeO
   if (!listener.block) return [](const count::BlockFigures&) {};
   return [&listener, rangeOffset](const count::BlockFigures& figures) {
     listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits,
-                    chiSquareProbabilityPercent(figures.chiSquare)});
+                    chiSquareProbabilityPercent(figures.chiSquare), figures.classes});
   };
 }
 
@@ -232,7 +232,10 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
         platform::host::closeFile(file);
         return kLeftForMoreThreads;
       }
-      counted.blockBytes = request.blockBytes.value_or(defaultBlockBytes(counted.range.length));
+      const std::int64_t length = counted.range.length;
+      counted.blockBytes = request.blockBytes.value_or(
+          request.mostBlocks > 0 ? std::max<std::int64_t>(1, (length + request.mostBlocks - 1) / request.mostBlocks)
+                                 : defaultBlockBytes(length));
       startBlocks(listener, counted);
       error = countSized(file, request, counted, listener);
     }

@@ -45,7 +45,7 @@ Direct directly(const std::vector<unsigned char>& bytes, std::int64_t blockBytes
     for (std::size_t i = start; i < end; ++i) ++counts[bytes[i]];
     const auto length = static_cast<std::int64_t>(end - start);
     d.blocks.push_back({static_cast<std::int64_t>(start), length, count::entropyBits(counts, length),
-                        count::chiSquare(counts, length)});
+                        count::chiSquare(counts, length), count::classCountsOf(counts)});
   }
   for (const unsigned char byte : bytes) ++d.counts[byte];
   return d;
@@ -76,6 +76,7 @@ void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& bloc
     EXPECT_EQ(blocks[i].length, d.blocks[i].length) << what << " block " << i;
     EXPECT_DOUBLE_EQ(blocks[i].entropyBits, d.blocks[i].entropyBits) << what << " block " << i;
     EXPECT_DOUBLE_EQ(blocks[i].chiSquare, d.blocks[i].chiSquare) << what << " block " << i;
+    EXPECT_EQ(blocks[i].classes, d.blocks[i].classes) << what << " block " << i;
   }
 }
 
