@@ -4,6 +4,7 @@
 #include "script/pipeline.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/host.h"
@@ -101,8 +102,8 @@ class Output {
   bool written_ = true;
 };
 
-// The sum of every counted range: counts and in-order sums add, each
-// file's pairs and groups kept within it.
+// The sum of every counted range: counts, in-order sums and byte pairs
+// add, each file's pairs and groups kept within it.
 class Total {
  public:
   explicit Total(std::int64_t offset) { sum_.range.offset = offset; }
@@ -113,15 +114,19 @@ class Total {
     sum_.serial.products += counted.serial.products;
     sum_.monteCarlo.groups += counted.monteCarlo.groups;
     sum_.monteCarlo.hits += counted.monteCarlo.hits;
-    if (counted.pairs) {
-      if (!pairs_) sum_.pairs = pairs_ = std::make_shared<count::PairTable>();
-      for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += (*counted.pairs)[pair];
-    }
+  }
+  // On any counting thread, once a result's text is made: its pairs, so
+  // that it need not keep them while it waits its turn.
+  void addPairs(const count::PairTable& pairs) {
+    const std::lock_guard<std::mutex> hold(pairsLock_);
+    if (!pairs_) sum_.pairs = pairs_ = std::make_shared<count::PairTable>();
+    for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += pairs[pair];
   }
   const Counted& sum() const { return sum_; }
 
  private:
   Counted sum_;
+  std::mutex pairsLock_;
   std::shared_ptr<count::PairTable> pairs_;  // sum_'s, when the inputs have them
 };
 
@@ -187,6 +192,9 @@ class Run {
     };
     hearing.prepare = [this](InputCounts& input) {
       if (input.counted && request_.eachFile) printer_.result(input.result, input.prepared);
+      if (!input.result.pairs) return;
+      if (request_.total) sum_.addPairs(*input.result.pairs);
+      input.result.pairs.reset();
     };
     return hearing;
   }
