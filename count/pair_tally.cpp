@@ -9,7 +9,6 @@
 #include "count/ordered_tallies.h"
 
 namespace count {
-
 namespace {
 
 // Each piece is taken this much at a time, so that a stretch of one value
@@ -91,10 +90,6 @@ void PairTallies::addTo(PairTable& pairs) const {
   }
   for (const std::uint16_t pair : joins_) ++pairs[pair];
 }
-
-}  // namespace count
-
-namespace count {
 
 void PairTallies::addFirstBytes(std::int64_t counts[256]) const {
   if (folded_)

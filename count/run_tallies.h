@@ -1,10 +1,11 @@
 // What the figures that need the bytes in order keep of each run, and how
 // the runs are put together in order: the pairs of neighbouring bytes for
 // the serial correlation and the pair table, the 6-byte groups of the
-// Monte Carlo estimate and the blocks of a fixed size. Each run keeps only its edges (its first
-// and last byte, the bytes of a group or block it shares with the runs
-// beside it), so the sums are exact and the same however the input was
-// cut into runs and on how many threads they were read.
+// Monte Carlo estimate and the blocks of a fixed size. Each run keeps only
+// its edges (its first and last byte, the bytes of a group or block it
+// shares with the runs beside it), so the sums are exact and the same
+// however the input was cut into runs and on how many threads they were
+// read.
 #pragma once
 
 #include <cstddef>
