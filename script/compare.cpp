@@ -186,6 +186,8 @@ int compareBlocks(const CommandRequest& request) {
   const std::int64_t size = request.blockBytes.value_or(defaultBlockBytes(std::max(lengthA, lengthB)));
   const bool json = request.format == Format::json;
   std::string text = json ? "[" : "offset,length_a,length_b,distance\n";
+  // Kept from block to block: made for each, it was mapped, faulted in and freed each time.
+  count::KeptSpace space;
   for (std::int64_t at = 0; at < std::max(lengthA, lengthB); at += size) {
     Counted a;
     Counted b;
@@ -193,6 +195,7 @@ int compareBlocks(const CommandRequest& request) {
       SourceRequest block = rangeOf(request, name);
       block.offset = request.offset + at;
       block.length = std::clamp<std::int64_t>(length - at, 0, size);
+      block.keptSpace = &space;
       if (const int failure = countSource(block, *counted)) return failure;
     }
     text += blockRow(request.format, request.offset + at, a, b, at == 0);
