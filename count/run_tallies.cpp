@@ -49,7 +49,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       settlePairs(space);
       std::int64_t counts[256];
       widened(t.block, counts);
-      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes)});
+      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), classCountsOf(counts)});
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockLength = 0;
@@ -72,7 +72,8 @@ RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlo
       slots_(std::clamp<std::int64_t>(runs, 1, slotsFor(request.blockBytes))),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
-      threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0) {}
+      threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0),
+      pairs_(request.pairs ? std::make_unique<PairTallies>(std::max(threads, 1)) : nullptr) {}
 
 RunTallies::~RunTallies() = default;
 
@@ -81,12 +82,13 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
   StretchTally& t = reading_[static_cast<std::size_t>(thread)];
   const bool starting = t.length == 0;
   if (starting) t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
-  if (request_.serial) {
+  if (request_.serial || pairs_) {
     if (starting) {
       t.first = bytes[0];
-    } else {
+    } else if (request_.serial) {
       t.products += std::uint64_t{t.last} * bytes[0];
     }
+    if (pairs_) pairs_->piece(thread, bytes, length, starting ? std::nullopt : std::optional<unsigned char>(t.last));
     t.last = bytes[length - 1];
   }
   for (std::size_t at = 0; at < length && (request_.serial || request_.monteCarlo); at += kInOrderBytes) {
@@ -136,20 +138,24 @@ void RunTallies::keep(int thread, std::int64_t slot) {
 void RunTallies::takeRun(std::int64_t slot) {
   StretchTally& s = kept_[static_cast<std::size_t>(slot)];
   if (s.length == 0) return;
-  if (request_.serial) takeSerial(s);
+  if (request_.serial || pairs_) takeEdges(s);
   if (request_.monteCarlo) takeGroups(s);
   if (request_.blockBytes > 0) takeBlocks(s);
   s.clear();
 }
 
-void RunTallies::takeSerial(const StretchTally& s) {
-  if (serial_.bytes == 0) {
+void RunTallies::takeEdges(const StretchTally& s) {
+  if (takenBytes_ == 0) {
     first_ = s.first;
   } else {
-    serial_.products += WideSum{last_} * s.first;
+    if (request_.serial) serial_.products += WideSum{last_} * s.first;
+    if (pairs_) pairs_->join(last_, s.first);
   }
-  serial_.products += s.products;
-  serial_.bytes += s.length;
+  if (request_.serial) {
+    serial_.products += s.products;
+    serial_.bytes += s.length;
+  }
+  takenBytes_ += s.length;
   last_ = s.last;
 }
 
@@ -170,7 +176,7 @@ void RunTallies::takeBlocks(const StretchTally& s) {
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
   for (const BlockShape& block : b.whole) {
-    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare});
+    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare, block.classes});
     offset += request_.blockBytes;
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
@@ -184,8 +190,22 @@ void RunTallies::finish() {
 
 void RunTallies::tellOpenBlock() {
   onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
-            chiSquare(openBlock_.counts, openBlock_.length)});
+            chiSquare(openBlock_.counts, openBlock_.length), classCountsOf(openBlock_.counts)});
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
+}
+
+void RunTallies::addByteCounts(std::int64_t counts[256]) const {
+  if (request_.blockBytes > 0) {
+    addBlockCounts(counts);
+  } else if (pairs_) {
+    // Every byte is the first of a pair, but the last.
+    pairs_->addFirstBytes(counts);
+    if (takenBytes_ > 0) ++counts[last_];
+  }
+}
+
+void RunTallies::addPairCounts(PairTable& pairs) const {
+  if (pairs_) pairs_->addTo(pairs);
 }
 
 void RunTallies::addBlockCounts(std::int64_t counts[256]) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "count/block_counts.h"
+#include "count/byte_classes.h"
 #include "count/ordered_tallies.h"
 
 namespace count {
@@ -21,6 +22,7 @@ namespace count {
 struct BlockShape {
   double entropyBits;
   double chiSquare;
+  ClassCounts classes{};
 };
 
 // What a stretch has of the blocks: the counts of its bytes before the

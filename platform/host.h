@@ -110,6 +110,9 @@ enum class PathKind { missing, unreachable, regularFile, stream, other };
 // a stream read to its end (a pipe, FIFO or character device), or
 // something else (a directory, a block device, a socket).
 PathKind pathKind(std::string_view hostPath);
+// Whether two host paths name one file (after links; hard links are one),
+// so that nothing is written over a file being read.
+bool namesSameFile(std::string_view a, std::string_view b);
 // Opens a regular file or a stream read-only by its host path: 0 or a DOS
 // error number (kAccessDenied for anything that is neither by now).
 std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);

@@ -17,6 +17,8 @@ enum class CommandAction {
   writeStatistics,
   writeBlocks,
   writePicture,
+  writePairs,
+  writeComparison,
   refuse
 };
 
@@ -38,6 +40,9 @@ struct CommandRequest {
   std::optional<std::int64_t> length;      // none: to the end
   std::optional<std::int64_t> blockBytes;  // writeBlocks, the picture: none, the size's default
   std::string plotFile;                    // --plot: where the picture goes; empty: none
+  std::string mapFile;                     // --map: where the map goes; empty: none
+  bool mapByEntropy = false;               // --map-by entropy: cells coloured by entropy, not class
+  bool comparedByBlocks = false;           // writeComparison: block by block
   bool progress = true;                    // the progress line on a terminal; --no-progress: none
 };
 

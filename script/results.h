@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "count/byte_classes.h"
+
 namespace script {
 
 using ByteCounts = std::array<std::int64_t, 256>;
@@ -41,6 +43,7 @@ struct BlockRecord {
   std::int64_t length;
   double entropyBits;
   double chiSquareProbabilityPercent;
+  count::ClassCounts classes{};  // its bytes of each class
 };
 
 }  // namespace script
