@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -61,16 +62,30 @@ std::string takeErrors(std::FILE* errors) {
   return text;
 }
 
-// Wine's own lines ("0024:err:virtual:..."), which its WINEDEBUG lets
-// through, out of the program's standard error and into `launcher`.
+// Whether `line` is one of wine's own: four or more hex digits of a
+// thread, then its class, as "0024:err:virtual:...".
+bool isLauncherLine(const std::string& line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string::npos || colon < 4) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::isupper(static_cast<unsigned char>(line[i])))
+      return false;
+  }
+  for (const char* kind : {"err:", "warn:", "fixme:", "trace:"}) {
+    if (line.compare(colon + 1, std::strlen(kind), kind) == 0) return true;
+  }
+  return false;
+}
+
+// Wine's own lines, which its WINEDEBUG lets through, out of the
+// program's standard error and into `launcher`.
 std::string withoutLauncherLines(const std::string& errors, std::string& launcher) {
-  static const std::regex launcherLine("[0-9a-f]{4,}:(err|warn|fixme|trace):[^\n]*\n?");
   std::string program;
   std::size_t start = 0;
   while (start < errors.size()) {
     const std::size_t end = std::min(errors.find('\n', start), errors.size() - 1) + 1;
     const std::string line = errors.substr(start, end - start);
-    (std::regex_match(line, launcherLine) ? launcher : program) += line;
+    (isLauncherLine(line) ? launcher : program) += line;
     start = end;
   }
   return program;
