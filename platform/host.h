@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,21 @@ bool sizeIsLength(FileHandle handle);
 // FIFO or device found under the name is refused (kAccessDenied) without
 // waiting for a writer.
 std::uint16_t openHostRegularFile(std::string_view hostPath, FileHandle& handle);
+
+// Which file a name or handle stands for, links followed: two are the
+// same file when their identities are equal (POSIX: device and inode;
+// Windows: volume serial number and file index).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// None when nothing is there or the host cannot say.
+std::optional<FileIdentity> identityOfPath(std::string_view hostPath);
+std::optional<FileIdentity> identityOfFile(FileHandle handle);
+// Standard output's file when it is a regular file (not a terminal, pipe
+// or device), so that an input found to be it is not read while written.
+std::optional<FileIdentity> standardOutputFileIdentity();
 
 // Walking directory trees, by host path. What an entry names, after its
 // link if it is one: nothing (a dangling link, a loop of links), a regular

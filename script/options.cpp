@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <utility>
 
 #include "count/kernel.h"
 
@@ -237,6 +238,14 @@ CommandRequest judge(const Given& given) {
                                      : nullptr;
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
+  for (const auto& [option, value] :
+       {std::pair{"--plot", &given.plot}, std::pair{"--offset", &given.offset}, std::pair{"--length", &given.length}}) {
+    if (value->starts_with("--")) return refusal(std::string(option) + " needs a value, not the option " + *value);
+  }
+  if (plot && given.plot == "-" && output != nullptr) {
+    return refusal(std::string("--plot - writes the picture to standard output, which ") + output +
+                   " writes to: name a file");
+  }
   if (output == nullptr && plot) output = "--plot";
   if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
@@ -279,6 +288,9 @@ CommandRequest judge(const Given& given) {
   return request;
 }
 
+// A FILE of the two-argument "--csv FILE": a name, or "-".
+bool isNoOption(const std::string& argument) { return argument == "-" || !argument.starts_with("-"); }
+
 }  // namespace
 
 std::optional<std::int64_t> byteCountOf(const std::string& text) {
@@ -315,10 +327,10 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request.action = CommandAction::showHelp;
   } else if (first == "--version") {
     request.action = CommandAction::showVersion;
-  } else if (first == "--csv" && arguments.size() == 2 && arguments[1] != "--") {
+  } else if (first == "--csv" && arguments.size() == 2 && isNoOption(arguments[1])) {
     request.action = CommandAction::writeCsv;
     request.files = {arguments[1]};
-  } else if (first.starts_with("--")) {
+  } else if (first.starts_with("--") || first == "-r") {
     Given given;
     std::string problem;
     request = read(arguments, given, problem) ? judge(given) : refusal(problem);

@@ -3,12 +3,14 @@
 // written here in order; the sum kept for the total.
 #include "script/pipeline.h"
 
+#include <atomic>
 #include <optional>
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
 #include "script/file_list.h"
 #include "script/messages.h"
+#include "script/output_guard.h"
 #include "script/parallel_counts.h"
 #include "script/plot.h"
 #include "script/progress.h"
@@ -71,16 +73,20 @@ class Output {
   bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
   bool letOut() {
     extras_.clearTheTerminal();
-    written_ = written_ && platform::host::writeStandardOutput(pending_);
+    if (!failed_.load(std::memory_order_relaxed) && !platform::host::writeStandardOutput(pending_)) {
+      failed_.store(true, std::memory_order_relaxed);
+    }
     pending_.clear();
-    return written_;
+    return written();
   }
-  bool written() const { return written_; }
+  bool written() const { return !failed_.load(std::memory_order_relaxed); }
+  // Read by the counting threads, which end their count once it is set.
+  const std::atomic<bool>& failed() const { return failed_; }
 
  private:
   Extras& extras_;
   std::string pending_;
-  bool written_ = true;
+  std::atomic<bool> failed_{false};
 };
 
 // The sum of every counted range: counts and in-order sums add, each
@@ -119,26 +125,28 @@ class Run {
         sum_(request.offset) {}
 
   int go() {
+    if (const int refused = refuseOutputsThatAreInputs(request_)) return refused;
     if (const int failure = alone_ ? extras_.start() : 0) return failure;
     SourceRequest asked;
     asked.offset = request_.offset;
     asked.length = request_.length;
+    asked.stop = &output_.failed();
+    if (request_.recursive) asked.standardOutput = platform::host::standardOutputFileIdentity();
     printer_.ask(asked);
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
     FileList list(request_.files, request_.recursive);
     const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
     countEachInOrder(list, asked, sink, hearing());
+    if (!output_.written()) return reportWriteError();
     if (alone_ && firstFailure_ != 0) return firstFailure_;
-    if (output_.written()) {
-      if (request_.total) {
-        std::string text;
-        printer_.total(sum_.sum(), text);
-        put(text);
-      }
-      output_.pending() += printer_.tail();
+    if (request_.total) {
+      std::string text;
+      printer_.total(sum_.sum(), text);
+      put(text);
     }
-    if (!output_.letOut()) return report("standard output", "write error", platform::kDeviceWriteFault);
+    output_.pending() += printer_.tail();
+    if (!output_.letOut()) return reportWriteError();
     if (firstFailure_ != 0) return firstFailure_;
     return alone_ ? extras_.finish(only_) : 0;
   }
@@ -168,8 +176,11 @@ class Run {
     return hearing;
   }
 
+  static int reportWriteError() { return report("standard output", "write error", platform::kDeviceWriteFault); }
+
   // On this thread, in order: false stops the count.
   bool heard(const InputCounts& input) {
+    if (!output_.written()) return false;  // what failed since is of that
     if (!input.counted) {
       output_.letOut();  // what came before it, first
       report(input.failure.name, input.failure.reason, input.failure.exitCode);

@@ -17,6 +17,7 @@ int PictureFile::failure(std::uint16_t error) {
 
 int PictureFile::create(const std::string& outPath) {
   outPath_ = outPath;
+  if (outPath == kPictureToStandardOutput) return 0;
   if (platform::host::pathKind(outPath) == platform::host::PathKind::other) {
     return report(outPath, "cannot write: not a regular file", platform::kDeviceWriteFault);
   }
@@ -34,6 +35,11 @@ int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::
   input.entropy = line_.spans();
   input.blockBytes = blockBytes;
   input.blocksPerSpan = line_.blocksPerSpan();
+  if (outPath_ == kPictureToStandardOutput) {
+    return platform::host::writeStandardOutput(svgPicture(input))
+               ? 0
+               : report("standard output", "write error", platform::kDeviceWriteFault);
+  }
   std::uint16_t error = platform::host::writeNewFile(file_, svgPicture(input));
   if (error == 0) error = platform::host::keepNewFile(file_);
   return error == 0 ? 0 : failure(error);

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "script/entropy_line.h"
 #include "script/results.h"
 
 namespace script {
+
+// The OUT that stands for standard output, which then holds the picture
+// alone.
+constexpr std::string_view kPictureToStandardOutput = "-";
 
 class PictureFile {
  public:

@@ -33,6 +33,11 @@ int failRead(SourceFailure* failure, std::string_view name, std::uint16_t error)
   return fail(failure, name, reason, error);
 }
 
+// Whether the output failed, so that nothing more is worth counting.
+bool stopped(const SourceRequest& request) {
+  return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
+}
+
 count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t blockBytes) {
   return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0};
 }
@@ -55,7 +60,10 @@ void startBlocks(const BlockListener& listener, const Counted& counted) {
 std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted& counted,
                          const BlockListener& listener) {
   const std::int64_t start = counted.range.offset;
-  const auto readAt = [file, start](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+  const auto readAt = [file, start, &request](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                              std::size_t& got) {
+    got = 0;
+    if (stopped(request)) return platform::kDeviceWriteFault;
     std::int64_t arrived = 0;
     const std::uint16_t error =
         platform::host::readFileAt(file, start + offset, buffer, static_cast<std::int64_t>(length), arrived);
@@ -128,6 +136,10 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
     std::int64_t wanted = kRunSize;
     if (request.length) wanted = std::min(wanted, *request.length - done);
     if (wanted <= 0 || ended) return 0;
+    if (stopped(request)) {
+      error = platform::kDeviceWriteFault;
+      return 0;
+    }
     std::int64_t filled = 0;
     error = readFull(input, bytes, wanted, filled);
     ended = filled < wanted;
@@ -198,6 +210,14 @@ int openInTree(const SourceRequest& request, FileHandle& file, SourceFailure* fa
   return 0;
 }
 
+// A file of a tree that is standard output's, warned of and not read.
+bool passedOver(const SourceRequest& request, FileHandle file, SourceFailure* failure) {
+  if (!request.inTree || !request.standardOutput) return false;
+  if (platform::host::identityOfFile(file) != request.standardOutput) return false;
+  fail(failure, request.name, "passed over: it is standard output", 0);
+  return true;
+}
+
 int countHostFile(const SourceRequest& request, Counted& counted, const BlockListener& listener,
                   SourceFailure* failure) {
   const std::string& hostPath = request.name;
@@ -205,6 +225,10 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
   bool stream = false;
   const int opened = request.inTree ? openInTree(request, file, failure) : openNamed(request, file, stream, failure);
   if (opened != 0) return opened;
+  if (passedOver(request, file, failure)) {
+    platform::host::closeFile(file);
+    return kPassedOver;
+  }
   std::uint16_t error = 0;
   std::int64_t size = 0;
   if (!stream) error = platform::host::fileSize(file, size);
