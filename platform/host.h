@@ -159,7 +159,8 @@ bool writeStandardError(std::string_view bytes);
 
 // A file written whole or not at all: its bytes go to a new file beside
 // the path, which takes the path's name (replacing a file there, or the
-// file a link there points to, keeping its permissions) only once all of
+// file a link there points to, keeping its permissions; never one this
+// user may not write or does not own) only once all of
 // them are written, so that a failure, a full disk or an ending signal
 // (Ctrl-C among them) leaves the old file, or none, and nothing of the
 // new one. A FIFO or character device at the path is written directly.

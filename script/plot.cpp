@@ -7,6 +7,27 @@
 
 namespace script {
 
+namespace {
+
+// Whether a file may be replaced by a picture: empty, or beginning as SVG
+// does ("<", after any blanks), so that a FILE typed where OUT goes, the
+// two swapped, is not lost. One that cannot be read is left to the
+// creation to judge.
+bool holdsAPictureOrNothing(const std::string& path) {
+  platform::host::FileHandle file = platform::host::kNoFile;
+  if (platform::host::openHostRegularFile(path, file) != 0) return true;
+  char start[64];
+  std::int64_t got = 0;
+  const std::uint16_t error = platform::host::readSome(file, start, sizeof start, got);
+  platform::host::closeFile(file);
+  if (error != 0) return true;
+  const std::string_view head(start, static_cast<std::size_t>(got));
+  const std::size_t first = head.find_first_not_of(" \t\r\n");
+  return first == std::string_view::npos || head[first] == '<';
+}
+
+}  // namespace
+
 PictureFile::~PictureFile() {
   if (file_.handle != platform::host::kNoFile) platform::host::discardNewFile(file_);
 }
@@ -18,8 +39,13 @@ int PictureFile::failure(std::uint16_t error) {
 int PictureFile::create(const std::string& outPath) {
   outPath_ = outPath;
   if (outPath == kPictureToStandardOutput) return 0;
-  if (platform::host::pathKind(outPath) == platform::host::PathKind::other) {
+  const platform::host::PathKind kind = platform::host::pathKind(outPath);
+  if (kind == platform::host::PathKind::other) {
     return report(outPath, "cannot write: not a regular file", platform::kDeviceWriteFault);
+  }
+  if (kind == platform::host::PathKind::regularFile && !holdsAPictureOrNothing(outPath)) {
+    return report(outPath, "cannot write: it holds no picture, which the new one would replace",
+                  platform::kDeviceWriteFault);
   }
   const std::uint16_t error = platform::host::createNewFile(outPath, file_);
   return error == 0 ? 0 : failure(error);

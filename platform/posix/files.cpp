@@ -130,6 +130,9 @@ std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
   const bool exists = stat(file.path.c_str(), &existing) == 0;
   if (exists && isStream(existing.st_mode)) return openStreamForWriting(file.path, file);
   if (exists && !S_ISREG(existing.st_mode)) return kAccessDenied;
+  // A file this user may not write, or another's, is left as it is: the
+  // new one would take its place as this user's, the old owner lost.
+  if (exists && (access(file.path.c_str(), W_OK) != 0 || existing.st_uid != geteuid())) return kAccessDenied;
   // Permissions as the umask gives them, or as the replaced file had them.
   const mode_t mode = exists ? existing.st_mode & 07777 : 0666;
   return createBeside(file.path, "/", static_cast<std::uint64_t>(getpid()),
