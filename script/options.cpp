@@ -32,9 +32,10 @@ Keys:
                 (F7 is A, F8 is B)
   Ctrl-C        end at once
 
-Options, when the first argument is one; then in any order, as --NAME=V
-or --NAME V. No screen and no keys: the result on standard output, FILE "-"
-is standard input:
+Options, when the first argument is one (-r too); then in any order, as
+--NAME=V or --NAME V, a V starting with -- refused. No screen and no keys:
+the result on standard output, FILE "-" is standard input; an output that
+is one of the inputs is refused:
   --csv FILE    write "code,name,count" and one row per byte value
                   tallox --csv notes.txt
   --fraction    with --csv: a fourth column, each count over all bytes
@@ -68,8 +69,10 @@ is standard input:
                 ASCII and 128-255 in their own colours, and the entropy of
                 each block (as --blocks cuts them) along the file; alone,
                 or beside one of the outputs above from the same count;
-                OUT takes its name only once it is whole; of one FILE
-                only: with several, -r or --total it is refused
+                OUT takes its name only once it is whole, and replaces
+                only a picture this user owns and may write; OUT "-" is
+                standard output, when no other output goes there; of
+                one FILE only: with several, -r or --total it is refused
                   tallox --plot firmware.svg firmware.bin
                   tallox --stats --plot disk.svg --offset 1M disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
@@ -86,7 +89,8 @@ is standard input:
   --recursive, -r
                 a FILE that is a directory stands for every regular file
                 under it, entries in byte order; links to directories,
-                FIFOs, sockets and devices inside it are passed over
+                FIFOs, sockets and devices inside it are passed over,
+                and standard output's own file, with a warning
                   tallox --stats --csv -r firmware/
   --total       one more result, the sum over all files (CSV rows with an
                 empty file field, JSON "file": null), not of --blocks;
@@ -113,6 +117,7 @@ Exit status:
   100   the file delivered less than its size
   154   the file could not be read
   160   standard output, or the picture of --plot, could not be written
+        (the count ends at once), or an output is one of the inputs
   203   not enough memory to count, even on one thread
   255   Ctrl-C
 )";
