@@ -61,6 +61,10 @@ struct HostileCase {
   // file holds `holds`); every other file is as it started, byte for byte.
   std::map<std::string, std::string> changed;
   std::string holds;  // a line the changed file holds
+  // Standard input's or output's file is the output or the input: wine
+  // knows no file of a handle it was given by the host, so these are of
+  // POSIX builds.
+  bool ofStandardFiles = false;
 };
 
 class HostileTest : public testing_support::ScratchDirectoryTest {
@@ -77,6 +81,7 @@ class HostileTest : public testing_support::ScratchDirectoryTest {
   }
 
   void expectCase(const HostileCase& c) const {
+    if (c.ofStandardFiles && testing_support::testingWindowsBuild()) return;
     RunOptions options = inScratch();
     if (!c.redirections.empty()) options.launcher = {"/bin/sh", "-c", "exec \"$@\" " + c.redirections, "sh"};
     const ProgramRun run = testing_support::runTallox(c.arguments, "", options);
@@ -122,7 +127,8 @@ TEST_F(HostileTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
        "tallox: victim: cannot write: it is the input standard input\n",
        "",
        {},
-       ""},
+       "",
+       true},
       // The two swapped: the firmware is no picture to replace.
       {{"--plot", "fw.bin", "fw.svg"},
        "",
@@ -137,14 +143,16 @@ TEST_F(HostileTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
        "tallox: standard output: it is the input victim: not written\n",
        "",
        {},
-       ""},
+       "",
+       true},
       {{"--stats", "-"},
        "< t/a >> t/a",
        160,
        "tallox: standard output: it is the input standard input: not written\n",
        "",
        {},
-       ""},
+       "",
+       true},
       // Inside a walked tree it is passed over, and the rest counted.
       {{"--csv", "--total", "-r", "t"},
        "> t/z.csv",
@@ -152,7 +160,8 @@ TEST_F(HostileTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
        "tallox: t/z.csv: passed over: it is standard output\n",
        "",
        {{"t/z.csv", ""}},
-       "\n,100,d,1\n"},
+       "\n,100,d,1\n",
+       true},
       {{"--plot", "t/new.svg", "fw.svg"}, "", 0, "", "", {{"t/new.svg", ""}}, "Byte values of fw.svg"},
   };
   for (const HostileCase& c : cases) expectCase(c);

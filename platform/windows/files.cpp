@@ -102,7 +102,11 @@ std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
   file = NewFile{};
   file.path = std::string(hostPath);
   const DWORD attributes = GetFileAttributesW(windows::wideFromUtf8(hostPath).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
+  // A directory is no file to replace, and a read-only file is left as it is.
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return kAccessDenied;
+  }
   return createBeside(file.path, "\\/:", GetCurrentProcessId(),
                       [&](const std::string& temporary) -> std::optional<std::uint16_t> {
                         const HANDLE created = CreateFileW(windows::wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0,
