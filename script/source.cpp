@@ -115,8 +115,10 @@ std::uint16_t readFull(FileHandle input, unsigned char* buffer, std::int64_t wan
 
 // Input of no known size, such as a pipe: the offset skipped by reading,
 // then the range in order on this thread.
+// A regular file read so (`sized`) has for its size what it held up to
+// the end the read met.
 std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counted& counted,
-                          const BlockListener& listener) {
+                          const BlockListener& listener, bool sized = false) {
   const auto run = std::make_unique<unsigned char[]>(kRunSize);
   std::int64_t skipped = 0;
   while (skipped < request.offset) {
@@ -158,6 +160,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   tallies.finish();
   counted.range.length = done;
   counted.range.pastEnd = request.offset > 0 && done == 0 && ended;
+  if (sized && ended) counted.range.size = skipped + done;
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
   return 0;
@@ -239,7 +242,7 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
     if (size == 0 || !platform::host::sizeIsLength(file)) {
       counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
       startBlocks(listener, counted);
-      error = countStream(file, request, counted, listener);
+      error = countStream(file, request, counted, listener, true);
     } else {
       applyRange(request, size, counted.range);
       if (request.largestRange > 0 && counted.range.length > request.largestRange) {
