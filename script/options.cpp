@@ -77,7 +77,8 @@ is one of the inputs is refused:
                   tallox --stats --plot disk.svg --offset 1M disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
-                standard error when that is a terminal, erased at the end
+                standard error when that is a terminal, erased at the end;
+                of several files, the bytes done across them and the rate
                   tallox --no-progress --csv disk.img > counts.csv
   FILE...       --csv, --stats, --json, --blocks with several FILEs: a
                 result per file, in the order given, each named by its

@@ -21,8 +21,9 @@ namespace {
 // Written text is let out at about this size, so memory stays flat.
 constexpr std::size_t kFlushBytes = 64 * 1024;
 
-// What the one result of a request has beside its output: the picture
-// (--plot), and the progress line while the count goes on.
+// What a request has beside its output: the picture of its one result
+// (--plot), and the progress line while the count goes on (of several
+// inputs, the bytes done so far).
 class Extras {
  public:
   explicit Extras(const CommandRequest& request) : request_(request) {}
@@ -38,9 +39,10 @@ class Extras {
   }
 
   void started(const RangeFacts& range) {
-    const std::int64_t total = range.size ? range.length : request_.length.value_or(kUnknownTotal);
-    progress_.emplace(total, request_.progress && platform::host::standardErrorIsTerminal(), hostTerminal());
+    startProgress(range.size ? range.length : request_.length.value_or(kUnknownTotal));
   }
+  // Of several inputs, whose sizes are not known ahead: the bytes done.
+  void startedSeveral() { startProgress(kUnknownTotal); }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
   }
@@ -59,6 +61,10 @@ class Extras {
   }
 
  private:
+  void startProgress(std::int64_t total) {
+    progress_.emplace(total, request_.progress && platform::host::standardErrorIsTerminal(), hostTerminal());
+  }
+
   const CommandRequest& request_;
   PictureFile picture_;
   std::optional<ProgressLine> progress_;
@@ -127,6 +133,7 @@ class Run {
   int go() {
     if (const int refused = refuseOutputsThatAreInputs(request_)) return refused;
     if (const int failure = alone_ ? extras_.start() : 0) return failure;
+    if (!alone_) extras_.startedSeveral();
     SourceRequest asked;
     asked.offset = request_.offset;
     asked.length = request_.length;
@@ -160,6 +167,11 @@ class Run {
     if (alone_) {
       hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t) { extras_.started(range); };
       hearing.progress = [this](InputCounts&, std::int64_t done) { extras_.progress(done); };
+    } else {
+      // Only an input counted at its place is heard of on this thread.
+      hearing.progress = [this](InputCounts& input, std::int64_t done) {
+        if (input.atItsPlace) extras_.progress(finishedBytes_ + done);
+      };
     }
     hearing.block = [this](InputCounts& input, const BlockRecord& block) {
       if (!input.atItsPlace) {
@@ -188,6 +200,8 @@ class Run {
       return output_.written();
     }
     sum_.add(input.result);
+    finishedBytes_ += input.result.range.length;
+    if (!alone_) extras_.progress(finishedBytes_);
     if (alone_) only_ = input.result;
     if (request_.eachFile) {
       if (printer_.leavesPastEndUnsaid()) sayPastEnd(input.result.range);
@@ -211,6 +225,7 @@ class Run {
   Counted only_;  // alone: the result, for the picture
   int firstFailure_ = 0;
   bool first_ = true;
+  std::int64_t finishedBytes_ = 0;  // of the inputs counted and heard of, for the progress line
 };
 
 }  // namespace
