@@ -15,6 +15,13 @@
 
 namespace platform::host {
 
+// First of all, before any file is made: a standard input, output or
+// error that is not open is held, so that no file the program makes takes
+// its place (POSIX: its number; Windows: its handle's value), while a read
+// of standard input or a write of the others still fails as on a stream
+// that is not open.
+void holdStandardStreams();
+
 // Start-up, before anything else: Ctrl-C (and Ctrl-Break) is only noted
 // from now on, a closed output is an error and no kill, and the command
 // tail is built from the arguments (UTF-8, as `arguments` gave them, less

@@ -82,7 +82,13 @@ TEST_F(ProgressTerminalTest, ALargeCountShowsItsLineAndErasesItAtTheEnd) {
   TmuxPane pane(80, 25, run("--csv --length 512M feed >/dev/null"));
   ASSERT_TRUE(feed.give(kTwoRuns));
   ASSERT_TRUE(pane.waitFor(kUnderWay)) << pane.capture();
-  const std::string line = pane.lines()[0];
+  // A line drawn in the count's first millisecond has no rate yet; more
+  // input brings the next line, which has.
+  std::string line;
+  EXPECT_TRUE(pane.waitUntil([&] {
+    line = pane.lines()[0];
+    return line.find("/s  ") != std::string::npos || !feed.give(64 * 1024);
+  })) << line;
   EXPECT_TRUE(line.ends_with(" left")) << line;  // bytes done, percent, rate and time left
   EXPECT_NE(line.find("/s  "), std::string::npos) << line;
   feed.close();  // the input ends short of its length: the count is done
