@@ -47,8 +47,9 @@ const std::string kUsage = "(tallox --help lists the options)\n";
 
 // The files every case starts from: inputs, an old picture, a small tree.
 const std::map<std::string, std::string> kStart = {
-    {"victim", kVictim},     {"link", "-> victim"}, {"fw.bin", kFirmware},
-    {"fw.svg", kOldPicture}, {"t/a", "abc\n"},      {"t/b", "abcd\n"},
+    {"victim", kVictim},     {"link", "-> victim"},   {"fw.bin", kFirmware},
+    {"fw.svg", kOldPicture}, {"ro.svg", kOldPicture},  // read-only, and another user's
+    {"t/a", "abc\n"},        {"t/b", "abcd\n"},
 };
 
 struct HostileCase {
@@ -78,6 +79,11 @@ class HostileTest : public testing_support::ScratchDirectoryTest {
         dir.file(name, content);
       }
     }
+    // A picture this user may not write (as root, one another user owns),
+    // which a new one would take from its owner.
+    const std::string readOnly = dir.path() + "/ro.svg";
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() == 0 && chown(readOnly.c_str(), 65534, 65534) != 0) FAIL() << "chown";
   }
 
   void expectCase(const HostileCase& c) const {
@@ -116,8 +122,12 @@ class HostileTest : public testing_support::ScratchDirectoryTest {
   }
 };
 
-TEST_F(HostileTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+// Each case run on the same files: an output that is one of the inputs,
+// option values that are options and option forms that must agree, and
+// an output that cannot be written.
+TEST_F(HostileTest, EachCaseEndsAsItShouldAndLeavesTheInputsAsTheyWere) {
   const HostileCase cases[] = {
+      // An output that is one of the inputs: refused, the input kept.
       {{"--plot", "victim", "victim"}, "", 160, "tallox: victim: cannot write: it is the input victim\n", "", {}, ""},
       {{"--plot", "link", "victim"}, "", 160, "tallox: link: cannot write: it is the input victim\n", "", {}, ""},
       {{"--plot", "victim", "link"}, "", 160, "tallox: victim: cannot write: it is the input link\n", "", {}, ""},
@@ -163,12 +173,8 @@ TEST_F(HostileTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
        "\n,100,d,1\n",
        true},
       {{"--plot", "t/new.svg", "fw.svg"}, "", 0, "", "", {{"t/new.svg", ""}}, "Byte values of fw.svg"},
-  };
-  for (const HostileCase& c : cases) expectCase(c);
-}
-
-TEST_F(HostileTest, OptionFormsAgreeAndAValueIsNeverAnOption) {
-  const HostileCase cases[] = {
+      {{"--plot", "ro.svg", "victim"}, "", 160, "tallox: ro.svg: cannot write: access denied\n", "", {}, ""},
+      // Option values that are options, and option forms that agree.
       {{"--plot", "--json", "victim"},
        "",
        1,
@@ -204,12 +210,7 @@ TEST_F(HostileTest, OptionFormsAgreeAndAValueIsNeverAnOption) {
       {{"--csv", "victim", "--offset"}, "", 1, "tallox: --offset needs a value " + kUsage, "", {}, ""},
       {{"--csv", "-x"}, "", 1, "tallox: unknown option -x " + kUsage, "", {}, ""},
       {{"-r", "--csv", "t"}, "", 0, "", "file,code,name,count\nt/a,0,", {}, ""},
-  };
-  for (const HostileCase& c : cases) expectCase(c);
-}
-
-TEST_F(HostileTest, AFullOutputEndsTheRunInEveryMode) {
-  const HostileCase cases[] = {
+      // A full output ends the run at once, in every mode.
       {{"--csv", "victim"}, "> /dev/full", 160, "tallox: standard output: write error\n", "", {}, ""},
       {{"--csv", "victim", "fw.bin", "-r", "t"},
        "> /dev/full",
@@ -228,17 +229,6 @@ TEST_F(HostileTest, AFullOutputEndsTheRunInEveryMode) {
        ""},
   };
   for (const HostileCase& c : cases) expectCase(c);
-}
-
-// A picture this user may not write (and, as root, another user's) is
-// not replaced: the new one would change its owner.
-TEST_F(HostileTest, APictureThatIsNotOursToWriteIsLeftAsItWas) {
-  const std::string picture = dir.path() + "/fw.svg";
-  fs::permissions(picture, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(picture.c_str(), 65534, 65534), 0);
-  }
-  expectCase({{"--plot", "fw.svg", "victim"}, "", 160, "tallox: fw.svg: cannot write: access denied\n", "", {}, ""});
 }
 
 // The first write that fails ends the count: of a stream the test feeds,
