@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,9 +111,6 @@ enum class PathKind { missing, unreachable, regularFile, stream, other };
 // a stream read to its end (a pipe, FIFO or character device), or
 // something else (a directory, a block device, a socket).
 PathKind pathKind(std::string_view hostPath);
-// Whether two host paths name one file (after links; hard links are one),
-// so that nothing is written over a file being read.
-bool namesSameFile(std::string_view a, std::string_view b);
 // Opens a regular file or a stream read-only by its host path: 0 or a DOS
 // error number (kAccessDenied for anything that is neither by now).
 std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);
@@ -124,6 +122,21 @@ bool sizeIsLength(FileHandle handle);
 // FIFO or device found under the name is refused (kAccessDenied) without
 // waiting for a writer.
 std::uint16_t openHostRegularFile(std::string_view hostPath, FileHandle& handle);
+
+// Which file a name or handle stands for, links followed: two are the
+// same file when their identities are equal (POSIX: device and inode;
+// Windows: volume serial number and file index).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// None when nothing is there or the host cannot say.
+std::optional<FileIdentity> identityOfPath(std::string_view hostPath);
+std::optional<FileIdentity> identityOfFile(FileHandle handle);
+// Standard output's file when it is a regular file (not a terminal, pipe
+// or device), so that an input found to be it is not read while written.
+std::optional<FileIdentity> standardOutputFileIdentity();
 
 // Walking directory trees, by host path. What an entry names, after its
 // link if it is one: nothing (a dangling link, a loop of links), a regular
@@ -153,7 +166,8 @@ bool writeStandardError(std::string_view bytes);
 
 // A file written whole or not at all: its bytes go to a new file beside
 // the path, which takes the path's name (replacing a file there, or the
-// file a link there points to, keeping its permissions) only once all of
+// file a link there points to, keeping its permissions; never one this
+// user may not write or does not own) only once all of
 // them are written, so that a failure, a full disk or an ending signal
 // (Ctrl-C among them) leaves the old file, or none, and nothing of the
 // new one. A FIFO or character device at the path is written directly.

@@ -73,15 +73,14 @@ class MapFile {
   MapFile& operator=(const MapFile&) = delete;
 
   // 0, or the failure reported ("tallox: OUT: cannot write: reason") and
-  // 160: OUT names the input, or no file can be made there.
-  int create(const std::string& outPath, const std::string& inputPath, MapColouring colouring);
+  // 160: no picture can be made there (an OUT that is an input is
+  // refused before, with every other output).
+  int create(const std::string& outPath, MapColouring colouring);
   void addBlock(const BlockRecord& block) { cells_.addBlock(block); }
   // 0, or the failure reported and 160.
   int finish(const RangeFacts& range, std::int64_t blockBytes);
 
  private:
-  int failure(std::uint16_t error);
-
   std::string outPath_;
   MapColouring colouring_ = MapColouring::byClass;
   platform::host::NewFile file_;

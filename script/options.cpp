@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <utility>
 
 #include "count/kernel.h"
 
@@ -34,9 +35,10 @@ Keys:
                 (F7 is A, F8 is B)
   Ctrl-C        end at once
 
-Options, when the first argument is one; then in any order, as --NAME=V
-or --NAME V. No screen and no keys: the result on standard output, FILE "-"
-is standard input:
+Options, when the first argument is one (-r too); then in any order, as
+--NAME=V or --NAME V, a V starting with -- refused. No screen and no keys:
+the result on standard output, FILE "-" is standard input; an output that
+is one of the inputs is refused:
   --csv FILE    write "code,name,count" and one row per byte value
                   tallox --csv notes.txt
   --fraction    with --csv: a fourth column, each count over all bytes
@@ -91,8 +93,10 @@ is standard input:
                 ASCII and 128-255 in their own colours, and the entropy of
                 each block (as --blocks cuts them) along the file; alone,
                 or beside one of the outputs above from the same count;
-                OUT takes its name only once it is whole; of one FILE
-                only: with several, -r or --total it is refused
+                OUT takes its name only once it is whole, and replaces
+                only a picture this user owns and may write; OUT "-" is
+                standard output, when no other output goes there; of
+                one FILE only: with several, -r or --total it is refused
                   tallox --plot firmware.svg firmware.bin
                   tallox --stats --plot disk.svg --offset 1M disk.img
   --map OUT     draw the range into OUT as SVG along a Hilbert curve
@@ -110,7 +114,8 @@ is standard input:
                   tallox --map disk-map.svg --map-by entropy disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
-                standard error when that is a terminal, erased at the end
+                standard error when that is a terminal, erased at the end;
+                of several files, the bytes done across them and the rate
                   tallox --no-progress --csv disk.img > counts.csv
   FILE...       --csv, --stats, --json, --blocks with several FILEs: a
                 result per file, in the order given, each named by its
@@ -122,7 +127,8 @@ is standard input:
   --recursive, -r
                 a FILE that is a directory stands for every regular file
                 under it, entries in byte order; links to directories,
-                FIFOs, sockets and devices inside it are passed over
+                FIFOs, sockets and devices inside it are passed over,
+                and standard output's own file, with a warning
                   tallox --stats --csv -r firmware/
   --total       one more result, the sum over all files (CSV rows with an
                 empty file field, JSON "file": null), not of --blocks;
@@ -149,6 +155,7 @@ Exit status:
   100   the file delivered less than its size
   154   the file could not be read
   160   standard output, or the picture of --plot, could not be written
+        (the count ends at once), or an output is one of the inputs
   203   not enough memory to count, even on one thread
   255   Ctrl-C
 )";
@@ -307,6 +314,14 @@ CommandRequest judge(const Given& given) {
                                      : nullptr;
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
+  for (const auto& [option, value] :
+       {std::pair{"--plot", &given.plot}, std::pair{"--offset", &given.offset}, std::pair{"--length", &given.length}}) {
+    if (value->starts_with("--")) return refusal(std::string(option) + " needs a value, not the option " + *value);
+  }
+  if (plot && given.plot == "-" && output != nullptr) {
+    return refusal(std::string("--plot - writes the picture to standard output, which ") + output +
+                   " writes to: name a file");
+  }
   if (output == nullptr && plot) output = "--plot";
   const bool map = given.mapGiven;
   if (map && given.map.empty()) return refusal("--map takes the name of the map's file");
@@ -375,6 +390,9 @@ CommandRequest judge(const Given& given) {
   return request;
 }
 
+// A FILE of the two-argument "--csv FILE": a name, or "-".
+bool isNoOption(const std::string& argument) { return argument == "-" || !argument.starts_with("-"); }
+
 }  // namespace
 
 std::optional<std::int64_t> byteCountOf(const std::string& text) {
@@ -411,10 +429,10 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request.action = CommandAction::showHelp;
   } else if (first == "--version") {
     request.action = CommandAction::showVersion;
-  } else if (first == "--csv" && arguments.size() == 2 && arguments[1] != "--") {
+  } else if (first == "--csv" && arguments.size() == 2 && isNoOption(arguments[1])) {
     request.action = CommandAction::writeCsv;
     request.files = {arguments[1]};
-  } else if (first.starts_with("--")) {
+  } else if (first.starts_with("--") || first == "-r") {
     Given given;
     std::string problem;
     request = read(arguments, given, problem) ? judge(given) : refusal(problem);

@@ -21,8 +21,8 @@ constexpr std::int64_t kSmallestBlock = 256;
 
 // Options count only when the first argument is one; a lone "--" there
 // hands the rest to the screen run, so that a file may be named "--help".
-// "--csv X" alone takes X as its file whatever it looks like, as it
-// always has.
+// "--csv X" alone takes X as its file when X is no option; "-r" counts as
+// the first option too.
 CommandRequest readCommandOptions(const std::vector<std::string>& arguments);
 
 // A byte count as the options take it: digits and an optional K, M or G

@@ -3,6 +3,7 @@
 // written here in order; the sum kept for the total.
 #include "script/pipeline.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "script/file_list.h"
 #include "script/hilbert_map.h"
 #include "script/messages.h"
+#include "script/output_guard.h"
 #include "script/parallel_counts.h"
 #include "script/plot.h"
 #include "script/progress.h"
@@ -22,8 +24,9 @@ namespace {
 // Written text is let out at about this size, so memory stays flat.
 constexpr std::size_t kFlushBytes = 64 * 1024;
 
-// What the one result of a request has beside its output: the picture
-// (--plot), and the progress line while the count goes on.
+// What a request has beside its output: the picture of its one result
+// (--plot), and the progress line while the count goes on (of several
+// inputs, the bytes done so far).
 class Extras {
  public:
   explicit Extras(const CommandRequest& request) : request_(request) {}
@@ -32,7 +35,7 @@ class Extras {
   int start() {
     if (!request_.mapFile.empty()) {
       const MapColouring colouring = request_.mapByEntropy ? MapColouring::byEntropy : MapColouring::byClass;
-      if (const int failure = map_.create(request_.mapFile, request_.files.front(), colouring)) return failure;
+      if (const int failure = map_.create(request_.mapFile, colouring)) return failure;
     }
     return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile);
   }
@@ -50,9 +53,10 @@ class Extras {
   }
 
   void started(const RangeFacts& range) {
-    const std::int64_t total = range.size ? range.length : request_.length.value_or(kUnknownTotal);
-    progress_.emplace(total, request_.progress && platform::host::standardErrorIsTerminal(), hostTerminal());
+    startProgress(range.size ? range.length : request_.length.value_or(kUnknownTotal));
   }
+  // Of several inputs, whose sizes are not known ahead: the bytes done.
+  void startedSeveral() { startProgress(kUnknownTotal); }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
     if (!request_.mapFile.empty()) map_.addBlock(block);
@@ -75,6 +79,10 @@ class Extras {
   }
 
  private:
+  void startProgress(std::int64_t total) {
+    progress_.emplace(total, request_.progress && platform::host::standardErrorIsTerminal(), hostTerminal());
+  }
+
   const CommandRequest& request_;
   PictureFile picture_;
   MapFile map_;
@@ -90,16 +98,20 @@ class Output {
   bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
   bool letOut() {
     extras_.clearTheTerminal();
-    written_ = written_ && platform::host::writeStandardOutput(pending_);
+    if (!failed_.load(std::memory_order_relaxed) && !platform::host::writeStandardOutput(pending_)) {
+      failed_.store(true, std::memory_order_relaxed);
+    }
     pending_.clear();
-    return written_;
+    return written();
   }
-  bool written() const { return written_; }
+  bool written() const { return !failed_.load(std::memory_order_relaxed); }
+  // Read by the counting threads, which end their count once it is set.
+  const std::atomic<bool>& failed() const { return failed_; }
 
  private:
   Extras& extras_;
   std::string pending_;
-  bool written_ = true;
+  std::atomic<bool> failed_{false};
 };
 
 // The sum of every counted range: counts, in-order sums and byte pairs
@@ -147,26 +159,29 @@ class Run {
         sum_(request.offset) {}
 
   int go() {
+    if (const int refused = refuseOutputsThatAreInputs(request_)) return refused;
     if (const int failure = alone_ ? extras_.start() : 0) return failure;
+    if (!alone_) extras_.startedSeveral();
     SourceRequest asked;
     asked.offset = request_.offset;
     asked.length = request_.length;
+    asked.stop = &output_.failed();
+    if (request_.recursive) asked.standardOutput = platform::host::standardOutputFileIdentity();
     printer_.ask(asked);
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
     FileList list(request_.files, request_.recursive);
     const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
     countEachInOrder(list, asked, sink, hearing());
+    if (!output_.written()) return reportWriteError();
     if (alone_ && firstFailure_ != 0) return firstFailure_;
-    if (output_.written()) {
-      if (request_.total) {
-        std::string text;
-        printer_.total(sum_.sum(), text);
-        put(text);
-      }
-      output_.pending() += printer_.tail();
+    if (request_.total) {
+      std::string text;
+      printer_.total(sum_.sum(), text);
+      put(text);
     }
-    if (!output_.letOut()) return report("standard output", "write error", platform::kDeviceWriteFault);
+    output_.pending() += printer_.tail();
+    if (!output_.letOut()) return reportWriteError();
     if (firstFailure_ != 0) return firstFailure_;
     return alone_ ? extras_.finish(only_) : 0;
   }
@@ -180,6 +195,11 @@ class Run {
     if (alone_) {
       hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t) { extras_.started(range); };
       hearing.progress = [this](InputCounts&, std::int64_t done) { extras_.progress(done); };
+    } else {
+      // Only an input counted at its place is heard of on this thread.
+      hearing.progress = [this](InputCounts& input, std::int64_t done) {
+        if (input.atItsPlace) extras_.progress(finishedBytes_ + done);
+      };
     }
     hearing.block = [this](InputCounts& input, const BlockRecord& block) {
       if (!input.atItsPlace) {
@@ -199,8 +219,11 @@ class Run {
     return hearing;
   }
 
+  static int reportWriteError() { return report("standard output", "write error", platform::kDeviceWriteFault); }
+
   // On this thread, in order: false stops the count.
   bool heard(const InputCounts& input) {
+    if (!output_.written()) return false;  // what failed since is of that
     if (!input.counted) {
       output_.letOut();  // what came before it, first
       report(input.failure.name, input.failure.reason, input.failure.exitCode);
@@ -208,6 +231,8 @@ class Run {
       return output_.written();
     }
     sum_.add(input.result);
+    finishedBytes_ += input.result.range.length;
+    if (!alone_) extras_.progress(finishedBytes_);
     if (alone_) only_ = input.result;
     if (request_.eachFile) {
       if (printer_.leavesPastEndUnsaid()) sayPastEnd(input.result.range);
@@ -231,6 +256,7 @@ class Run {
   Counted only_;  // alone: the result, for the picture
   int firstFailure_ = 0;
   bool first_ = true;
+  std::int64_t finishedBytes_ = 0;  // of the inputs counted and heard of, for the progress line
 };
 
 }  // namespace

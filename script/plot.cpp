@@ -7,21 +7,51 @@
 
 namespace script {
 
+namespace {
+
+// Whether a file may be replaced by a picture: empty, or beginning as SVG
+// does ("<", after any blanks), so that a FILE typed where OUT goes, the
+// two swapped, is not lost. One that cannot be read is left to the
+// creation to judge.
+bool holdsAPictureOrNothing(const std::string& path) {
+  platform::host::FileHandle file = platform::host::kNoFile;
+  if (platform::host::openHostRegularFile(path, file) != 0) return true;
+  char start[64];
+  std::int64_t got = 0;
+  const std::uint16_t error = platform::host::readSome(file, start, sizeof start, got);
+  platform::host::closeFile(file);
+  if (error != 0) return true;
+  const std::string_view head(start, static_cast<std::size_t>(got));
+  const std::size_t first = head.find_first_not_of(" \t\r\n");
+  return first == std::string_view::npos || head[first] == '<';
+}
+
+}  // namespace
+
 PictureFile::~PictureFile() {
   if (file_.handle != platform::host::kNoFile) platform::host::discardNewFile(file_);
 }
 
-int PictureFile::failure(std::uint16_t error) {
-  return report(outPath_, "cannot write: " + std::string(errorText(error)), platform::kDeviceWriteFault);
+int pictureWriteFailure(const std::string& outPath, std::uint16_t error) {
+  return report(outPath, "cannot write: " + std::string(errorText(error)), platform::kDeviceWriteFault);
+}
+
+int createPictureFile(const std::string& outPath, platform::host::NewFile& file) {
+  const platform::host::PathKind kind = platform::host::pathKind(outPath);
+  if (kind == platform::host::PathKind::other) {
+    return report(outPath, "cannot write: not a regular file", platform::kDeviceWriteFault);
+  }
+  if (kind == platform::host::PathKind::regularFile && !holdsAPictureOrNothing(outPath)) {
+    return report(outPath, "cannot write: it holds no picture, which the new one would replace",
+                  platform::kDeviceWriteFault);
+  }
+  const std::uint16_t error = platform::host::createNewFile(outPath, file);
+  return error == 0 ? 0 : pictureWriteFailure(outPath, error);
 }
 
 int PictureFile::create(const std::string& outPath) {
   outPath_ = outPath;
-  if (platform::host::pathKind(outPath) == platform::host::PathKind::other) {
-    return report(outPath, "cannot write: not a regular file", platform::kDeviceWriteFault);
-  }
-  const std::uint16_t error = platform::host::createNewFile(outPath, file_);
-  return error == 0 ? 0 : failure(error);
+  return outPath == kPictureToStandardOutput ? 0 : createPictureFile(outPath, file_);
 }
 
 int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) {
@@ -34,9 +64,14 @@ int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::
   input.entropy = line_.spans();
   input.blockBytes = blockBytes;
   input.blocksPerSpan = line_.blocksPerSpan();
+  if (outPath_ == kPictureToStandardOutput) {
+    return platform::host::writeStandardOutput(svgPicture(input))
+               ? 0
+               : report("standard output", "write error", platform::kDeviceWriteFault);
+  }
   std::uint16_t error = platform::host::writeNewFile(file_, svgPicture(input));
   if (error == 0) error = platform::host::keepNewFile(file_);
-  return error == 0 ? 0 : failure(error);
+  return error == 0 ? 0 : pictureWriteFailure(outPath_, error);
 }
 
 }  // namespace script

@@ -4,12 +4,27 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "script/entropy_line.h"
 #include "script/results.h"
 
 namespace script {
+
+// The OUT that stands for standard output, which then holds the picture
+// alone.
+constexpr std::string_view kPictureToStandardOutput = "-";
+
+// The new file of a picture at `outPath`, made before the count so that a
+// path no picture can go to stops the run before it starts: 0, or the
+// failure reported ("tallox: OUT: cannot write: reason") and its exit
+// code, 160. A file there is replaced only if it holds a picture or
+// nothing.
+int createPictureFile(const std::string& outPath, platform::host::NewFile& file);
+// A picture's file at `outPath` that failed with the DOS `error`,
+// reported: 160.
+int pictureWriteFailure(const std::string& outPath, std::uint16_t error);
 
 class PictureFile {
  public:
@@ -29,8 +44,6 @@ class PictureFile {
   int finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes);
 
  private:
-  int failure(std::uint16_t error);
-
   std::string outPath_;
   platform::host::NewFile file_;
   EntropyLine line_;

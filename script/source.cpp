@@ -33,6 +33,11 @@ int failRead(SourceFailure* failure, std::string_view name, std::uint16_t error)
   return fail(failure, name, reason, error);
 }
 
+// Whether the output failed, so that nothing more is worth counting.
+bool stopped(const SourceRequest& request) {
+  return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
+}
+
 count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t blockBytes) {
   return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0, request.pairs};
 }
@@ -63,7 +68,10 @@ void startBlocks(const BlockListener& listener, const Counted& counted) {
 std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted& counted,
                          const BlockListener& listener) {
   const std::int64_t start = counted.range.offset;
-  const auto readAt = [file, start](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+  const auto readAt = [file, start, &request](std::int64_t offset, unsigned char* buffer, std::size_t length,
+                                              std::size_t& got) {
+    got = 0;
+    if (stopped(request)) return platform::kDeviceWriteFault;
     std::int64_t arrived = 0;
     const std::uint16_t error =
         platform::host::readFileAt(file, start + offset, buffer, static_cast<std::int64_t>(length), arrived);
@@ -116,8 +124,10 @@ std::uint16_t readFull(FileHandle input, unsigned char* buffer, std::int64_t wan
 
 // Input of no known size, such as a pipe: the offset skipped by reading,
 // then the range in order on this thread.
+// A regular file read so (`sized`) has for its size what it held up to
+// the end the read met.
 std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counted& counted,
-                          const BlockListener& listener) {
+                          const BlockListener& listener, bool sized = false) {
   const auto run = std::make_unique<unsigned char[]>(kRunSize);
   std::int64_t skipped = 0;
   while (skipped < request.offset) {
@@ -137,6 +147,10 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
     std::int64_t wanted = kRunSize;
     if (request.length) wanted = std::min(wanted, *request.length - done);
     if (wanted <= 0 || ended) return 0;
+    if (stopped(request)) {
+      error = platform::kDeviceWriteFault;
+      return 0;
+    }
     std::int64_t filled = 0;
     error = readFull(input, bytes, wanted, filled);
     ended = filled < wanted;
@@ -155,6 +169,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   tallies.finish();
   counted.range.length = done;
   counted.range.pastEnd = request.offset > 0 && done == 0 && ended;
+  if (sized && ended) counted.range.size = skipped + done;
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
   keepPairs(request, tallies, counted);
@@ -208,6 +223,14 @@ int openInTree(const SourceRequest& request, FileHandle& file, SourceFailure* fa
   return 0;
 }
 
+// A file of a tree that is standard output's, warned of and not read.
+bool passedOver(const SourceRequest& request, FileHandle file, SourceFailure* failure) {
+  if (!request.inTree || !request.standardOutput) return false;
+  if (platform::host::identityOfFile(file) != request.standardOutput) return false;
+  fail(failure, request.name, "passed over: it is standard output", 0);
+  return true;
+}
+
 int countHostFile(const SourceRequest& request, Counted& counted, const BlockListener& listener,
                   SourceFailure* failure) {
   const std::string& hostPath = request.name;
@@ -215,6 +238,10 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
   bool stream = false;
   const int opened = request.inTree ? openInTree(request, file, failure) : openNamed(request, file, stream, failure);
   if (opened != 0) return opened;
+  if (passedOver(request, file, failure)) {
+    platform::host::closeFile(file);
+    return kPassedOver;
+  }
   std::uint16_t error = 0;
   std::int64_t size = 0;
   if (!stream) error = platform::host::fileSize(file, size);
@@ -225,7 +252,7 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
     if (size == 0 || !platform::host::sizeIsLength(file)) {
       counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
       startBlocks(listener, counted);
-      error = countStream(file, request, counted, listener);
+      error = countStream(file, request, counted, listener, true);
     } else {
       applyRange(request, size, counted.range);
       if (request.largestRange > 0 && counted.range.length > request.largestRange) {

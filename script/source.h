@@ -4,6 +4,7 @@
 // its failures, one line each on standard error.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "count/engine.h"
 #include "count/run_tallies.h"
+#include "platform/host.h"
 #include "script/results.h"
 
 namespace script {
@@ -34,8 +36,14 @@ struct SourceRequest {
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
   std::int64_t mostBlocks = 0;  // not 0 and no blockBytes: blocks as small as cut a sized range into this many
-  bool inTree = false;          // a file found in a tree: opened only while it is a regular file, never waited on
-  int threads = 0;              // at most this many threads count it; 0: as many as pay
+  bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
+  // A file found in a tree that is this one (standard output's) is passed
+  // over (kPassedOver), as counting what is being written would never end.
+  std::optional<platform::host::FileIdentity> standardOutput;
+  // Once it is set (the output failed), the count ends at its next run,
+  // as at a failed read.
+  const std::atomic<bool>* stop = nullptr;
+  int threads = 0;                        // at most this many threads count it; 0: as many as pay
   count::KeptSpace* keptSpace = nullptr;  // this thread's, kept from file to file
   // Not 0: a range of a regular file longer than this is not counted here
   // but left to a count on more threads (kLeftForMoreThreads).
@@ -44,6 +52,10 @@ struct SourceRequest {
 
 // What countSource gives for a range longer than SourceRequest::largestRange.
 constexpr int kLeftForMoreThreads = -1;
+
+// What countSource gives for a file found in a tree that is standard
+// output's; its warning is the failure's report, of exit code 0.
+constexpr int kPassedOver = -2;
 
 // A failure as its report would give it, when the caller reports it.
 struct SourceFailure {

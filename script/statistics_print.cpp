@@ -3,6 +3,7 @@
 #include "script/statistics_print.h"
 
 #include "script/csv.h"
+#include "script/messages.h"
 #include "script/units.h"
 
 namespace script {
@@ -18,16 +19,17 @@ std::string rangeLine(const RangeFacts& range) {
   std::string line = "Range:               ";
   if (range.pastEnd) {
     line += "offset " + std::to_string(range.offset) + " is at or past the end";
-    if (range.size) line += " (" + std::to_string(*range.size) + " bytes)";
+    if (range.size) line += " (" + std::to_string(*range.size) + " " + std::string(bytesWord(*range.size)) + ")";
     return line + ": nothing counted\n";
   }
-  line += std::to_string(range.length) + " bytes from offset " + std::to_string(range.offset);
+  line += std::to_string(range.length) + " " + std::string(bytesWord(range.length)) + " from offset " +
+          std::to_string(range.offset);
   if (range.size) line += " of " + std::to_string(*range.size);
   return line + "\n";
 }
 
 std::string statisticsText(const RangeFacts& range, const Statistics& s) {
-  std::string text = "File:                " + range.name + "\n";
+  std::string text = "File:                " + shownAsTyped(range.name) + "\n";  // as standard error shows it
   text += rangeLine(range);
   text += "Entropy:             " + fixed(s.entropyBits, 6) + " bits per byte (random: close to 8)\n";
   text += "Compression:         an optimal coding would save " + fixed(s.compressionPercent, 2) + " % (random: 0 %)\n";

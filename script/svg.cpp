@@ -24,7 +24,12 @@ constexpr int kEntropyHeight = 180;
 constexpr double kBitsPerByte = 8;
 // The logarithmic panel starts below 1, so a value seen once still shows.
 constexpr double kLogBottom = -0.3;
-constexpr std::size_t kLongestName = 80;  // characters of the name in the title
+constexpr std::size_t kLongestName = 80;      // characters of the name in the title
+constexpr int kTitleSize = 22;                // the title's font size, when it fits the page
+constexpr double kBoldCharacterWidth = 0.75;  // a bold character's width at most, in font sizes
+// The entropy of 0 lies this far above the panel's axis, where it shows.
+constexpr double kZeroLift = 4;
+constexpr double kEntropyScaleHeight = kEntropyHeight - kZeroLift;
 
 constexpr const char* kTextColour = "#222222";
 constexpr const char* kNoteColour = "#555555";
@@ -80,6 +85,15 @@ std::string shownName(std::string_view fileName) {
   return "\u2026" + shown.substr(start);
 }
 
+// The title's font size: smaller for a long name, so the title fits the
+// page beside the panels' left margin.
+int titleSize(std::string_view name) {
+  std::size_t characters = std::string_view("Byte values of ").size();
+  for (const char c : name) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const double fitting = (kPageWidth - kPlotLeft) / (static_cast<double>(characters) * kBoldCharacterWidth);
+  return std::min(kTitleSize, static_cast<int>(fitting));
+}
+
 // One page of SVG being written, with the few shapes the panels use.
 class Page {
  public:
@@ -122,7 +136,7 @@ void verticalTitle(Page& page, int top, int height, std::string_view title) {
 }
 
 // A horizontal grid line with its label on the left, `fraction` up the plot.
-void gridLine(Page& page, int top, int height, double fraction, std::string_view label) {
+void gridLine(Page& page, int top, double height, double fraction, std::string_view label) {
   const double y = top + height * (1 - fraction);
   page.line(kPlotLeft, y, kPlotLeft + kPlotWidth, y, kGridColour);
   page.text(kPlotLeft - 8, y + 4, label, fontStyle(12, kTextColour, "end"));
@@ -239,13 +253,21 @@ struct OffsetScale {
 
 // Ticks a power of two apart, at most eight across, each at a multiple
 // of that power.
+// The start is labelled too, where it is no such multiple, and the ticks
+// too close to it to be read beside it are left out.
 void offsetAxis(Page& page, int bottom, const OffsetScale& scale) {
   double step = 1;
   while ((scale.end - scale.start) / step > 8) step *= 2;
-  for (double offset = std::ceil(scale.start / step) * step; offset <= scale.end; offset += step) {
+  const auto tick = [&](double offset) {
     const double x = scale.x(offset);
     page.line(x, bottom, x, bottom + 5, kAxisColour);
     page.text(x, bottom + 18, offset == 0 ? "0" : binarySize(offset, 3), fontStyle(12, kTextColour, "middle"));
+  };
+  const double first = std::ceil(scale.start / step) * step;
+  if (first != scale.start) tick(scale.start);
+  for (double offset = first; offset <= scale.end; offset += step) {
+    if (offset == first && first != scale.start && offset - scale.start < step / 2) continue;
+    tick(offset);
   }
 }
 
@@ -254,7 +276,7 @@ void offsetAxis(Page& page, int bottom, const OffsetScale& scale) {
 template <typename Value>
 std::string stepPath(std::span<const EntropySpan> spans, const OffsetScale& scale, int top, Value value,
                      bool backwards) {
-  const auto yOf = [&](double entropy) { return top + kEntropyHeight * (1 - entropy / kBitsPerByte); };
+  const auto yOf = [&](double entropy) { return top + kEntropyScaleHeight * (1 - entropy / kBitsPerByte); };
   std::string path;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const EntropySpan& span = spans[backwards ? spans.size() - 1 - i : i];
@@ -273,7 +295,9 @@ double meanOf(const EntropySpan& span) { return span.entropy; }
 
 void entropyPanel(Page& page, int top, const PlotInput& input) {
   std::string title = "Entropy along the file";
-  if (input.blockBytes > 0) {
+  if (input.blockBytes > input.size && input.size > 0) {
+    title += ", one block of " + withThousands(input.size) + " " + std::string(bytesWord(input.size));
+  } else if (input.blockBytes > 0) {
     title += ", per " +
              (input.blockBytes < 1024 ? std::to_string(input.blockBytes) + "-byte"
                                       : binarySize(static_cast<double>(input.blockBytes), 3)) +
@@ -290,7 +314,7 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
             "a single repeated value 0",
             fontStyle(12, kNoteColour));
   for (int bits = 0; bits <= kBitsPerByte; bits += 2) {
-    gridLine(page, top, kEntropyHeight, bits / kBitsPerByte, std::to_string(bits));
+    gridLine(page, top, kEntropyScaleHeight, bits / kBitsPerByte, std::to_string(bits));
   }
   const int bottom = top + kEntropyHeight;
   if (!input.entropy.empty() && input.entropy.back().offset + input.entropy.back().length > input.entropy[0].offset) {
@@ -323,7 +347,7 @@ std::string summary(const PlotInput& input) {
   if (input.pastEnd) {
     return "no bytes: offset " + withThousands(input.offset) + " lies at or past the end of the input";
   }
-  std::string line = withThousands(input.size) + " bytes";
+  std::string line = withThousands(input.size) + " " + std::string(bytesWord(input.size));
   if (input.size >= 1024) line += " (" + binarySize(static_cast<double>(input.size), 2) + ")";
   if (input.offset > 0) line += " from offset " + withThousands(input.offset);
   if (total == 0) return line;
@@ -381,7 +405,7 @@ std::string svgPicture(const PlotInput& input) {
            std::to_string(kPageHeight) + "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n");
   page.raw("<title>Byte values of " + xmlText(name) + "</title>\n");
   page.rect(0, 0, kPageWidth, kPageHeight, " fill=\"#ffffff\"");
-  page.text(kPlotLeft, 38, "Byte values of " + name, fontStyle(22, kTextColour, "start", true));
+  page.text(kPlotLeft, 38, "Byte values of " + name, fontStyle(titleSize(name), kTextColour, "start", true));
   page.text(kPlotLeft, 64, summary(input), fontStyle(14, kNoteColour));
   legend(page, 94);
   linearPanel(page, kLinearTop, input);

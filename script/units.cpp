@@ -27,8 +27,11 @@ std::string binarySize(double bytes, int decimals) {
     bytes /= 1024;
     ++unit;
   }
+  if (unit == 0 && bytes == 1) return "1 byte";
   return trimmedDecimal(bytes, unit == 0 ? 0 : decimals) + " " + kUnits[unit];
 }
+
+std::string_view bytesWord(std::int64_t count) { return count == 1 ? "byte" : "bytes"; }
 
 std::string withThousands(std::int64_t value) {
   std::string digits = std::to_string(value);

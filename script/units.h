@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace script {
 
@@ -15,6 +16,9 @@ std::string trimmedDecimal(double value, int decimals);
 // 1536 -> "1.5 KiB" (decimals 1): the largest binary unit the value
 // reaches, with up to `decimals` decimals; below 1 KiB "N bytes".
 std::string binarySize(double bytes, int decimals);
+
+// "byte" of 1, "bytes" of any other count.
+std::string_view bytesWord(std::int64_t count);
 
 // 1234567 -> "1,234,567".
 std::string withThousands(std::int64_t value);

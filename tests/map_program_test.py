@@ -189,7 +189,7 @@ class Map(unittest.TestCase):
     def test_written_with_care(self):
         input_name = self.write("input", b"keep me")
         for arguments, code, problem in (
-                (["--map", "input", "input"], 160, b"input: cannot write: it is the file being counted"),
+                (["--map", "input", "input"], 160, b"input: cannot write: it is the input input"),
                 (["--map", "out.svg", "missing"], 2, b"missing: no such file"),
                 (["--map", "out.svg", "input", "input"], 1, b"--map takes one FILE"),
                 (["--map", "out.svg", "--plot", "p.svg", "input"], 1, b"--map and --plot do not go together"),

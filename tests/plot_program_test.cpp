@@ -112,7 +112,7 @@ TEST_F(PlotTest, APictureOfARangePastTheEndSaysItHoldsNothing) {
 // new one is left, under its name or any other.
 TEST_F(PlotTest, AFailedRunLeavesTheOldPictureAndNothingElse) {
   dir.file("geese.txt", textWithManyEs());
-  dir.file("old.svg", "the old picture");
+  dir.file("old.svg", "<svg>the old picture</svg>");
   std::filesystem::create_directory(dir.path() + "/folder");
   struct Case {
     std::vector<std::string> arguments;
@@ -140,7 +140,7 @@ TEST_F(PlotTest, AFailedRunLeavesTheOldPictureAndNothingElse) {
     EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"folder", "geese.txt", "old.svg"})) << c.arguments[1];
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/folder"));
-    EXPECT_EQ(contentOf(dir.path() + "/old.svg"), "the old picture");
+    EXPECT_EQ(contentOf(dir.path() + "/old.svg"), "<svg>the old picture</svg>");
   }
 }
 

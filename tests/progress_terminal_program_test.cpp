@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/read_hold.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -94,6 +95,32 @@ TEST_F(ProgressTerminalTest, ALargeCountShowsItsLineAndErasesItAtTheEnd) {
   ASSERT_TRUE(pane.waitFor(testing_support::kModesShown)) << pane.capture();
   const std::vector<std::string> rows = pane.lines();
   EXPECT_EQ(rows[0], "EXIT=0");  // where the line was, nothing of it left
+  EXPECT_EQ(pane.capture().find("MiB"), std::string::npos) << pane.capture();
+}
+
+// Of several files, whose sizes are not added up ahead, the line shows the
+// bytes done across them: three of 100 MiB done, the fourth's reads held
+// at its 150th MiB, before which the line appears.
+TEST_F(ProgressTerminalTest, SeveralFilesShowTheBytesDoneAcrossThem) {
+  if (!testing_support::ReadHold::possible()) GTEST_SKIP() << "reads cannot be held in this build";
+  for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+    std::filesystem::resize_file(dir.file(name, ""), std::uintmax_t{100} << 20);  // sparse: no disk
+  }
+  std::filesystem::resize_file(dir.file("d.bin", ""), std::uintmax_t{200} << 20);
+  testing_support::ReadHold hold(std::int64_t{150} << 20);
+  std::string held;
+  for (const std::string& word : hold.launcher()) held += quoted(word) + " ";
+  TmuxPane pane(80, 25,
+                "cd " + quoted(dir.path()) + " && " + held + TALLOX_BINARY + " --total a.bin b.bin c.bin d.bin");
+  ASSERT_TRUE(hold.waitUntilHeld());
+  ASSERT_TRUE(pane.waitFor(" MiB")) << pane.capture();
+  const std::string line = pane.lines()[0];
+  const double mebibytes = std::stod(line);
+  EXPECT_GE(mebibytes, 256) << line;  // beyond any one file: the line starts there, redrawn at most ten times a second
+  EXPECT_LE(mebibytes, 450) << line;  // and no byte of the fourth past the hold
+  EXPECT_EQ(line.find('%'), std::string::npos) << line;  // no total to be a share of
+  hold.release();
+  ASSERT_TRUE(pane.waitFor(testing_support::kModesShown)) << pane.capture();
   EXPECT_EQ(pane.capture().find("MiB"), std::string::npos) << pane.capture();
 }
 

@@ -353,6 +353,27 @@ TEST_F(StatisticsTest, RangesCountTheirBytesAndAnEmptyOneSaysSo) {
   }
 }
 
+// An empty regular file has the size 0, one byte is "1 byte", and a
+// name's control characters reach the text as escapes, as on standard
+// error.
+TEST_F(StatisticsTest, SmallFilesAndOddNamesReadAsTheyAre) {
+  dir.file("empty", "");
+  dir.file("one", "a");
+  const std::string odd = "line\nbreak";
+  dir.file(odd, "ab");
+  const ProgramRun empty = run({"--json", "empty"});
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_NE(empty.output.find("\"size\":0,"), std::string::npos) << empty.output;
+  const ProgramRun one = run({"--stats", "one"});
+  EXPECT_NE(one.output.find("\nRange:               1 byte from offset 0 of 1\n"), std::string::npos) << one.output;
+  const ProgramRun named = run({"--stats", odd, "missing"});
+  EXPECT_EQ(named.exitCode, 2);
+  EXPECT_EQ(lines(named.output)[0], "File:                line\\012break");
+  EXPECT_EQ(named.errors, "tallox: missing: no such file\n");
+  const ProgramRun said = run({"--stats", "missing" + odd});
+  EXPECT_EQ(said.errors, "tallox: missingline\\012break: no such file\n");  // the escape standard error uses
+}
+
 TEST_F(StatisticsTest, WrongOptionsAreRefusedWithOneLineAnd1) {
   dir.file("f", "x");
   struct Case {

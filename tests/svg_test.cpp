@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <map>
+#include <span>
+#include <string>
+#include <vector>
 
 using script::EntropySpan;
 
@@ -95,4 +98,79 @@ TEST(Picture, ShortensALongNameFromTheFront) {
   const std::string svg = script::svgPicture(input);
   const std::string shown = "\xe2\x80\xa6" + std::string(71, 'd') + "/\xc3\xa9nd.bin";  // 80 characters
   EXPECT_NE(svg.find("Byte values of " + shown + "</text>"), std::string::npos);
+}
+
+namespace {
+
+// The y of the first step of the entropy line ("M<x>,<y>H...").
+double entropyLineStart(const std::string& svg) {
+  const std::size_t path = svg.rfind("<path d=\"M");
+  return std::stod(svg.substr(svg.find(',', path) + 1));
+}
+
+// The y of the entropy panel's axis: its last horizontal line across the
+// whole plot in the axis colour.
+double entropyAxis(const std::string& svg) {
+  const std::string end = "\" stroke=\"#555555\"/>";
+  for (std::size_t at = svg.rfind(end); at != std::string::npos; at = svg.rfind(end, at - 1)) {
+    const std::size_t line = svg.rfind("<line x1=\"", at);
+    const std::string shape = svg.substr(line, at - line);
+    const std::size_t y1 = shape.find("y1=\"") + 4, y2 = shape.find("y2=\"") + 4;
+    if (shape.find("x2=\"1124.0\"") != std::string::npos &&
+        std::stod(shape.substr(y1)) == std::stod(shape.substr(y2))) {
+      return std::stod(shape.substr(y1));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// What a reader of a small or unusual input sees: the singular of one
+// byte, a block label that fits, the range's start on the offset axis and
+// a line of entropy 0 above the axis, not hidden in it.
+TEST(Picture, ASmallInputIsLabelledAsItIs) {
+  struct Case {
+    std::int64_t size;
+    std::int64_t offset;
+    std::int64_t blockBytes;
+    double entropy;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {1, 0, 1024, 0, {">1 byte  \u00b7 ", "Entropy along the file, one block of 1 byte</text>"}},
+      {414, 0, 1024, 3, {">414 bytes  \u00b7 ", "one block of 414 bytes</text>", ">0</text>", ">256 bytes</text>"}},
+      {4096, 0, 1024, 5, {"Entropy along the file, per 1 KiB block</text>"}},
+      {314, 100, 1024, 0, {"from offset 100", ">100 bytes</text>", ">192 bytes</text>"}},
+  };
+  for (const Case& c : cases) {
+    script::PlotInput input;
+    input.fileName = "small.bin";
+    input.size = c.size;
+    input.offset = c.offset;
+    input.counts['a'] = c.size;
+    input.blockBytes = c.blockBytes;
+    const EntropySpan span{c.offset, c.size, c.entropy, c.entropy, c.entropy};
+    input.entropy = std::span(&span, 1);
+    const std::string svg = script::svgPicture(input);
+    for (const std::string& part : c.shown) EXPECT_NE(svg.find(part), std::string::npos) << c.size << ": " << part;
+    EXPECT_EQ(svg.find("1 bytes"), std::string::npos) << c.size;
+    EXPECT_LT(entropyLineStart(svg), entropyAxis(svg) - 2) << c.size;  // clear of the axis' stroke
+  }
+}
+
+// A long name makes the title's letters smaller, so that even at the width
+// of a wide bold letter (0.75 of its size) it ends within the page.
+TEST(Picture, ALongNamesTitleFitsThePage) {
+  script::PlotInput input;
+  const std::string name(120, 'W');
+  input.fileName = name;
+  const std::string svg = script::svgPicture(input);
+  const std::size_t title = svg.find("font-weight=\"bold\">Byte values of ");
+  ASSERT_NE(title, std::string::npos);
+  const std::size_t size = svg.rfind("font-size=\"", title) + 11;
+  const double fontSize = std::stod(svg.substr(size));
+  const std::size_t characters = std::string("Byte values of ").size() + 80;  // the name cut to 80
+  EXPECT_LE(100 + characters * fontSize * 0.75, 1160 + 4) << fontSize;
+  EXPECT_GE(fontSize, 10);  // and still readable
 }

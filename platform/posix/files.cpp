@@ -130,6 +130,9 @@ std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
   const bool exists = stat(file.path.c_str(), &existing) == 0;
   if (exists && isStream(existing.st_mode)) return openStreamForWriting(file.path, file);
   if (exists && !S_ISREG(existing.st_mode)) return kAccessDenied;
+  // A file this user may not write, or another's, is left as it is: the
+  // new one would take its place as this user's, the old owner lost.
+  if (exists && (access(file.path.c_str(), W_OK) != 0 || existing.st_uid != geteuid())) return kAccessDenied;
   // Permissions as the umask gives them, or as the replaced file had them.
   const mode_t mode = exists ? existing.st_mode & 07777 : 0666;
   return createBeside(file.path, "/", static_cast<std::uint64_t>(getpid()),
@@ -195,13 +198,6 @@ host::PathKind host::pathKind(std::string_view hostPath) {
   }
   if (S_ISREG(status.st_mode)) return PathKind::regularFile;
   return isStream(status.st_mode) ? PathKind::stream : PathKind::other;
-}
-
-bool host::namesSameFile(std::string_view a, std::string_view b) {
-  struct stat first {};
-  struct stat second {};
-  return stat(std::string(a).c_str(), &first) == 0 && stat(std::string(b).c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 host::FileHandle host::standardInput() { return STDIN_FILENO; }

@@ -102,7 +102,11 @@ std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
   file = NewFile{};
   file.path = std::string(hostPath);
   const DWORD attributes = GetFileAttributesW(windows::wideFromUtf8(hostPath).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
+  // A directory is no file to replace, and a read-only file is left as it is.
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return kAccessDenied;
+  }
   return createBeside(file.path, "\\/:", GetCurrentProcessId(),
                       [&](const std::string& temporary) -> std::optional<std::uint16_t> {
                         const HANDLE created = CreateFileW(windows::wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0,
@@ -162,30 +166,6 @@ host::PathKind host::pathKind(std::string_view hostPath) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::missing;
   return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ? PathKind::other
                                                                                 : PathKind::regularFile;
-}
-
-namespace {
-
-// A file's volume and index, which no other file shares.
-std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(std::string_view hostPath) {
-  const HANDLE file =
-      CreateFileW(windows::wideFromUtf8(hostPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  if (!known) return std::nullopt;
-  return info;
-}
-
-}  // namespace
-
-bool host::namesSameFile(std::string_view a, std::string_view b) {
-  const auto first = identityOf(a);
-  const auto second = identityOf(b);
-  return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-         first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
 }
 
 host::FileHandle host::standardInput() { return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE)); }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +23,15 @@
 
 namespace testing_support {
 
-void RunningProgram::type(const std::string& keys) {
-  if (keyInput_ >= 0 && !keys.empty() && write(keyInput_, keys.data(), keys.size()) < 0) {
-    /* the program may be gone */
+bool RunningProgram::type(const std::string& keys) {
+  if (keyInput_ < 0) return false;
+  for (std::size_t done = 0; done < keys.size();) {
+    const ssize_t n = write(keyInput_, keys.data() + done, keys.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // the program may be gone
+    done += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 void RunningProgram::endInput() {

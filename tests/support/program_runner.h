@@ -44,7 +44,7 @@ class RunningProgram {
  public:
   RunningProgram(int pid, int keyInput, int output) : pid_(pid), keyInput_(keyInput), output_(output) {}
   int pid() const { return pid_; }
-  void type(const std::string& keys);  // more key bytes
+  bool type(const std::string& keys);  // more key bytes; false once the program no longer reads them
   void endInput();                     // the key input reaches its end
   void closeOutput();                  // nothing more is read, as by `| head -c 10`
   bool outputClosed() const { return output_ < 0; }
