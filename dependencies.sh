@@ -40,6 +40,7 @@ check_needs=(
   "groff groff-base"
   "lintian lintian"
   "parallel parallel"
+  "/usr/lib/python3/dist-packages/distributed/__init__.py python3-distributed"
 )
 all_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"

@@ -12,6 +12,7 @@
 #include "script/parallel_counts.h"
 #include "script/plot.h"
 #include "script/progress.h"
+#include "script/totals.h"
 
 namespace script {
 namespace {
@@ -83,25 +84,6 @@ class Output {
   bool written_ = true;
 };
 
-// The sum of every counted range: counts and in-order sums add, each
-// file's pairs and groups kept within it.
-class Total {
- public:
-  explicit Total(std::int64_t offset) { sum_.range.offset = offset; }
-  void add(const Counted& counted) {
-    for (std::size_t value = 0; value < 256; ++value) sum_.counts[value] += counted.counts[value];
-    sum_.range.length += counted.range.length;
-    sum_.serial.bytes += counted.serial.bytes;
-    sum_.serial.products += counted.serial.products;
-    sum_.monteCarlo.groups += counted.monteCarlo.groups;
-    sum_.monteCarlo.hits += counted.monteCarlo.hits;
-  }
-  const Counted& sum() const { return sum_; }
-
- private:
-  Counted sum_;
-};
-
 void sayPastEnd(const RangeFacts& range) {
   if (!range.pastEnd) return;
   report(range.name, "offset " + std::to_string(range.offset) + " is at or past the end: an empty range", 0);
@@ -111,12 +93,9 @@ void sayPastEnd(const RangeFacts& range) {
 class Run {
  public:
   Run(const CommandRequest& request, const ResultPrinter& printer)
-      : request_(request),
-        printer_(printer),
-        alone_(!request.namedResults),
-        extras_(request),
-        output_(extras_),
-        sum_(request.offset) {}
+      : request_(request), printer_(printer), alone_(!request.namedResults), extras_(request), output_(extras_) {
+    sum_.sum.range.offset = request.offset;
+  }
 
   int go() {
     if (const int failure = alone_ ? extras_.start() : 0) return failure;
@@ -126,19 +105,20 @@ class Run {
     printer_.ask(asked);
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
-    FileList list(request_.files, request_.recursive);
+    FileList list(NameList(request_.files, request_.filesFrom, request_.listSeparator), request_.recursive);
     const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
     countEachInOrder(list, asked, sink, hearing());
     if (alone_ && firstFailure_ != 0) return firstFailure_;
     if (output_.written()) {
       if (request_.total) {
         std::string text;
-        printer_.total(sum_.sum(), text);
+        printer_.total(sum_, text);
         put(text);
       }
       output_.pending() += printer_.tail();
     }
     if (!output_.letOut()) return report("standard output", "write error", platform::kDeviceWriteFault);
+    if (!alone_ && sum_.failed > 0) reportFailedFiles(sum_.failed, sum_.files + sum_.failed);
     if (firstFailure_ != 0) return firstFailure_;
     return alone_ ? extras_.finish(only_) : 0;
   }
@@ -174,9 +154,13 @@ class Run {
       output_.letOut();  // what came before it, first
       report(input.failure.name, input.failure.reason, input.failure.exitCode);
       if (firstFailure_ == 0) firstFailure_ = input.failure.exitCode;
-      return output_.written();
+      ++sum_.failed;
+      std::string record;
+      printer_.failure(input.failure, record);
+      if (!record.empty()) put(record);
+      return output_.written() && output_.letOutIfFull();
     }
-    sum_.add(input.result);
+    addCounted(sum_, input.result);
     if (alone_) only_ = input.result;
     if (request_.eachFile) {
       if (printer_.leavesPastEndUnsaid()) sayPastEnd(input.result.range);
@@ -196,7 +180,7 @@ class Run {
   const bool alone_;  // one result: no file named, the extras shown
   Extras extras_;
   Output output_;
-  Total sum_;
+  Totals sum_;
   Counted only_;  // alone: the result, for the picture
   int firstFailure_ = 0;
   bool first_ = true;

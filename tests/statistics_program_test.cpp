@@ -295,7 +295,7 @@ TEST_F(StatisticsTest, BlocksOfSeveralFilesAreEachFilesOwnRowsLedByItsName) {
     }
     const ProgramRun several = run({"--blocks=64K", format, names[0], "missing", names[1], names[2], names[3]});
     EXPECT_EQ(several.exitCode, 2) << format;
-    EXPECT_EQ(several.errors, "tallox: missing: no such file\n") << format;
+    EXPECT_EQ(several.errors, "tallox: missing: no such file\ntallox: 1 of 5 files failed\n") << format;
     EXPECT_EQ(several.output, expected) << format;
   }
 }
