@@ -29,6 +29,11 @@ std::optional<std::int64_t> integerOf(std::string_view text) {
   return value;
 }
 
+std::string withoutLineFeed(std::string line) {
+  line.pop_back();
+  return line;
+}
+
 std::vector<std::string_view> fieldsOf(std::string_view line) {
   std::vector<std::string_view> fields;
   for (std::size_t start = 0;;) {
@@ -99,18 +104,17 @@ class Merger {
   bool take(std::string_view line) {
     if (table_) return tableRow(line);
     if (rowDue_) return statisticsRow(line);
+    if (line.starts_with('{')) return setForm(TotalForm::json) && object(line);
     if (line == "code,name,count" || line == "code,name,count,fraction") {
       if (!setForm(line.ends_with("fraction") ? TotalForm::countsWithFraction : TotalForm::counts)) return false;
       table_.emplace();
       rowsSeen_ = 0;
       return true;
     }
-    if (std::string header = statisticsTotalCsvHeader();
-        line == std::string_view(header).substr(0, header.size() - 1)) {
+    if (line == statisticsHeader_) {
       rowDue_ = setForm(TotalForm::statistics);
       return rowDue_;
     }
-    if (line.starts_with('{')) return setForm(TotalForm::json) && object(line);
     return refuse("is no total written by --total");
   }
 
@@ -255,6 +259,7 @@ class Merger {
     return true;
   }
 
+  const std::string statisticsHeader_ = withoutLineFeed(statisticsTotalCsvHeader());
   std::optional<TotalForm> form_;
   std::optional<Totals> table_;  // a counts table being read
   std::int64_t rowsSeen_ = 0;
