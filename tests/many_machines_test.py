@@ -67,7 +67,9 @@ class FilesFrom(Scratch):
 
     def odd_names(self):
         names = self.ODD if not WINDOWS else [n for n in self.ODD if b"\n" not in n and b'"' not in n and n[0] < 128]
-        return [self.file(b"odd/" + name, name * 3) for name in names]
+        # Names that start with dashes at the top, where a command line would take them for options.
+        return [self.file(b"odd/" + name, name * 3) for name in names] + [self.file(b"-top", b"t"),
+                                                                           self.file(b"--total", b"tt")]
 
     def test_a_list_of_any_name_counts_each_as_named(self):
         names = self.odd_names()
