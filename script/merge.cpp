@@ -1,17 +1,16 @@
 // Each input read line by line: a counts table with its facts, a
-// statistics row after its header, or one JSON object a line (read with
-// nlohmann-json's event parser, which hands over the digits of a number
-// too large for 64 bits).
+// statistics row after its header, or one JSON object a line (scanned,
+// its numbers kept as digits: a sum may pass 64 bits).
 #include "script/merge.h"
 
+#include <algorithm>
 #include <charconv>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
+#include "script/json_members.h"
 #include "script/messages.h"
 #include "script/record_reader.h"
 #include "script/total_print.h"
@@ -43,59 +42,6 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     start = comma + 1;
   }
 }
-
-// The members of one JSON object that a total or a failure record holds.
-class ObjectReader : public nlohmann::json_sax<nlohmann::json> {
- public:
-  std::map<std::string, std::string, std::less<>> numbers;  // top-level numbers, as digits
-  std::vector<std::string> counts;
-  bool fileIsNull = false;
-  bool hasError = false;
-
-  bool null() override {
-    fileIsNull = fileIsNull || (depth_ == 1 && key_ == "file");
-    return true;
-  }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t value) override { return number(std::to_string(value)); }
-  bool number_unsigned(number_unsigned_t value) override { return number(std::to_string(value)); }
-  bool number_float(number_float_t, const string_t& text) override { return number(text); }
-  bool string(string_t&) override {
-    hasError = hasError || (depth_ == 1 && key_ == "error");
-    return true;
-  }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return ++depth_ == 1; }
-  bool key(string_t& name) override {
-    key_ = name;
-    return true;
-  }
-  bool end_object() override {
-    --depth_;
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    inCounts_ = ++depth_ == 2 && key_ == "counts";
-    return depth_ == 2;
-  }
-  bool end_array() override {
-    --depth_;
-    inCounts_ = false;
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  bool number(std::string text) {
-    if (inCounts_) counts.push_back(std::move(text));
-    if (depth_ == 1) numbers[key_] = std::move(text);
-    return true;
-  }
-
-  int depth_ = 0;
-  std::string key_;
-  bool inCounts_ = false;
-};
 
 // Everything read so far, and where the input stands.
 class Merger {
@@ -151,23 +97,23 @@ class Merger {
 
   // A row of the counts table, or of the facts after it; the last fact ends the table.
   bool tableRow(std::string_view line) {
-    std::vector<std::string_view> fields = fieldsOf(line);
-    if (*form_ == TotalForm::countsWithFraction) {
-      if (fields.size() < 4) return refuse("is no row of a counts table");
-      fields.pop_back();
-    }
-    if (fields.size() < 3) return refuse("is no row of a counts table");
-    const std::optional<std::int64_t> number = integerOf(fields.back());
+    // The code before the first comma and the count after the last, the
+    // name between them whatever it holds; a fraction after the count.
+    if (*form_ == TotalForm::countsWithFraction) line = line.substr(0, std::min(line.rfind(','), line.size()));
+    const std::size_t first = line.find(',');
+    const std::size_t last = line.rfind(',');
+    if (first == std::string_view::npos || first == last) return refuse("is no row of a counts table");
+    const std::string_view code = line.substr(0, first);
+    const std::optional<std::int64_t> number = integerOf(line.substr(last + 1));
     if (!number) return refuse("is no row of a counts table");
     Totals& table = *table_;
     if (rowsSeen_ < 256) {
-      if (integerOf(fields.front()) != rowsSeen_)
-        return refuse("is not the row of byte value " + std::to_string(rowsSeen_));
+      if (integerOf(code) != rowsSeen_) return refuse("is not the row of byte value " + std::to_string(rowsSeen_));
       table.sum.counts[static_cast<std::size_t>(rowsSeen_++)] = *number;
       table.sum.range.length += *number;
       return true;
     }
-    const std::string_view fact = fields.size() == 3 && fields[0].empty() ? fields[1] : "";
+    const std::string_view fact = code.empty() ? line.substr(first + 1, last - first - 1) : "";
     if (fact == "files") {
       table.files = *number;
     } else if (fact == "failed") {
@@ -215,38 +161,29 @@ class Merger {
 
   // One JSON object: a record of a file that failed, passed on, or a total.
   bool object(std::string_view line) {
-    ObjectReader reader;
-    if (!nlohmann::json::sax_parse(line, &reader)) return refuse("is no JSON object");
-    const auto number = [&reader](std::string_view name) {
-      const auto found = reader.numbers.find(name);
-      return found == reader.numbers.end() ? std::nullopt : integerOf(found->second);
-    };
-    if (reader.hasError) {
+    if (!readJsonMembers(line, members_)) return refuse("is no JSON object of a total or a failed file");
+    const auto number = [this](std::string_view name) { return integerOf(members_[name]); };
+    if (members_["error"].starts_with('"')) {
       const std::optional<std::int64_t> exit = number("exit");
       if (!exit) return refuse("is a record of a failed file without its exit code");
       if (firstFailure_ == 0) firstFailure_ = static_cast<int>(*exit);
       failures_.append(line).append("\n");
       return true;
     }
-    const auto products = reader.numbers.find("serial_products");
-    if (!reader.fileIsNull || reader.counts.size() != 256 || products == reader.numbers.end()) {
-      return refuse("is no total written by --total --json");
-    }
     Totals totals;
-    for (std::size_t code = 0; code < 256; ++code) {
-      const std::optional<std::int64_t> n = integerOf(reader.counts[code]);
-      if (!n) return refuse("is no total written by --total --json");
-      totals.sum.counts[code] = *n;
-    }
-    const std::optional<count::WideSum> wide = wideSumOf(products->second);
+    const std::optional<count::WideSum> products = wideSumOf(members_["serial_products"]);
     const std::optional<std::int64_t> values[] = {number("offset"),          number("length"),
                                                   number("files"),           number("failed"),
                                                   number("serial_bytes"),    number("monte_carlo_groups"),
                                                   number("monte_carlo_hits")};
-    for (const auto& value : values) {
-      if (!value) return refuse("is no total written by --total --json");
+    bool whole = members_["file"] == "null" && members_.counts.size() == 256 && products.has_value();
+    for (const auto& value : values) whole = whole && value.has_value();
+    for (std::size_t code = 0; whole && code < 256; ++code) {
+      const std::optional<std::int64_t> n = integerOf(members_.counts[code]);
+      whole = n.has_value();
+      if (whole) totals.sum.counts[code] = *n;
     }
-    if (!wide) return refuse("is no total written by --total --json");
+    if (!whole) return refuse("is no total written by --total --json");
     totals.sum.range.offset = *values[0];
     totals.sum.range.length = *values[1];
     totals.files = *values[2];
@@ -254,11 +191,12 @@ class Merger {
     totals.sum.serial.bytes = *values[4];
     totals.sum.monteCarlo.groups = *values[5];
     totals.sum.monteCarlo.hits = *values[6];
-    totals.sum.serial.products = *wide;
+    totals.sum.serial.products = *products;
     add(totals);
     return true;
   }
 
+  JsonMembers members_;  // the last object's, its room kept from line to line
   const std::string statisticsHeader_ = withoutLineFeed(statisticsTotalCsvHeader());
   std::optional<TotalForm> form_;
   std::optional<Totals> table_;  // a counts table being read
