@@ -74,6 +74,8 @@ bench:
 	bench/compare.sh $(BUILD)
 	bench/statistics_compare.sh $(BUILD)
 	bench/many_files.sh $(BUILD)
+	bench/merge_totals.sh $(BUILD)
+	bench/dask_recipe.sh $(BUILD)
 
 # Each libFuzzer target, for FUZZ_SECONDS, from its corpus.
 fuzz:

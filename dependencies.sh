@@ -41,6 +41,7 @@ check_needs=(
   "lintian lintian"
   "parallel parallel"
   "/usr/lib/python3/dist-packages/scipy/__init__.py python3-scipy"
+  "/usr/lib/python3/dist-packages/distributed/__init__.py python3-distributed"
 )
 all_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"

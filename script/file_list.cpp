@@ -35,7 +35,10 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-FileList::FileList(std::vector<std::string> files, bool recursive) : files_(std::move(files)), recursive_(recursive) {}
+FileList::FileList(std::vector<std::string> files, bool recursive) : FileList(NameList(std::move(files)), recursive) {}
+
+FileList::FileList(NameList names, bool recursive)
+    : names_(std::move(names)), recursive_(recursive), standardInputListed_(names_.listIsStandardInput()) {}
 
 std::optional<ListedInput> FileList::next() {
   for (;;) {
@@ -43,8 +46,9 @@ std::optional<ListedInput> FileList::next() {
       if (std::optional<ListedInput> found = nextInTree()) return found;
       continue;
     }
-    if (nextFile_ == files_.size()) return std::nullopt;
-    if (std::optional<ListedInput> named = nextNamed()) return named;
+    const std::optional<NamedInput> named = names_.next();
+    if (!named) return std::nullopt;
+    if (std::optional<ListedInput> listed = nextNamed(*named)) return listed;
   }
 }
 
@@ -74,15 +78,34 @@ std::optional<ListedInput> FileList::nextInTree() {
   return std::nullopt;
 }
 
-std::optional<ListedInput> FileList::nextNamed() {
-  const std::string& file = files_[nextFile_++];
+std::optional<ListedInput> FileList::nextNamed(const NamedInput& named) {
+  const std::string& file = named.name;
+  if (named.origin == NamedInput::Origin::listFailure) {
+    return failure(file, named.reason, named.exitCode);
+  }
   if (file == "-") {
     if (standardInputListed_) return failure(file, "standard input is read once, already", 2);
     standardInputListed_ = true;
     return input(ListedInput::Kind::standardInput, file);
   }
   if (recursive_ && platform::host::isDirectory(file)) return enter(file);
+  if (named.origin == NamedInput::Origin::list) return nextListed(file);
   return input(ListedInput::Kind::named, file);
+}
+
+// A listed name is opened only while it is a regular file, so that a
+// FIFO put there since never holds the count up.
+std::optional<ListedInput> FileList::nextListed(const std::string& name) {
+  switch (platform::host::pathKind(name)) {
+    case platform::host::PathKind::missing: return failure(name, "no such file", 2);
+    case platform::host::PathKind::other: return failure(name, "not a regular file", 2);
+    case platform::host::PathKind::stream:
+      report(name, "a FIFO or device in the list, passed over", 0);
+      return std::nullopt;
+    case platform::host::PathKind::unreachable:
+    case platform::host::PathKind::regularFile: break;
+  }
+  return input(ListedInput::Kind::inTree, name);
 }
 
 }  // namespace script

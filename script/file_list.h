@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "script/name_list.h"
 
 namespace script {
 
 struct ListedInput {
   enum class Kind {
     named,          // a FILE as typed: a regular file or a stream, links followed
-    inTree,         // a regular file found in a tree: opened only if it still is one
+    inTree,         // a regular file found in a tree or a list: opened only if it still is one
     standardInput,  // "-"
     failure,        // nothing to count: `reason` and `exitCode` say why
   };
@@ -30,17 +31,20 @@ class FileList {
   // With `recursive`, a FILE that names a directory (after links) stands
   // for the regular files under it; without, it is a FILE like any other.
   FileList(std::vector<std::string> files, bool recursive);
+  FileList(NameList names, bool recursive);
 
   // The next input, or none after the last. In a tree: its entries sorted
   // by their bytes, each directory's files at its place among them; links
   // to regular files count as those files; links to directories, FIFOs,
   // sockets, devices and links that lead nowhere are passed over. A
   // directory that cannot be listed is a failure in its place. A second
-  // "-" is a failure: standard input is read once.
+  // "-" is a failure: standard input is read once. A name from a list is
+  // taken as a FILE is, but a FIFO or device is passed over with a
+  // warning, as nothing may wait on a writer.
   std::optional<ListedInput> next();
 
   // One FILE, not walked as a tree: never more than one input.
-  bool holdsAtMostOne() const { return files_.size() == 1 && !recursive_; }
+  bool holdsAtMostOne() const { return names_.holdsAtMostOne() && !recursive_; }
 
  private:
   struct Directory {
@@ -51,10 +55,10 @@ class FileList {
 
   std::optional<ListedInput> enter(const std::string& path);
   std::optional<ListedInput> nextInTree();
-  std::optional<ListedInput> nextNamed();
+  std::optional<ListedInput> nextNamed(const NamedInput& named);
+  std::optional<ListedInput> nextListed(const std::string& name);
 
-  std::vector<std::string> files_;
-  std::size_t nextFile_ = 0;
+  NameList names_;
   bool recursive_;
   bool standardInputListed_ = false;
   std::vector<Directory> open_;  // the walk's path from the named directory down

@@ -9,6 +9,17 @@
 namespace script {
 namespace {
 
+// "file", and "file_base64" for a name that is no UTF-8.
+void nameMembers(const std::string& name, nlohmann::ordered_json& object) {
+  object["file"] = readableName(name);
+  if (const std::optional<std::string> bytes = nameBytesInBase64(name)) object["file_base64"] = *bytes;
+}
+
+std::string dumped(const nlohmann::ordered_json& object) {
+  // Invalid UTF-8 in a file name is replaced, never a throw.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 nlohmann::ordered_json orNull(const std::optional<double>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
 }
@@ -22,9 +33,10 @@ std::string statisticsJson(const RangeFacts& range, const Statistics& s, const B
                                     : nlohmann::ordered_json());
   }
   nlohmann::ordered_json object;
-  object["file"] = total ? nlohmann::ordered_json() : nlohmann::ordered_json(readableName(range.name));
-  if (const std::optional<std::string> bytes = nameBytesInBase64(range.name); bytes && !total) {
-    object["file_base64"] = *bytes;
+  if (total) {
+    object["file"] = nullptr;
+  } else {
+    nameMembers(range.name, object);
   }
   object.update(nlohmann::ordered_json{
       {"offset", range.offset},
@@ -42,8 +54,15 @@ std::string statisticsJson(const RangeFacts& range, const Statistics& s, const B
       {"counts", counts},
       {"fractions", fractions},
   });
-  // Invalid UTF-8 in a file name is replaced, never a throw.
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return dumped(object);
+}
+
+std::string failureJson(const SourceFailure& failure) {
+  nlohmann::ordered_json object;
+  nameMembers(failure.name, object);
+  object["error"] = failure.reason;
+  object["exit"] = failure.exitCode;
+  return dumped(object);
 }
 
 }  // namespace script

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/results.h"
+#include "script/source.h"
 
 namespace script {
 
@@ -15,5 +16,13 @@ namespace script {
 // "file" is null.
 std::string statisticsJson(const RangeFacts& range, const Statistics& statistics, const ByteCounts& counts,
                            bool total = false);
+
+}  // namespace script
+
+namespace script {
+
+// {"file", "error", "exit"} and a line feed: a file that could not be
+// counted, "file" as above (with "file_base64" when it needs it).
+std::string failureJson(const SourceFailure& failure);
 
 }  // namespace script

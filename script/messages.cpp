@@ -64,6 +64,12 @@ int report(std::string_view name, std::string_view reason, int exitCode) {
   return exitCode;
 }
 
+void reportFailedFiles(std::int64_t failed, std::int64_t listed) {
+  eraseProgressLine();
+  platform::host::writeStandardError("tallox: " + std::to_string(failed) + " of " + std::to_string(listed) +
+                                     " files failed\n");
+}
+
 int refuseCommandLine(std::string_view problem) {
   std::string line = "tallox: ";
   line.append(shownAsTyped(problem)).append(" (tallox --help lists the options)\n");

@@ -20,6 +20,9 @@ std::string shownAsTyped(std::string_view text);
 // shown as typed, and returns exitCode.
 int report(std::string_view name, std::string_view reason, int exitCode);
 
+// Writes "tallox: N of M files failed" and a line feed to standard error.
+void reportFailedFiles(std::int64_t failed, std::int64_t listed);
+
 // Writes "tallox: problem (tallox --help lists the options)" to standard
 // error, the problem shown as typed, and returns 1.
 int refuseCommandLine(std::string_view problem);

@@ -20,8 +20,10 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --compare [--blocks[=SIZE]] [--csv | --json] [RANGE] A B
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --map OUT [--map-by class | entropy] [RANGE] FILE
-       tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
-       tallox --total [-r] [RANGE] FILE...
+       tallox --csv | --stats | --json [-r] [RANGE] FILE...
+       tallox --total [--csv | --stats [--csv] | --json] [-r] [RANGE] FILE...
+       tallox ... --files-from LIST [-0] [FILE...]
+       tallox --merge TOTAL...
        tallox --help | --version
 
 Counts how often each of the 256 byte values occurs in FILE and shows the
@@ -123,6 +125,10 @@ is one of the inputs is refused:
                 CSV row per file, one JSON object a line (of --blocks, one
                 a block, "file" first); a file that cannot be counted is
                 one line on standard error, the others go on
+                With --json, a file that cannot be counted is also one
+                object {"file", "error", "exit"} at its place. When any
+                failed, the last line on standard error is "N of M files
+                failed".
                   tallox --csv *.bin
   --recursive, -r
                 a FILE that is a directory stands for every regular file
@@ -130,10 +136,24 @@ is one of the inputs is refused:
                 FIFOs, sockets and devices inside it are passed over,
                 and standard output's own file, with a warning
                   tallox --stats --csv -r firmware/
-  --total       one more result, the sum over all files (CSV rows with an
-                empty file field, JSON "file": null), not of --blocks;
-                alone, only that, as --csv writes it
+  --files-from LIST
+                the names in the file LIST ("-": standard input), one a
+                line, after any FILE; each taken as a FILE is, but a FIFO
+                or device there is passed over with a warning
+                  find data -name '*.bin' | tallox --csv --files-from -
+  --null, -0    with --files-from: each name in LIST ends with a NUL
+                  find data -type f -print0 | tallox --total --files-from - -0
+  --total       the sum over all files, and only that: the counts table
+                (--csv, the default), the figures (--stats, as text or
+                with --csv one row) or one JSON object (--json), each with
+                the files counted and failed and the exact sums that
+                --merge adds; not of --blocks
                   tallox --total -r corpus/
+  --merge TOTAL...
+                add totals written by --total --csv, --total --stats --csv
+                or --total --json (one form in all), and write the total
+                of the same form that one run over all their files gives
+                  tallox --merge part1.json part2.json
   --help        write this text
   --version     write the product name, version and date
   --            end of options: the next argument is a file name
@@ -147,7 +167,8 @@ input, and its end reads as Escape.
 Exit status:
   0     Escape at the menu bar; --help, --version, an output done;
         with several files, every one counted (else the code of the
-        first file that failed)
+        first file that failed; of --merge, the first failure its JSON
+        totals carry)
   1     no file named, or a wrong option
   2     no regular file under the name
   3     the file cannot be opened
@@ -183,6 +204,9 @@ struct Given {
   std::string mapBy;
   bool recursive = false;
   bool total = false;
+  bool merge = false;
+  std::string filesFrom;
+  bool null = false;
   std::string blocks;  // "auto" when given without a size
   std::string offset;
   std::string length;
@@ -193,6 +217,7 @@ struct Given {
   bool plotGiven = false;
   bool mapGiven = false;
   bool mapByGiven = false;
+  bool filesFromGiven = false;
 };
 
 // CLI11's words for a refusal, in ours where we have them.
@@ -207,6 +232,7 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
     }
   }
   std::string text = error.what();
+  if (text.starts_with("--files-from: ")) return "--files-from takes one list";
   const std::size_t override = text.find(" was given a disallowed flag override");
   if (override != std::string::npos) return "--" + text.substr(0, override) + " takes no value";
   const std::size_t colon = text.find(": ");
@@ -234,6 +260,9 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
       app.add_option("--map-by", given.mapBy)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
+  app.add_flag("--merge", given.merge)->disable_flag_override();
+  const CLI::Option* filesFrom = app.add_option("--files-from", given.filesFrom);
+  app.add_flag("-0,--null", given.null)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
   const CLI::Option* offset =
       app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -264,6 +293,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   given.plotGiven = plot->count() > 0;
   given.mapGiven = map->count() > 0;
   given.mapByGiven = mapBy->count() > 0;
+  given.filesFromGiven = filesFrom->count() > 0;
   given.blocksGiven = blocks->count() > 0;
   given.offsetGiven = offset->count() > 0;
   given.lengthGiven = length->count() > 0;
@@ -277,6 +307,20 @@ bool sizeOf(const char* option, const std::string& text, std::optional<std::int6
   return size.has_value();
 }
 
+// --merge: the totals to add, and no other option, as the form is theirs.
+CommandRequest judgeMerge(const Given& given) {
+  const bool alone = !given.csv && !given.stats && !given.json && !given.fraction && !given.plotGiven &&
+                     !given.recursive && !given.total && !given.blocksGiven && !given.offsetGiven &&
+                     !given.lengthGiven && !given.filesFromGiven && !given.null;
+  if (!alone) return refusal("--merge takes totals alone: their form is the output's");
+  if (given.files.empty()) return refusal("--merge needs a TOTAL");
+  CommandRequest request;
+  request.action = CommandAction::mergeTotals;
+  request.files = given.files;
+  request.progress = !given.noProgress;
+  return request;
+}
+
 // The output the options ask for, and what it may be combined with.
 CommandRequest judge(const Given& given) {
   CommandRequest request;
@@ -285,6 +329,9 @@ CommandRequest judge(const Given& given) {
     request.action = given.help ? CommandAction::showHelp : CommandAction::showVersion;
     return request;
   }
+  if (given.merge) return judgeMerge(given);
+  if (given.null && !given.filesFromGiven) return refusal("--null is the form of a --files-from list");
+  if (given.filesFromGiven && given.filesFrom.empty()) return refusal("--files-from takes the name of a list");
   if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
   if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
   if (given.compare) {
@@ -340,8 +387,9 @@ CommandRequest judge(const Given& given) {
   if (output == nullptr) {
     return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot or --map");
   }
-  if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
-  const bool namedResults = !given.compare && (given.files.size() > 1 || given.recursive || given.total);
+  if (given.files.empty() && !given.filesFromGiven) return refusal(std::string(output) + " needs a FILE");
+  const bool namedResults =
+      !given.compare && (given.files.size() > 1 || given.filesFromGiven || given.recursive || given.total);
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
   if (map && namedResults) return refusal("--map takes one FILE");
@@ -360,11 +408,12 @@ CommandRequest judge(const Given& given) {
     }
   }
   request.files = given.files;
+  request.filesFrom = given.filesFrom;
+  request.listSeparator = given.null ? '\0' : '\n';
   request.recursive = given.recursive;
   request.total = given.total;
   request.namedResults = namedResults;
-  request.eachFile =
-      !given.total || given.csv || given.stats || given.json || given.pairs;  // --total alone: the sum only
+  request.eachFile = !given.total;
   request.fraction = given.fraction;
   request.plotFile = given.plot;
   request.mapFile = given.map;

@@ -17,6 +17,7 @@
 #include "script/parallel_counts.h"
 #include "script/plot.h"
 #include "script/progress.h"
+#include "script/totals.h"
 
 namespace script {
 namespace {
@@ -114,34 +115,6 @@ class Output {
   std::atomic<bool> failed_{false};
 };
 
-// The sum of every counted range: counts, in-order sums and byte pairs
-// add, each file's pairs and groups kept within it.
-class Total {
- public:
-  explicit Total(std::int64_t offset) { sum_.range.offset = offset; }
-  void add(const Counted& counted) {
-    for (std::size_t value = 0; value < 256; ++value) sum_.counts[value] += counted.counts[value];
-    sum_.range.length += counted.range.length;
-    sum_.serial.bytes += counted.serial.bytes;
-    sum_.serial.products += counted.serial.products;
-    sum_.monteCarlo.groups += counted.monteCarlo.groups;
-    sum_.monteCarlo.hits += counted.monteCarlo.hits;
-  }
-  // On any counting thread, once a result's text is made: its pairs, so
-  // that it need not keep them while it waits its turn.
-  void addPairs(const count::PairTable& pairs) {
-    const std::lock_guard<std::mutex> hold(pairsLock_);
-    if (!pairs_) sum_.pairs = pairs_ = std::make_shared<count::PairTable>();
-    for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += pairs[pair];
-  }
-  const Counted& sum() const { return sum_; }
-
- private:
-  Counted sum_;
-  std::mutex pairsLock_;
-  std::shared_ptr<count::PairTable> pairs_;  // sum_'s, when the inputs have them
-};
-
 void sayPastEnd(const RangeFacts& range) {
   if (!range.pastEnd) return;
   report(range.name, "offset " + std::to_string(range.offset) + " is at or past the end: an empty range", 0);
@@ -151,12 +124,9 @@ void sayPastEnd(const RangeFacts& range) {
 class Run {
  public:
   Run(const CommandRequest& request, const ResultPrinter& printer)
-      : request_(request),
-        printer_(printer),
-        alone_(!request.namedResults),
-        extras_(request),
-        output_(extras_),
-        sum_(request.offset) {}
+      : request_(request), printer_(printer), alone_(!request.namedResults), extras_(request), output_(extras_) {
+    sum_.sum.range.offset = request.offset;
+  }
 
   int go() {
     if (const int refused = refuseOutputsThatAreInputs(request_)) return refused;
@@ -170,18 +140,21 @@ class Run {
     printer_.ask(asked);
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
-    FileList list(request_.files, request_.recursive);
+    FileList list(NameList(request_.files, request_.filesFrom, request_.listSeparator), request_.recursive);
     const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
     countEachInOrder(list, asked, sink, hearing());
     if (!output_.written()) return reportWriteError();
     if (alone_ && firstFailure_ != 0) return firstFailure_;
-    if (request_.total) {
-      std::string text;
-      printer_.total(sum_.sum(), text);
-      put(text);
+    if (output_.written()) {
+      if (request_.total) {
+        std::string text;
+        printer_.total(sum_, text);
+        put(text);
+      }
+      output_.pending() += printer_.tail();
     }
-    output_.pending() += printer_.tail();
     if (!output_.letOut()) return reportWriteError();
+    if (!alone_ && sum_.failed > 0) reportFailedFiles(sum_.failed, sum_.files + sum_.failed);
     if (firstFailure_ != 0) return firstFailure_;
     return alone_ ? extras_.finish(only_) : 0;
   }
@@ -213,10 +186,18 @@ class Run {
     hearing.prepare = [this](InputCounts& input) {
       if (input.counted && request_.eachFile) printer_.result(input.result, input.prepared);
       if (!input.result.pairs) return;
-      if (request_.total) sum_.addPairs(*input.result.pairs);
+      if (request_.total) addPairs(*input.result.pairs);
       input.result.pairs.reset();
     };
     return hearing;
+  }
+
+  // On any counting thread, once a result's text is made: its pairs added
+  // to the total's, so that it need not keep them while it waits its turn.
+  void addPairs(const count::PairTable& pairs) {
+    const std::lock_guard<std::mutex> hold(pairsLock_);
+    if (!pairs_) sum_.sum.pairs = pairs_ = std::make_shared<count::PairTable>();
+    for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += pairs[pair];
   }
 
   static int reportWriteError() { return report("standard output", "write error", platform::kDeviceWriteFault); }
@@ -227,10 +208,16 @@ class Run {
     if (!input.counted) {
       output_.letOut();  // what came before it, first
       report(input.failure.name, input.failure.reason, input.failure.exitCode);
+      // A file passed over (exit code 0) is warned of, not failed.
+      if (input.failure.exitCode == 0) return output_.letOutIfFull();
       if (firstFailure_ == 0) firstFailure_ = input.failure.exitCode;
-      return output_.written();
+      ++sum_.failed;
+      std::string record;
+      printer_.failure(input.failure, record);
+      if (!record.empty()) put(record);
+      return output_.written() && output_.letOutIfFull();
     }
-    sum_.add(input.result);
+    addCounted(sum_, input.result);
     finishedBytes_ += input.result.range.length;
     if (!alone_) extras_.progress(finishedBytes_);
     if (alone_) only_ = input.result;
@@ -252,7 +239,9 @@ class Run {
   const bool alone_;  // one result: no file named, the extras shown
   Extras extras_;
   Output output_;
-  Total sum_;
+  Totals sum_;  // each file's pairs and groups kept within it
+  std::mutex pairsLock_;
+  std::shared_ptr<count::PairTable> pairs_;  // sum_'s, guarded by pairsLock_, when the inputs have them
   Counted only_;  // alone: the result, for the picture
   int firstFailure_ = 0;
   bool first_ = true;

@@ -11,27 +11,19 @@
 namespace script {
 namespace {
 
-// --csv and --total: the counts table; of several inputs each row led by
-// its file, the total's by an empty field; --total alone: the sum only,
-// as the table of one FILE.
+// --csv: the counts table; of several inputs each row led by its file.
 class CountsPrinter : public ResultPrinter {
  public:
   CountsPrinter(const CommandRequest& request, const ProgramFacts& facts)
       : request_(request), facts_(facts), rows_(facts, request.fraction) {}
   void ask(SourceRequest&) const override {}
-  std::string head() const override {
-    return request_.namedResults && request_.eachFile ? "file," + std::string(rows_.header()) : "";
-  }
+  std::string head() const override { return request_.namedResults ? "file," + std::string(rows_.header()) : ""; }
   void result(const Counted& counted, std::string& text) const override {
     if (!request_.namedResults) {
       text += csvTable(counted.counts, facts_, request_.fraction);
       return;
     }
     rows_.add(text, csvField(counted.range.name) + ",", counted.counts);
-  }
-  void total(const Counted& sum, std::string& text) const override {
-    if (!request_.eachFile) text += rows_.header();
-    rows_.add(text, request_.eachFile ? "," : "", sum.counts);
   }
 
  private:
@@ -41,7 +33,8 @@ class CountsPrinter : public ResultPrinter {
 };
 
 // --stats and --json: the figures as text (a blank line between two), a
-// CSV row under one header, or one JSON object a line; the total's last.
+// CSV row under one header, or one JSON object a line, a file that failed
+// among them.
 class StatisticsPrinter : public ResultPrinter {
  public:
   explicit StatisticsPrinter(const CommandRequest& request) : request_(request) {}
@@ -56,23 +49,21 @@ class StatisticsPrinter : public ResultPrinter {
   }
   void result(const Counted& counted, std::string& text) const override {
     if (request_.format == Format::csv && !request_.namedResults) text += statisticsCsvHeader();
-    print(counted, false, text);
+    print(counted, text);
   }
-  void total(const Counted& sum, std::string& text) const override {
-    Counted named = sum;
-    if (request_.format == Format::text) named.range.name = "(all files)";
-    print(named, true, text);
+  void failure(const SourceFailure& failure, std::string& text) const override {
+    if (request_.format == Format::json) text += failureJson(failure);
   }
   std::string_view between() const override { return request_.format == Format::text ? "\n" : ""; }
   bool leavesPastEndUnsaid() const override { return request_.format == Format::csv; }
 
  private:
-  void print(const Counted& counted, bool isTotal, std::string& text) const {
+  void print(const Counted& counted, std::string& text) const {
     const Statistics statistics = statisticsOf(counted.counts, counted.serial, counted.monteCarlo);
     switch (request_.format) {
       case Format::text: text += statisticsText(counted.range, statistics); break;
       case Format::csv: text += statisticsCsvRow(counted.range, statistics); break;
-      case Format::json: text += statisticsJson(counted.range, statistics, counted.counts, isTotal); break;
+      case Format::json: text += statisticsJson(counted.range, statistics, counted.counts); break;
     }
   }
 
@@ -94,7 +85,6 @@ class BlocksPrinter : public ResultPrinter {
     text += rows_.row(name, block, block.offset == request_.offset);
   }
   void result(const Counted&, std::string&) const override {}
-  void total(const Counted&, std::string&) const override {}
   std::string tail() const override { return rows_.end(); }
 
  private:
@@ -118,9 +108,9 @@ class PairsPrinter : public ResultPrinter {
     if (request_.format == Format::csv && !request_.namedResults) text += header();
     print(counted, request_.namedResults ? csvField(counted.range.name) + "," : "", false, text);
   }
-  void total(const Counted& sum, std::string& text) const override {
+  void total(const Totals& totals, std::string& text) const override {
     if (request_.format == Format::csv && !request_.eachFile) text += header();
-    Counted named = sum;
+    Counted named = totals.sum;
     if (request_.format == Format::text) named.range.name = "(all files)";
     print(named, request_.eachFile ? "," : "", true, text);
   }
@@ -146,12 +136,13 @@ class PictureOnlyPrinter : public ResultPrinter {
  public:
   void ask(SourceRequest&) const override {}
   void result(const Counted&, std::string&) const override {}
-  void total(const Counted&, std::string&) const override {}
 };
 
 }  // namespace
 
 void ResultPrinter::block(std::string_view, const BlockRecord&, std::string&) const {}
+void ResultPrinter::failure(const SourceFailure&, std::string&) const {}
+void ResultPrinter::total(const Totals&, std::string&) const {}
 
 std::unique_ptr<ResultPrinter> printerFor(const CommandRequest& request, const ProgramFacts& facts) {
   switch (request.action) {

@@ -10,6 +10,7 @@
 #include "script/facts.h"
 #include "script/request.h"
 #include "script/source.h"
+#include "script/totals.h"
 
 namespace script {
 
@@ -27,8 +28,11 @@ class ResultPrinter {
   virtual void block(std::string_view name, const BlockRecord& block, std::string& text) const;
   // One input's result, added to `text` after its blocks.
   virtual void result(const Counted& counted, std::string& text) const = 0;
-  // The sum over every input counted, for --total, added to `text`.
-  virtual void total(const Counted& sum, std::string& text) const = 0;
+  // An input that could not be counted, at its place, added to `text`:
+  // most outputs have no room for it and leave it to standard error.
+  virtual void failure(const SourceFailure& failure, std::string& text) const;
+  // The sum over every input, for --total, added to `text`.
+  virtual void total(const Totals& totals, std::string& text) const;
   // Between two results.
   virtual std::string_view between() const { return {}; }
   // After the last result, once every input was heard of.
@@ -38,7 +42,8 @@ class ResultPrinter {
   virtual bool leavesPastEndUnsaid() const { return true; }
 };
 
-// The printer of the output `request` asks for (its action and format).
+// The printer of the output `request` asks for (its action and format),
+// of each file's results; a total's is script/total_print's.
 std::unique_ptr<ResultPrinter> printerFor(const CommandRequest& request, const ProgramFacts& facts);
 
 }  // namespace script

@@ -19,6 +19,7 @@ enum class CommandAction {
   writePicture,
   writePairs,
   writeComparison,
+  mergeTotals,
   refuse
 };
 
@@ -29,10 +30,12 @@ struct CommandRequest {
   CommandAction action = CommandAction::runScreen;
   int skippedArguments = 0;        // leading arguments the screen run does not see
   std::vector<std::string> files;  // what to count: host paths as given, "-" for standard input
+  std::string filesFrom;           // --files-from: a file of further names ("-": standard input); empty: none
+  char listSeparator = '\n';       // what ends each name there: a line feed, or with --null a NUL
   bool recursive = false;          // a FILE that is a directory stands for the regular files under it
-  bool total = false;              // one more result: the sum over all files
-  bool eachFile = true;            // a result per file (false: --total alone)
-  bool namedResults = false;       // each result named by its file: several FILEs, --recursive or --total
+  bool total = false;              // the sum over all files, and only that
+  bool eachFile = true;            // a result per file (false: --total)
+  bool namedResults = false;       // each result named by its file: several FILEs, a list, --recursive or --total
   std::string problem;             // refuse: what is wrong with the command line
   Format format = Format::csv;
   bool fraction = false;  // writeCsv: the fourth column

@@ -1,14 +1,16 @@
 // The request handed to its writer: the texts of the options, or the
-// pipeline with the output's printer.
+// pipeline with the output's printer, or the totals to merge.
 #include "script/run.h"
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
 #include "script/compare.h"
+#include "script/merge.h"
 #include "script/messages.h"
 #include "script/options.h"
 #include "script/pipeline.h"
 #include "script/printers.h"
+#include "script/total_print.h"
 
 namespace script {
 namespace {
@@ -29,7 +31,10 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::writeStatistics:
     case CommandAction::writeBlocks:
     case CommandAction::writePicture:
+      return printEachInput(request, request.total ? *totalPrinterFor(request, facts) : *printerFor(request, facts));
+    // The pairs' printer writes their total itself.
     case CommandAction::writePairs: return printEachInput(request, *printerFor(request, facts));
+    case CommandAction::mergeTotals: return mergeTotals(request, facts);
     case CommandAction::runScreen: break;
   }
   return 1;

@@ -170,7 +170,7 @@ TEST_F(HostileTest, EachCaseEndsAsItShouldAndLeavesTheInputsAsTheyWere) {
        "tallox: t/z.csv: passed over: it is standard output\n",
        "",
        {{"t/z.csv", ""}},
-       "\n,100,d,1\n",
+       "\n100,d,1\n",
        true},
       {{"--plot", "t/new.svg", "fw.svg"}, "", 0, "", "", {{"t/new.svg", ""}}, "Byte values of fw.svg"},
       {{"--plot", "ro.svg", "victim"}, "", 160, "tallox: ro.svg: cannot write: access denied\n", "", {}, ""},

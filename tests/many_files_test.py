@@ -65,6 +65,15 @@ def tables_of(output):
     return tables
 
 
+def total_of(output):
+    """The counts and the facts of a total's CSV table."""
+    rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
+    assert rows[0] == ["code", "name", "count"], rows[:1]
+    assert [row[0] for row in rows[1:257]] == [str(code) for code in range(256)], rows[1:3]
+    assert [row[:2] for row in rows[257:]] == [["", "files"], ["", "bytes"], ["", "failed"]], rows[257:]
+    return [int(row[2]) for row in rows[1:257]], {row[1]: int(row[2]) for row in rows[257:]}
+
+
 def write(path, content):
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     with open(path, "wb") as file:
@@ -210,6 +219,9 @@ class ManyFiles(unittest.TestCase):
         try:
             make(tree)
             arguments = [os.fsdecode(a) if isinstance(a, bytes) else a for a in arguments]
+            failed = errors.count(b"\n")
+            if failed:
+                errors += b"tallox: %d of %d files failed\n" % (failed, len(expected) + failed)
             status, output, messages = run(arguments, tree.root, stdin)
             self.assertEqual(messages, errors)
             self.assertEqual(status, code)
@@ -219,21 +231,14 @@ class ManyFiles(unittest.TestCase):
                 content = stdin if source is None else tree.content(source)
                 self.assertEqual(counts, byte_counts(content), name)
 
-            # The same with --total: one more table, the column sums, with
-            # an empty file field; --total alone, that sum as --csv's table.
+            # With --total, only the column sums and the files counted and
+            # failed; --total alone writes the same.
             status, output, messages = run(arguments + ["--total"], tree.root, stdin)
             self.assertEqual((status, messages), (code, errors))
-            with_total = tables_of(output)
-            self.assertEqual(with_total[:-1], tables)
             sums = [sum(counts[value] for _, counts in tables) for value in range(256)]
-            self.assertEqual(with_total[-1], (b"", sums))
+            self.assertEqual(total_of(output), (sums, {"files": len(tables), "bytes": sum(sums), "failed": failed}))
             alone = ["--total"] + [a for a in arguments if a != "--csv"]
-            status, output, messages = run(alone, tree.root, stdin)
-            self.assertEqual((status, messages), (code, errors))
-            rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
-            self.assertEqual(rows[0], ["code", "name", "count"])
-            self.assertEqual([int(row[0]) for row in rows[1:]], list(range(256)))
-            self.assertEqual([int(row[2]) for row in rows[1:]], sums)
+            self.assertEqual(run(alone, tree.root, stdin), (status, output, messages))
         finally:
             tree.remove()
 
@@ -269,7 +274,8 @@ class ManyFiles(unittest.TestCase):
             tree.file(b"c", b"c" * 1000)
             failing = {"LD_PRELOAD": SHIM, "TALLOX_FAIL_ERRNO": "5", "TALLOX_FAIL_AFTER": "65536"}
             status, output, messages = run(["--csv", "a", "big", "huge", "c"], tree.root, environment=failing)
-            self.assertEqual(messages, b"tallox: big: read error\ntallox: huge: read error\n")
+            self.assertEqual(messages,
+                             b"tallox: big: read error\ntallox: huge: read error\ntallox: 2 of 4 files failed\n")
             self.assertEqual(status, 154)
             self.assertEqual(tables_of(output), [(b"a", byte_counts(b"a" * 1000)), (b"c", byte_counts(b"c" * 1000))])
         finally:
@@ -331,13 +337,13 @@ class StatisticsAndJson(unittest.TestCase):
             yield b"d/" + name, content if length is None else content[:length]
 
     def test_json_is_one_object_a_line_with_every_name_recoverable(self):
-        for arguments, offset, length in ((["--json", "-r", "d", "--total"], 0, None),
-                                          (["--json", "--offset", "5", "--length=1K", "-r", "d", "--total"], 5, 1024)):
+        for arguments, offset, length in ((["--json", "-r", "d"], 0, None),
+                                          (["--json", "--offset", "5", "--length=1K", "-r", "d"], 5, 1024)):
             status, output, messages = run(arguments, self.tree.root)
             self.assertEqual((status, messages), (0, b""), arguments)
             objects = [json.loads(line) for line in output.decode("utf-8").splitlines()]
             expected = list(self.contents(offset, length))
-            self.assertEqual(len(objects), len(expected) + 1)
+            self.assertEqual(len(objects), len(expected))
             for found, (name, content) in zip(objects, expected):
                 exact = base64.b64decode(found["file_base64"]) if "file_base64" in found else found["file"].encode()
                 self.assertEqual(exact, name)
@@ -350,17 +356,25 @@ class StatisticsAndJson(unittest.TestCase):
                         self.assertIsNone(found[key], name)
                     else:
                         self.assertAlmostEqual(found[key], value, places=9, msg=name)
-            total = objects[-1]
+            status, output, messages = run(arguments + ["--total"], self.tree.root)
+            self.assertEqual((status, messages), (0, b""), arguments)
+            self.assertEqual(output.count(b"\n"), 1)
+            total = json.loads(output)
             self.assertIsNone(total["file"])
+            self.assertEqual((total["files"], total["failed"]), (len(expected), 0))
             self.assertNotIn("file_base64", total)
             self.assertEqual(total["counts"], byte_counts(b"".join(c for _, c in expected)))
             self.assertEqual(total["length"], sum(len(c) for _, c in expected))
 
     def test_stats_csv_is_a_row_a_file_under_one_header(self):
-        status, output, messages = run(["--stats", "--csv", "--total", "-r", "d", "missing"], self.tree.root)
-        self.assertEqual(messages, b"tallox: missing: no such file\n")
-        self.assertEqual(status, 2)
-        rows = list(csv.DictReader(io.StringIO(output.decode("latin-1"), newline="")))
+        rows = []
+        for total in ([], ["--total"]):
+            status, output, messages = run(["--stats", "--csv", "-r", "d", "missing"] + total, self.tree.root)
+            self.assertEqual(messages, b"tallox: missing: no such file\ntallox: 1 of %d files failed\n" %
+                             (len(self.names) + 1))
+            self.assertEqual(status, 2)
+            rows += list(csv.DictReader(io.StringIO(output.decode("latin-1"), newline="")))
+        self.assertEqual((rows[-1]["files"], rows[-1]["failed"]), (str(len(self.names)), "1"))
         expected = list(self.contents())
         self.assertEqual([row["file"].encode("latin-1") for row in rows], [n for n, _ in expected] + [b""])
         everything = b"".join(c for _, c in expected)
@@ -375,12 +389,17 @@ class StatisticsAndJson(unittest.TestCase):
             self.assertAlmostEqual(float(row["mean"]), mean, places=9)
 
     def test_stats_text_is_a_block_a_file(self):
-        status, output, messages = run(["--stats", "d/one", "d/text", "--total"], self.tree.root)
+        status, output, messages = run(["--stats", "d/one", "d/text"], self.tree.root)
         self.assertEqual((status, messages), (0, b""))
         blocks = output.decode("utf-8").split("\n\n")
         self.assertEqual([block.splitlines()[0] for block in blocks],
-                         ["File:                d/one", "File:                d/text", "File:                (all files)"])
+                         ["File:                d/one", "File:                d/text"])
         self.assertIn("Mean byte value:     122.0000", blocks[0])
+        status, output, messages = run(["--stats", "d/one", "d/text", "--total"], self.tree.root)
+        self.assertEqual((status, messages), (0, b""))
+        lines = output.decode("utf-8").splitlines()
+        self.assertEqual((lines[0], lines[-1]), ("File:                (all files)",
+                                                 "Files:               2 counted, 0 failed"))
 
     def test_csv_with_a_range_counts_each_files_range(self):
         status, output, messages = run(["--csv", "--fraction", "--offset=3", "--length", "100", "-r", "d"],

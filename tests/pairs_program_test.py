@@ -139,7 +139,7 @@ class Pairs(unittest.TestCase):
         code, out, err = run(["--pairs", "--csv", "--offset", "1001", "--length", "70000", "text"], self.dir)
         self.assertEqual((code, err), (0, b""))
         self.assertTrue(numpy.array_equal(csv_pairs(out), pairs_of(data[1001:71001])))
-        code, out, err = run(["--pairs", "--csv", "--total", "--length", "5000", "random", "text"], self.dir)
+        code, out, err = run(["--pairs", "--csv", "--length", "5000", "random", "text"], self.dir)
         self.assertEqual((code, err), (0, b""))
         rows = list(csv.reader(io.StringIO(out.decode())))
         self.assertEqual(rows[0], ["file", "first", "second", "count"])
@@ -147,11 +147,15 @@ class Pairs(unittest.TestCase):
         for row in rows[1:]:
             by_file.setdefault(row[0], []).append(row[1:])
         each = {name: pairs_of(self.inputs[name][:5000]) for name in ("random", "text")}
-        self.assertEqual(list(by_file), ["random", "text", ""])
+        self.assertEqual(list(by_file), ["random", "text"])
         for name, expected in each.items():
             self.assertTrue(numpy.array_equal(table_of(by_file[name]), expected), name)
-        # No pair across the two files.
-        self.assertTrue(numpy.array_equal(table_of(by_file[""]), each["random"] + each["text"]))
+        # The total alone, with no pair across the two files.
+        code, out, err = run(["--pairs", "--csv", "--total", "--length", "5000", "random", "text"], self.dir)
+        self.assertEqual((code, err), (0, b""))
+        rows = list(csv.reader(io.StringIO(out.decode())))
+        self.assertEqual(rows[0], ["first", "second", "count"])
+        self.assertTrue(numpy.array_equal(table_of(rows[1:]), each["random"] + each["text"]))
 
     def test_no_pairs(self):
         for data in (b"", b"x"):

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The README's recipe for a corpus over several machines, on this machine:
-# GNU parallel runs `tallox --csv --total` on each shard (as it would over
-# --sshlogin), awk adds the last 256 rows of each by code, and the sum must
-# equal one run over all shards and the counts Python makes of the bytes.
+# GNU parallel hands shards of one NUL-separated list to `tallox --total
+# --json --files-from - -0` (as it would over --sshlogin), and `tallox
+# --merge` adds their totals. The merged total must be byte for byte one
+# run over the whole list, its counts those Python makes of the bytes, and
+# a file that vanished from the list must keep its record and exit status.
+# The program may be given by a relative path.
 set -u
-tallox=$1
+tallox=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
@@ -14,30 +17,45 @@ import os, random
 random.seed(27)
 for shard in range(4):
     for i in range(40):
-        path = f"shard{shard}/dir{i % 3}/file, {i}\n"
+        path = f"corpus/dir{shard}/{i % 3}/-file, \"{i}\"\n"
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(bytes(random.randrange(256 - shard * 60) for _ in range(random.randrange(1, 20000))))
 PY
-
-parallel --will-cite -j 4 "'$tallox' --csv --total -r {} > {}.csv; tail -n 256 {}.csv" ::: shard0 shard1 shard2 shard3 |
-  awk -F, '{ n[$2] += $NF } END { for (c = 0; c < 256; c++) print c "," n[c] }' > summed
-"$tallox" --total -r shard0 shard1 shard2 shard3 | awk -F, 'NR > 1 { print $1 "," $NF }' > whole
-python3 - <<'PY' > counted
-import collections, os
-counts = collections.Counter()
-for root, _, files in os.walk("."):
-    if root.startswith("./shard"):
-        for name in files:
-            with open(os.path.join(root, name), "rb") as f:
-                counts.update(f.read())
-for code in range(256):
-    print(f"{code},{counts[code]}")
-PY
+{ find corpus -type f -print0 | sort -z; printf 'corpus/vanished\0'; } > list
 
 failures=0
-cmp -s summed whole || { echo "FAIL: the summed shards differ from one run over everything"; diff summed whole | head; failures=1; }
-cmp -s whole counted || { echo "FAIL: one run over everything differs from the bytes counted"; diff whole counted | head; failures=1; }
-[ "$(wc -l <summed)" -eq 256 ] || { echo "FAIL: not 256 summed rows"; failures=1; }
-[ "$failures" -eq 0 ] && echo "the shards' totals add up to the whole corpus's counts"
+fail() {
+  echo "FAIL: $*"
+  failures=1
+}
+parallel --will-cite -j 4 -k --pipe --recend '\0' -N 37 "'$tallox' --total --json --files-from - -0" \
+  < list > totals.json 2> /dev/null
+[ $? -ne 0 ] || fail "parallel hides the failed shard's exit status"
+[ "$(grep -c '"error"' totals.json)" -eq 1 ] || fail "the vanished file is not one record among the totals"
+"$tallox" --merge totals.json > merged.json 2> merge_errors
+merged=$?
+"$tallox" --total --json --files-from - -0 < list > whole.json 2> /dev/null
+whole=$?
+[ "$whole" -eq 2 ] || fail "one run over the list exits with $whole, not 2"
+[ "$merged" -eq "$whole" ] || fail "--merge exits with $merged, one run with $whole"
+cmp -s merged.json whole.json || { fail "the merged shards differ from one run over the list"; diff merged.json whole.json | head -c 600; }
+grep -qxF 'tallox: 1 of 161 files failed' merge_errors || fail "--merge does not say how many failed: $(cat merge_errors)"
+
+python3 - <<'PY' || failures=1
+import collections, json, sys
+counts = collections.Counter()
+with open("list", "rb") as f:
+    names = [name for name in f.read().split(b"\0") if name]
+for name in names[:-1]:
+    with open(name, "rb") as f:
+        counts.update(f.read())
+lines = open("merged.json").read().splitlines()
+failure, total = json.loads(lines[0]), json.loads(lines[1])
+if failure != {"file": "corpus/vanished", "error": "no such file", "exit": 2}:
+    sys.exit(f"FAIL: the vanished file's record is {failure}")
+if total["counts"] != [counts[code] for code in range(256)] or (total["files"], total["failed"]) != (160, 1):
+    sys.exit("FAIL: the merged total is not the bytes counted here")
+PY
+[ "$failures" -eq 0 ] && echo "the shards' totals merge into one run's total over the whole list"
 exit $failures

@@ -295,7 +295,7 @@ TEST_F(StatisticsTest, BlocksOfSeveralFilesAreEachFilesOwnRowsLedByItsName) {
     }
     const ProgramRun several = run({"--blocks=64K", format, names[0], "missing", names[1], names[2], names[3]});
     EXPECT_EQ(several.exitCode, 2) << format;
-    EXPECT_EQ(several.errors, "tallox: missing: no such file\n") << format;
+    EXPECT_EQ(several.errors, "tallox: missing: no such file\ntallox: 1 of 5 files failed\n") << format;
     EXPECT_EQ(several.output, expected) << format;
   }
 }
@@ -369,7 +369,7 @@ TEST_F(StatisticsTest, SmallFilesAndOddNamesReadAsTheyAre) {
   const ProgramRun named = run({"--stats", odd, "missing"});
   EXPECT_EQ(named.exitCode, 2);
   EXPECT_EQ(lines(named.output)[0], "File:                line\\012break");
-  EXPECT_EQ(named.errors, "tallox: missing: no such file\n");
+  EXPECT_EQ(named.errors, "tallox: missing: no such file\ntallox: 1 of 2 files failed\n");
   const ProgramRun said = run({"--stats", "missing" + odd});
   EXPECT_EQ(said.errors, "tallox: missingline\\012break: no such file\n");  // the escape standard error uses
 }
