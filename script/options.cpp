@@ -84,9 +84,14 @@ is standard input:
                   tallox --csv *.bin
   --recursive, -r
                 a FILE that is a directory stands for every regular file
-                under it, entries in byte order; links to directories,
-                FIFOs, sockets and devices inside it are passed over
+                under it, entries in byte order; symbolic links, FIFOs,
+                sockets and devices inside it are passed over (a link
+                named as FILE is followed)
                   tallox --stats --csv -r firmware/
+  --follow, -L  with -r, links inside trees are followed: a link to a
+                file counts as that file, one to a directory is walked,
+                each directory once, so no loop forms
+                  tallox --total -r -L corpus/
   --total       one more result, the sum over all files (CSV rows with an
                 empty file field, JSON "file": null), not of --blocks;
                 alone, only that, as --csv writes it
@@ -134,6 +139,7 @@ struct Given {
   bool noProgress = false;
   std::string plot;
   bool recursive = false;
+  bool follow = false;
   bool total = false;
   std::string blocks;  // "auto" when given without a size
   std::string offset;
@@ -178,6 +184,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
   const CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
+  app.add_flag("-L,--follow", given.follow)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
   const CLI::Option* offset =
@@ -243,6 +250,7 @@ CommandRequest judge(const Given& given) {
   const bool namedResults = given.files.size() > 1 || given.recursive || given.total;
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
+  if (given.follow && !given.recursive) return refusal("--follow follows links in trees: it needs --recursive");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -259,6 +267,7 @@ CommandRequest judge(const Given& given) {
   }
   request.files = given.files;
   request.recursive = given.recursive;
+  request.followLinks = given.follow;
   request.total = given.total;
   request.namedResults = namedResults;
   request.eachFile = !given.total || given.csv || given.stats || given.json;  // --total alone: the sum only

@@ -126,7 +126,7 @@ class Run {
     printer_.ask(asked);
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
-    FileList list(request_.files, request_.recursive);
+    FileList list(request_.files, request_.recursive, request_.followLinks);
     const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
     countEachInOrder(list, asked, sink, hearing());
     if (alone_ && firstFailure_ != 0) return firstFailure_;

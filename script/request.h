@@ -28,6 +28,7 @@ struct CommandRequest {
   int skippedArguments = 0;        // leading arguments the screen run does not see
   std::vector<std::string> files;  // what to count: host paths as given, "-" for standard input
   bool recursive = false;          // a FILE that is a directory stands for the regular files under it
+  bool followLinks = false;        // recursive: links inside trees followed
   bool total = false;              // one more result: the sum over all files
   bool eachFile = true;            // a result per file (false: --total alone)
   bool namedResults = false;       // each result named by its file: several FILEs, --recursive or --total

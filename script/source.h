@@ -12,6 +12,7 @@
 #include "count/engine.h"
 #include "count/run_tallies.h"
 #include "script/results.h"
+#include "script/tree_directories.h"
 
 namespace script {
 
@@ -31,8 +32,11 @@ struct SourceRequest {
   bool monteCarlo = false;             // the 6-byte groups
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
-  bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
-  int threads = 0;      // at most this many threads count it; 0: as many as pay
+  // A file found in a tree: its directory and its name there (`name` is
+  // then only shown), opened only while it is a regular file, never waited on.
+  TreeDirectory* directory = nullptr;
+  std::string entry;
+  int threads = 0;                        // at most this many threads count it; 0: as many as pay
   count::KeptSpace* keptSpace = nullptr;  // this thread's, kept from file to file
   // Not 0: a range of a regular file longer than this is not counted here
   // but left to a count on more threads (kLeftForMoreThreads).

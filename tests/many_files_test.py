@@ -32,7 +32,7 @@ UNPRIVILEGED = (["setpriv", "--bounding-set=-dac_override,-dac_read_search",
                  "--inh-caps=-dac_override,-dac_read_search", "--"] if os.geteuid() == 0 else [])
 WINDOWS = LAUNCHER[:1] == ["wine"]
 # Trees of links, FIFOs, modes and names a Windows host has no such thing as.
-POSIX_ONLY = {"loops", "links", "a link named without -r", "FIFO, device links", "unreadable", "names",
+POSIX_ONLY = {"loops", "links", "links followed", "loops followed", "causes", "a link named without -r", "FIFO, device links", "unreadable", "names",
               "first failure's code", "first failure's code, the other way"}
 
 
@@ -158,6 +158,12 @@ def names(t):
     t.file(b'd/q"uote,comma', b"quote")
 
 
+def causes(t):
+    t.file(b"a", b"aaa")
+    t.link(b"loop1", b"loop2")
+    t.link(b"loop2", b"loop1")
+
+
 def empty(t):
     t.dir(b"d")
 
@@ -180,9 +186,15 @@ CASES = [
     ("trailing slash", nested, ["--recursive", "d/b/", "--csv"],
      [(b"d/b/c", b"d/b/c"), (b"d/b/d/e", b"d/b/d/e")], b"", 0, b""),
     ("loops", loops, ["--csv", "--recursive", "d"], [(b"d/x", b"d/x")], b"", 0, b""),
+    # A link inside a tree is passed over, so d/real counts once; one
+    # named is followed.
     ("links", links, ["--csv", "-r", "d", "top", "dirlink"],
-     [(b"d/ln", b"d/real"), (b"d/real", b"d/real"), (b"top", b"d/real"),
-      (b"dirlink/ln", b"d/real"), (b"dirlink/real", b"d/real")], b"", 0, b""),
+     [(b"d/real", b"d/real"), (b"top", b"d/real"), (b"dirlink/real", b"d/real")], b"", 0, b""),
+    ("links followed", links, ["--csv", "-r", "-L", "d", "top"],
+     [(b"d/ln", b"d/real"), (b"d/real", b"d/real"), (b"top", b"d/real")], b"", 0, b""),
+    # Followed, d/self and d/up lead to directories walked already or
+    # walked once: d/x still counts once.
+    ("loops followed", loops, ["--csv", "--recursive", "--follow", "d"], [(b"d/x", b"d/x")], b"", 0, b""),
     ("a link named without -r", links, ["--csv", "top", "dirlink"], [(b"top", b"d/real")],
      b"tallox: dirlink: not a regular file\n", 2, b""),
     ("FIFO, device links", special, ["--csv", "-r", "d"], [(b"d/a", b"d/a"), (b"d/z", b"d/z")], b"", 0, b""),
@@ -197,6 +209,11 @@ CASES = [
     ("standard input in its place", several, ["--csv", "a", "-", "b", "-"],
      [(b"a", b"a"), (b"-", None), (b"b", b"b")], b"tallox: -: standard input is read once, already\n", 2,
      b"from the pipe"),
+    # Each failure with the host's own cause.
+    ("causes", causes, ["--csv", "a", "n" * 5000, "loop1", "a/x", "nothing"], [(b"a", b"a")],
+     b"tallox: " + b"n" * 5000 + b": cannot open: name too long\n"
+     b"tallox: loop1: cannot open: too many levels of symbolic links\n"
+     b"tallox: a/x: no such file: not a directory\ntallox: nothing: no such file\n", 3, b""),
     ("first failure's code", several, ["--csv", "a", "missing", "locked", "b"], [(b"a", b"a"), (b"b", b"b")],
      b"tallox: missing: no such file\ntallox: locked: cannot open: access denied\n", 2, b""),
     ("first failure's code, the other way", several, ["--csv", "locked", "a", "missing"], [(b"a", b"a")],
