@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <thread>
 
 #include "platform/rules/dos_errors.h"
 
@@ -20,6 +21,9 @@ using platform::host::kNoDirectory;
 // directory below them, up to this many; then the least recently used is
 // closed.
 constexpr std::size_t kMostIdle = 16;
+// How often an open that finds no descriptor free, while the walk holds
+// none, tries again before it gives up.
+constexpr int kMostForeignTries = 1000;
 
 class HeldDirectories {
  public:
@@ -38,15 +42,18 @@ class HeldDirectories {
     const bool followLink = !directory.parent_ || directory.followLinks_;
     const std::uint16_t error =
         withoutIdle([&] { return platform::host::openDirectory(parent, directory.name_, followLink, opened); });
-    if (directory.parent_) letGo(*directory.parent_);
-    if (error != 0) return error;
-    const std::lock_guard lock(mutex_);
-    if (directory.handle_ == kNoDirectory) {
-      directory.handle_ = opened;
-    } else {
-      platform::host::closeDirectory(opened);  // another thread opened it meanwhile
+    if (error == 0) {
+      const std::lock_guard lock(mutex_);
+      if (directory.handle_ == kNoDirectory) {
+        directory.handle_ = opened;
+      } else {
+        platform::host::closeDirectory(opened);  // another thread opened it meanwhile
+      }
+      takeLocked(directory, handle);
     }
-    return takeLocked(directory, handle);
+    // Let go only now: until the new one is in use, the walk holds it.
+    if (directory.parent_) letGo(*directory.parent_);
+    return error;
   }
 
   // Runs `open`, and once more when it found no descriptor free and
@@ -68,13 +75,14 @@ class HeldDirectories {
   void letGo(TreeDirectory& directory) {
     {
       const std::lock_guard lock(mutex_);
+      noteFree();
       --users_;
       if (--directory.users_ == 0) {
         idle_.push_back(&directory);
         if (idle_.size() > kMostIdle) closeIdleLocked();
       }
     }
-    freed();
+    wakeWaiters();
   }
 
   // Runs `open` (0 or an error number) until it finds a descriptor free.
@@ -92,6 +100,7 @@ class HeldDirectories {
       scarce_.store(true);
     }
     const std::lock_guard one(opening_);
+    int foreignTries = 0;
     for (bool closedIdle = false;;) {
       const std::uint64_t seen = frees_.load() - ownFrees;
       const std::uint16_t error = open();
@@ -103,8 +112,18 @@ class HeldDirectories {
         closedIdle = true;
         continue;
       }
+      // Held counts first: what let go of the last one counted itself free before.
+      const bool othersHold = filesOpen_.load() > 0 || users_ > 0;
       if (frees_.load() - ownFrees != seen) continue;  // someone else let go meanwhile
-      if (filesOpen_.load() == 0 && users_ == 0) return error;
+      if (!othersHold) {
+        // The system's own library takes a descriptor for a moment too (a
+        // thread's first allocation reads the processor count): only one
+        // that stays taken is the answer.
+        if (++foreignTries == kMostForeignTries) return error;
+        lock.unlock();
+        std::this_thread::yield();
+        continue;
+      }
       ++waiters_;
       freed_.wait(lock, [&] { return frees_.load() - ownFrees != seen; });
       --waiters_;
@@ -114,8 +133,9 @@ class HeldDirectories {
 
   void fileOpened() { ++filesOpen_; }
   void fileClosed() {
+    noteFree();
     --filesOpen_;
-    freed();
+    wakeWaiters();
   }
 
   void forget(TreeDirectory& directory) {
@@ -124,8 +144,9 @@ class HeldDirectories {
       if (directory.handle_ == kNoDirectory) return;
       idle_.remove(&directory);
       platform::host::closeDirectory(directory.handle_);
+      noteFree();
     }
-    freed();
+    wakeWaiters();
   }
 
  private:
@@ -145,12 +166,17 @@ class HeldDirectories {
     return true;
   }
 
-  // Something the walk held may have come free: a waiting open tries
-  // again. Either it sees the count moved, or this sees it waiting. What
-  // a thread lets go itself does not wake it.
-  void freed() {
+  // Something the walk held may come free: counted before the count of
+  // what is held drops, so that an open that sees nothing held also sees
+  // the count moved. What a thread lets go itself does not count for it.
+  void noteFree() {
     ++frees_;
     ++ownFrees;
+  }
+
+  // A waiting open tries again: either it sees the count moved, or this
+  // sees it waiting.
+  void wakeWaiters() {
     if (waiters_.load() == 0) return;
     const std::lock_guard lock(mutex_);
     freed_.notify_all();

@@ -16,6 +16,7 @@ import io
 import json
 import math
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -310,6 +311,88 @@ class ManyFiles(unittest.TestCase):
             self.assertEqual([name for name, _ in tables], expected)
             for name, counts in tables:
                 self.assertEqual(counts, byte_counts(tree.content(name)), name)
+        finally:
+            tree.remove()
+
+
+class TreeWalk(unittest.TestCase):
+    """The walk itself: files ending at every edge a count cuts at, a tree
+    deeper than any path the host takes, and a walk with few descriptors."""
+
+    def walked_tables(self, tree, arguments, environment=None, limit=None):
+        def limited():
+            if limit is not None:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+        command = UNPRIVILEGED + LAUNCHER + [TALLOX] + arguments
+        done = subprocess.run(command, cwd=tree.root, capture_output=True, timeout=300, preexec_fn=limited)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        return tables_of(done.stdout)
+
+    # Sizes from 0 to 70,000 bytes: each around a power of two (where the
+    # engine's loads and tables cut) and a spread between.
+    def test_files_of_every_edge_count_as_a_direct_count(self):
+        sizes = sorted({0, 70000} | {e + d for e in [1 << k for k in range(17)] for d in (-1, 0, 1)
+                                     if 0 <= e + d <= 70000} | set(range(0, 70000, 997)))
+        tree = Tree()
+        try:
+            expected = []
+            for size in sizes:
+                name = b"s/%06d" % size
+                content = bytes((size * 131 + j * (j >> 3)) % 256 for j in range(size))
+                tree.file(name, content)
+                expected.append((name, byte_counts(content)))
+            self.assertEqual(self.walked_tables(tree, ["--csv", "-r", "s"]), expected)
+        finally:
+            tree.remove()
+
+    # Made relative to each directory as it is made, as the walk reads it:
+    # the deepest files lie past 4,096 bytes of path.
+    @unittest.skipIf(WINDOWS, "a Windows host walks by whole paths")
+    def test_a_tree_deeper_than_the_longest_path_loses_nothing(self):
+        tree = Tree()
+        try:
+            os.mkdir(os.path.join(tree.root, "deep"))
+            expected = []
+            fd = os.open(os.path.join(tree.root, "deep"), os.O_RDONLY | os.O_DIRECTORY)
+            path = b"deep"
+            try:
+                for level in range(40):
+                    content = b"level %d " % level * (level + 1)
+                    file = os.open(b"f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+                    os.write(file, content)
+                    os.close(file)
+                    expected.append((path + b"/f", byte_counts(content)))
+                    name = b"%03d" % level + b"d" * 200
+                    os.mkdir(name, dir_fd=fd)
+                    below = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+                    os.close(fd)
+                    fd = below
+                    path += b"/" + name
+            finally:
+                os.close(fd)
+            self.assertGreater(len(expected[-1][0]), 4096 + 1000)
+            tables = self.walked_tables(tree, ["--csv", "-r", "deep"])
+            # Each directory's subdirectory ("000d...") sorts before its f.
+            self.assertEqual(tables, expected[::-1])
+        finally:
+            tree.remove()
+
+    # Six descriptors: standard input, output and error, and three for the
+    # walk, which on all processors at once holds its directories and files
+    # within them.
+    @unittest.skipIf(WINDOWS or LAUNCHER, "the limit is the POSIX host's")
+    def test_a_walk_within_six_descriptors_counts_every_file(self):
+        tree = Tree()
+        try:
+            expected = []
+            for d in range(12):
+                for f in range(30):
+                    name = b"t/%02d/%02d/%02d" % (d, f % 3, f)
+                    content = bytes([d, f]) * (d * 100 + f)
+                    tree.file(name, content)
+                    expected.append((name, byte_counts(content)))
+            expected.sort()
+            self.assertEqual(self.walked_tables(tree, ["--csv", "-r", "t"], limit=6), expected)
         finally:
             tree.remove()
 
