@@ -30,6 +30,10 @@ class HeldDirectories {
   // The directory's handle, opened when it is not held (from its parent,
   // itself held for the while): in use until letGo.
   std::uint16_t use(TreeDirectory& directory, DirectoryHandle& handle) {
+    if (joinUsers(directory)) {
+      handle = directory.handle_.load();
+      return 0;
+    }
     {
       const std::lock_guard lock(mutex_);
       if (directory.handle_ != kNoDirectory) return takeLocked(directory, handle);
@@ -73,10 +77,10 @@ class HeldDirectories {
   }
 
   void letGo(TreeDirectory& directory) {
-    {
+    noteFree();
+    --users_;
+    if (!leaveOthers(directory)) {
       const std::lock_guard lock(mutex_);
-      noteFree();
-      --users_;
       if (--directory.users_ == 0) {
         idle_.push_back(&directory);
         if (idle_.size() > kMostIdle) closeIdleLocked();
@@ -114,12 +118,16 @@ class HeldDirectories {
       }
       // Held counts first: what let go of the last one counted itself free before.
       const bool othersHold = filesOpen_.load() > 0 || users_ > 0;
-      if (frees_.load() - ownFrees != seen) continue;  // someone else let go meanwhile
+      if (frees_.load() - ownFrees != seen) {  // someone else let go meanwhile
+        closedIdle = false;
+        continue;
+      }
       if (!othersHold) {
         // The system's own library takes a descriptor for a moment too (a
         // thread's first allocation reads the processor count): only one
         // that stays taken is the answer.
         if (++foreignTries == kMostForeignTries) return error;
+        closedIdle = false;
         lock.unlock();
         std::this_thread::yield();
         continue;
@@ -143,7 +151,7 @@ class HeldDirectories {
       const std::lock_guard lock(mutex_);
       if (directory.handle_ == kNoDirectory) return;
       idle_.remove(&directory);
-      platform::host::closeDirectory(directory.handle_);
+      platform::host::closeDirectory(directory.handle_.load());
       noteFree();
     }
     wakeWaiters();
@@ -151,18 +159,38 @@ class HeldDirectories {
 
  private:
   std::uint16_t takeLocked(TreeDirectory& directory, DirectoryHandle& handle) {
-    if (directory.users_++ == 0) idle_.remove(&directory);
     ++users_;
-    handle = directory.handle_;
+    if (directory.users_++ == 0) idle_.remove(&directory);
+    handle = directory.handle_.load();
     return 0;
+  }
+
+  // Uses a directory others use now, without the lock: it stays open as
+  // long as someone does. False when nobody did.
+  bool joinUsers(TreeDirectory& directory) {
+    ++users_;
+    for (int users = directory.users_.load(); users > 0;) {
+      if (directory.users_.compare_exchange_weak(users, users + 1)) return true;
+    }
+    --users_;
+    return false;
+  }
+
+  // Lets go of a directory others still use, without the lock. False when
+  // this was its last use, left to do under the lock.
+  static bool leaveOthers(TreeDirectory& directory) {
+    for (int users = directory.users_.load(); users > 1;) {
+      if (directory.users_.compare_exchange_weak(users, users - 1)) return true;
+    }
+    return false;
   }
 
   bool closeIdleLocked() {
     if (idle_.empty()) return false;
     TreeDirectory* oldest = idle_.front();
     idle_.pop_front();
-    platform::host::closeDirectory(oldest->handle_);
-    oldest->handle_ = kNoDirectory;
+    platform::host::closeDirectory(oldest->handle_.load());
+    oldest->handle_.store(kNoDirectory);
     return true;
   }
 
@@ -188,7 +216,7 @@ class HeldDirectories {
   std::mutex mutex_;
   std::condition_variable freed_;
   std::list<TreeDirectory*> idle_;  // open, used by nobody: the least recently used first
-  int users_ = 0;                   // uses of every directory, under the lock
+  std::atomic<int> users_{0};       // uses of every directory
   std::atomic<std::int64_t> filesOpen_{0};
   std::atomic<std::uint64_t> frees_{0};
   std::atomic<int> waiters_{0};

@@ -5,6 +5,7 @@
 // lets go, so that a walk never fails what one holding fewer could open.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,10 +46,11 @@ class TreeDirectory {
   const std::string name_;                       // in the parent, or the top's host path
   const std::string path_;
   const bool followLinks_;
-  // Under HeldDirectories' lock: the open handle, or none, and how many
-  // callers use it now.
-  platform::host::DirectoryHandle handle_ = platform::host::kNoDirectory;
-  int users_ = 0;
+  // The open handle, or none, and how many callers use it now: changed
+  // under HeldDirectories' lock, but for uses beside others' that leave it
+  // in use, which need no lock.
+  std::atomic<platform::host::DirectoryHandle> handle_{platform::host::kNoDirectory};
+  std::atomic<int> users_{0};
 };
 
 // Closes a file TreeDirectory::openFile opened.
