@@ -381,6 +381,7 @@ class TreeWalk(unittest.TestCase):
     # walk, which on all processors at once holds its directories and files
     # within them.
     @unittest.skipIf(WINDOWS or LAUNCHER, "the limit is the POSIX host's")
+    @unittest.skipIf(os.environ.get("TALLOX_SANITIZED"), "the sanitizers' runtime needs descriptors of its own")
     def test_a_walk_within_six_descriptors_counts_every_file(self):
         tree = Tree()
         try:
