@@ -263,7 +263,7 @@ std::uint16_t TreeDirectory::list(std::vector<platform::host::DirectoryEntry>& e
     DirectoryHandle handle = kNoDirectory;
     if (const std::uint16_t error = held().use(*this, handle)) return error;
     std::uint16_t error = platform::host::listDirectory(handle, followLinks_, entries);  // needs no descriptor
-    if (error == 0) error = platform::host::directoryIdentity(handle, identity);
+    if (error == 0 && followLinks_) error = platform::host::directoryIdentity(handle, identity);
     held().letGo(*this);
     return error;
   });

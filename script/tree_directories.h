@@ -31,8 +31,8 @@ class TreeDirectory {
   const std::string& path() const { return path_; }
   // The same of its entry `name`.
   std::string pathOf(std::string_view name) const;
-  // Its entries as the host lists them and which directory it is: 0 or an
-  // error number (opening it or listing it).
+  // Its entries as the host lists them and, when links are followed,
+  // which directory it is: 0 or an error number (opening it or listing it).
   std::uint16_t list(std::vector<platform::host::DirectoryEntry>& entries, platform::host::DirectoryIdentity& identity);
   // Its regular file `name`, as host::openFileIn opens it; closed by
   // closeTreeFile.
