@@ -51,6 +51,7 @@ all_needs=(
   "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
   "qemu-aarch64 qemu-user"
   "bc bc"
+  "/usr/bin/rg ripgrep"
 )
 
 # The needs of scope $1: those of the scope before it, then its own.

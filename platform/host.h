@@ -111,17 +111,19 @@ enum class PathKind { missing, unreachable, regularFile, stream, other };
 // a stream read to its end (a pipe, FIFO or character device), or
 // something else (a directory, a block device, a socket).
 PathKind pathKind(std::string_view hostPath);
-// Opens a regular file or a stream read-only by its host path: 0 or a DOS
-// error number (kAccessDenied for anything that is neither by now).
+// Opens a regular file or a stream read-only by its host path: 0 or an
+// error number naming the host's cause (kFileNotFound, kNotADirectory,
+// kNameTooLong, kTooManyLinks, ...; kAccessDenied for anything that is
+// neither by now).
 std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);
+// Opens a regular file read-only by its host path, and nothing else: a
+// FIFO or device found under the name is refused (kAccessDenied) without
+// waiting for a writer; errors as openHostFile's.
+std::uint16_t openHostRegularFile(std::string_view hostPath, FileHandle& handle);
 // Whether the open regular file holds as many bytes as its size says:
 // not so on the host's pseudo file systems (Linux's proc, sysfs and the
 // like), whose files are made as they are read.
 bool sizeIsLength(FileHandle handle);
-// Opens a regular file read-only by its host path, and nothing else: a
-// FIFO or device found under the name is refused (kAccessDenied) without
-// waiting for a writer.
-std::uint16_t openHostRegularFile(std::string_view hostPath, FileHandle& handle);
 
 // Which file a name or handle stands for, links followed: two are the
 // same file when their identities are equal (POSIX: device and inode;
@@ -138,21 +140,49 @@ std::optional<FileIdentity> identityOfFile(FileHandle handle);
 // or device), so that an input found to be it is not read while written.
 std::optional<FileIdentity> standardOutputFileIdentity();
 
-// Walking directory trees, by host path. What an entry names, after its
-// link if it is one: nothing (a dangling link, a loop of links), a regular
-// file, a directory, or something else (a FIFO, a socket, a device).
+// Walking directory trees: each directory opened relative to the one above
+// it, its entries listed and its files opened relative to it, so that no
+// length of path limits a tree's depth. What an entry names: nothing (a
+// dangling link, a loop of links, a link not looked into), a regular file,
+// a directory, or something else (a FIFO, a socket, a device).
 enum class NodeKind { missing, regularFile, directory, special };
 struct DirectoryEntry {
   std::string name;                     // as the host spells it (POSIX: its bytes; Windows: UTF-8)
   bool isLink = false;                  // a symbolic link (Windows: a link or junction)
-  NodeKind target = NodeKind::missing;  // what it names, links followed
+  NodeKind target = NodeKind::missing;  // what it names; a link's target only when links are followed
 };
 // Whether a host path names a directory, after links.
 bool isDirectory(std::string_view hostPath);
-// The entries of a directory, "." and ".." left out, in the host's own
-// order: 0, or kPathNotFound (no directory there) or kAccessDenied (it may
-// not be listed), with `entries` then empty.
-std::uint16_t listDirectory(std::string_view hostPath, std::vector<DirectoryEntry>& entries);
+using DirectoryHandle = std::intptr_t;
+constexpr DirectoryHandle kNoDirectory = -1;
+// Which directory a handle holds: the same through every path and link.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t node = 0;
+  auto operator<=>(const DirectoryIdentity&) const = default;
+};
+// Opens a directory: the host path `name` when `parent` is kNoDirectory
+// (links followed), else the entry `name` of `parent`, a link there
+// followed only when `followLink`. 0 or an error number: kFileNotFound,
+// kNotADirectory (also a link not followed), kAccessDenied, kNameTooLong,
+// kTooManyLinks, kTooManyOpenFiles.
+std::uint16_t openDirectory(DirectoryHandle parent, std::string_view name, bool followLink, DirectoryHandle& directory);
+std::uint16_t directoryIdentity(DirectoryHandle directory, DirectoryIdentity& identity);
+// The entries of an open directory, "." and ".." left out, in the host's
+// own order, a link's target looked up only when `followLinks`: 0 or an
+// error number, with `entries` then empty. Once for each handle.
+std::uint16_t listDirectory(DirectoryHandle directory, bool followLinks, std::vector<DirectoryEntry>& entries);
+void closeDirectory(DirectoryHandle directory);
+// A regular file of an open directory, opened read-only, and nothing else:
+// a FIFO or device found under the name is refused (kAccessDenied) without
+// waiting for a writer, and so is a link when not `followLink`. With it
+// its size, and whether the size is its length (as sizeIsLength says).
+struct OpenedFile {
+  FileHandle handle = kNoFile;
+  std::int64_t size = 0;
+  bool sizeIsLength = true;
+};
+std::uint16_t openFileIn(DirectoryHandle directory, std::string_view name, bool followLink, OpenedFile& file);
 // Standard input as a file handle, for reading to its end; never closed.
 FileHandle standardInput();
 // Up to `bytes` bytes, as many as come in one read: `got` is 0 only at the

@@ -28,17 +28,16 @@ ListedInput input(ListedInput::Kind kind, std::string name) {
   return listed;
 }
 
-std::string joined(const std::string& directory, const std::string& name) {
-  if (!directory.empty() && directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
 }  // namespace
 
-FileList::FileList(std::vector<std::string> files, bool recursive) : FileList(NameList(std::move(files)), recursive) {}
+FileList::FileList(std::vector<std::string> files, bool recursive, bool followLinks)
+    : FileList(NameList(std::move(files)), recursive, followLinks) {}
 
-FileList::FileList(NameList names, bool recursive)
-    : names_(std::move(names)), recursive_(recursive), standardInputListed_(names_.listIsStandardInput()) {}
+FileList::FileList(NameList names, bool recursive, bool followLinks)
+    : names_(std::move(names)),
+      recursive_(recursive),
+      followLinks_(followLinks),
+      standardInputListed_(names_.listIsStandardInput()) {}
 
 std::optional<ListedInput> FileList::next() {
   for (;;) {
@@ -52,16 +51,20 @@ std::optional<ListedInput> FileList::next() {
   }
 }
 
-// A directory that cannot be listed is a failure; one that can is walked.
-std::optional<ListedInput> FileList::enter(const std::string& path) {
-  Directory directory{path, {}, 0};
-  if (const std::uint16_t error = platform::host::listDirectory(path, directory.entries)) {
-    if (error == platform::kAccessDenied) return failure(path, "cannot list: " + std::string(errorText(error)), 3);
-    return failure(path, "no such file", 2);
+// A directory that cannot be listed is a failure; one that can is walked,
+// unless links led to it once already.
+std::optional<ListedInput> FileList::enter(std::shared_ptr<TreeDirectory> directory) {
+  Directory entered{std::move(directory), {}, 0};
+  platform::host::DirectoryIdentity identity;
+  const std::string& path = entered.directory->path();
+  if (const std::uint16_t error = entered.directory->list(entered.entries, identity)) {
+    if (error == platform::kFileNotFound) return failure(path, "no such file", 2);  // gone since it was listed
+    return failure(path, "cannot list: " + std::string(errorText(error)), 3);
   }
-  std::sort(directory.entries.begin(), directory.entries.end(),
+  if (followLinks_ && !walked_.insert(identity).second) return std::nullopt;
+  std::sort(entered.entries.begin(), entered.entries.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
-  open_.push_back(std::move(directory));
+  open_.push_back(std::move(entered));
   return std::nullopt;
 }
 
@@ -72,9 +75,14 @@ std::optional<ListedInput> FileList::nextInTree() {
     return std::nullopt;
   }
   const platform::host::DirectoryEntry& entry = directory.entries[directory.nextEntry++];
-  const std::string path = joined(directory.path, entry.name);
-  if (entry.target == NodeKind::regularFile) return input(ListedInput::Kind::inTree, path);
-  if (entry.target == NodeKind::directory && !entry.isLink) return enter(path);
+  if (entry.isLink && !followLinks_) return std::nullopt;
+  if (entry.target == NodeKind::regularFile) {
+    ListedInput found = input(ListedInput::Kind::inTree, directory.directory->pathOf(entry.name));
+    found.directory = directory.directory;
+    found.entry = entry.name;
+    return found;
+  }
+  if (entry.target == NodeKind::directory) return enter(TreeDirectory::below(directory.directory, entry.name));
   return std::nullopt;
 }
 
@@ -88,7 +96,10 @@ std::optional<ListedInput> FileList::nextNamed(const NamedInput& named) {
     standardInputListed_ = true;
     return input(ListedInput::Kind::standardInput, file);
   }
-  if (recursive_ && platform::host::isDirectory(file)) return enter(file);
+  if (recursive_ && platform::host::isDirectory(file)) {
+    walked_.clear();
+    return enter(TreeDirectory::top(file, followLinks_));
+  }
   if (named.origin == NamedInput::Origin::list) return nextListed(file);
   return input(ListedInput::Kind::named, file);
 }

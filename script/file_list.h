@@ -4,12 +4,15 @@
 // time.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "script/name_list.h"
+#include "script/tree_directories.h"
 
 namespace script {
 
@@ -24,22 +27,27 @@ struct ListedInput {
   std::string name;  // as typed, or the directory's name, "/" and the entry's
   std::string reason;
   int exitCode = 0;
+  std::shared_ptr<TreeDirectory> directory;  // inTree of a tree: where it lies, opened there by
+  std::string entry;                         // this name
 };
 
 class FileList {
  public:
   // With `recursive`, a FILE that names a directory (after links) stands
   // for the regular files under it; without, it is a FILE like any other.
-  FileList(std::vector<std::string> files, bool recursive);
-  FileList(NameList names, bool recursive);
+  // With `followLinks` too, links inside trees are followed.
+  FileList(std::vector<std::string> files, bool recursive, bool followLinks = false);
+  FileList(NameList names, bool recursive, bool followLinks = false);
 
   // The next input, or none after the last. In a tree: its entries sorted
-  // by their bytes, each directory's files at its place among them; links
-  // to regular files count as those files; links to directories, FIFOs,
-  // sockets, devices and links that lead nowhere are passed over. A
-  // directory that cannot be listed is a failure in its place. A second
-  // "-" is a failure: standard input is read once. A name from a list is
-  // taken as a FILE is, but a FIFO or device is passed over with a
+  // by their bytes, each directory's files at its place among them; FIFOs,
+  // sockets, devices and links that lead nowhere are passed over, and so
+  // is every link unless links are followed: then a link to a regular file
+  // counts as that file and one to a directory is walked, each directory
+  // of a FILE's tree once (one met again is passed over, so no loop
+  // forms). A directory that cannot be listed is a failure in its place. A
+  // second "-" is a failure: standard input is read once. A name from a
+  // list is taken as a FILE is, but a FIFO or device is passed over with a
   // warning, as nothing may wait on a writer.
   std::optional<ListedInput> next();
 
@@ -48,20 +56,22 @@ class FileList {
 
  private:
   struct Directory {
-    std::string path;
+    std::shared_ptr<TreeDirectory> directory;
     std::vector<platform::host::DirectoryEntry> entries;  // sorted
     std::size_t nextEntry = 0;
   };
 
-  std::optional<ListedInput> enter(const std::string& path);
+  std::optional<ListedInput> enter(std::shared_ptr<TreeDirectory> directory);
   std::optional<ListedInput> nextInTree();
   std::optional<ListedInput> nextNamed(const NamedInput& named);
   std::optional<ListedInput> nextListed(const std::string& name);
 
   NameList names_;
   bool recursive_;
+  bool followLinks_;
   bool standardInputListed_ = false;
-  std::vector<Directory> open_;  // the walk's path from the named directory down
+  std::vector<Directory> open_;                         // the walk's path from the named directory down
+  std::set<platform::host::DirectoryIdentity> walked_;  // the directories of this FILE's tree, links followed
 };
 
 }  // namespace script

@@ -52,6 +52,10 @@ std::string_view errorText(std::uint16_t error) {
     case platform::kShortRead: return "short read: the file ended before its size";
     case platform::kDeviceReadFault: return "read error";
     case platform::kDeviceWriteFault: return "write error";
+    case platform::kHeapOverflow: return "out of memory";
+    case platform::kNameTooLong: return "name too long";
+    case platform::kNotADirectory: return "not a directory";
+    case platform::kTooManyLinks: return "too many levels of symbolic links";
     default: return "failed";
   }
 }

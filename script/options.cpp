@@ -132,10 +132,15 @@ is one of the inputs is refused:
                   tallox --csv *.bin
   --recursive, -r
                 a FILE that is a directory stands for every regular file
-                under it, entries in byte order; links to directories,
-                FIFOs, sockets and devices inside it are passed over,
-                and standard output's own file, with a warning
+                under it, entries in byte order; symbolic links, FIFOs,
+                sockets and devices inside it are passed over (a link
+                named as FILE is followed), and standard output's own
+                file, with a warning
                   tallox --stats --csv -r firmware/
+  --follow, -L  with -r, links inside trees are followed: a link to a
+                file counts as that file, one to a directory is walked,
+                each directory once, so no loop forms
+                  tallox --total -r -L corpus/
   --files-from LIST
                 the names in the file LIST ("-": standard input), one a
                 line, after any FILE; each taken as a FILE is, but a FIFO
@@ -203,6 +208,7 @@ struct Given {
   std::string map;
   std::string mapBy;
   bool recursive = false;
+  bool follow = false;
   bool total = false;
   bool merge = false;
   std::string filesFrom;
@@ -259,6 +265,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   const CLI::Option* mapBy =
       app.add_option("--map-by", given.mapBy)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
+  app.add_flag("-L,--follow", given.follow)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
   app.add_flag("--merge", given.merge)->disable_flag_override();
   const CLI::Option* filesFrom = app.add_option("--files-from", given.filesFrom);
@@ -393,6 +400,7 @@ CommandRequest judge(const Given& given) {
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
   if (map && namedResults) return refusal("--map takes one FILE");
+  if (given.follow && !given.recursive) return refusal("--follow follows links in trees: it needs --recursive");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -411,6 +419,7 @@ CommandRequest judge(const Given& given) {
   request.filesFrom = given.filesFrom;
   request.listSeparator = given.null ? '\0' : '\n';
   request.recursive = given.recursive;
+  request.followLinks = given.follow;
   request.total = given.total;
   request.namedResults = namedResults;
   request.eachFile = !given.total;

@@ -77,6 +77,8 @@ class Counter {
   std::int64_t count(Slot& slot, int threads, bool atItsPlace) {
     request_.name = slot.input.name;
     request_.inTree = slot.input.kind == ListedInput::Kind::inTree;
+    request_.directory = slot.input.directory.get();
+    request_.entry = slot.input.entry;
     request_.threads = threads;
     request_.largestRange = threads == 1 ? kLargeRangeBytes : 0;
     InputCounts& result = slot.result;

@@ -140,7 +140,8 @@ class Run {
     printer_.ask(asked);
     if (alone_) extras_.ask(asked);
     output_.pending() += printer_.head();
-    FileList list(NameList(request_.files, request_.filesFrom, request_.listSeparator), request_.recursive);
+    FileList list(NameList(request_.files, request_.filesFrom, request_.listSeparator), request_.recursive,
+                  request_.followLinks);
     const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
     countEachInOrder(list, asked, sink, hearing());
     if (!output_.written()) return reportWriteError();

@@ -33,6 +33,7 @@ struct CommandRequest {
   std::string filesFrom;           // --files-from: a file of further names ("-": standard input); empty: none
   char listSeparator = '\n';       // what ends each name there: a line feed, or with --null a NUL
   bool recursive = false;          // a FILE that is a directory stands for the regular files under it
+  bool followLinks = false;        // recursive: links inside trees followed
   bool total = false;              // the sum over all files, and only that
   bool eachFile = true;            // a result per file (false: --total)
   bool namedResults = false;       // each result named by its file: several FILEs, a list, --recursive or --total

@@ -195,32 +195,38 @@ void applyRange(const SourceRequest& request, std::int64_t size, RangeFacts& ran
   range.length = request.length ? std::min(*request.length, left) : left;
 }
 
+// What a failed open says: nothing under the name, or why it cannot be opened.
+int failOpen(SourceFailure* failure, std::string_view name, std::uint16_t error) {
+  if (error == platform::kFileNotFound) return fail(failure, name, "no such file", 2);
+  if (error == platform::kNotADirectory)
+    return fail(failure, name, "no such file: " + std::string(errorText(error)), 2);
+  return fail(failure, name, "cannot open: " + std::string(errorText(error)), 3);
+}
+
 // A FILE as named: a regular file or a stream, links followed.
-int openNamed(const SourceRequest& request, FileHandle& file, bool& stream, SourceFailure* failure) {
+int openNamed(const SourceRequest& request, platform::host::OpenedFile& file, bool& stream, SourceFailure* failure) {
   const std::string& hostPath = request.name;
   const platform::host::PathKind kind = platform::host::pathKind(hostPath);
-  switch (kind) {
-    case platform::host::PathKind::missing: return fail(failure, hostPath, "no such file", 2);
-    case platform::host::PathKind::other: return fail(failure, hostPath, "not a regular file", 2);
-    case platform::host::PathKind::unreachable:
-    case platform::host::PathKind::regularFile:
-    case platform::host::PathKind::stream: break;
-  }
-  if (const std::uint16_t error = platform::host::openHostFile(hostPath, file)) {
-    return fail(failure, hostPath, "cannot open: " + std::string(errorText(error)), 3);
+  if (kind == platform::host::PathKind::other) return fail(failure, hostPath, "not a regular file", 2);
+  if (const std::uint16_t error = platform::host::openHostFile(hostPath, file.handle)) {
+    return failOpen(failure, hostPath, error);
   }
   stream = kind == platform::host::PathKind::stream;
+  if (stream) return 0;
+  file.sizeIsLength = platform::host::sizeIsLength(file.handle);
+  if (const std::uint16_t error = platform::host::fileSize(file.handle, file.size)) {
+    platform::host::closeFile(file.handle);
+    return failRead(failure, hostPath, error);
+  }
   return 0;
 }
 
-// A file found in a tree, while it is still a regular file there.
-int openInTree(const SourceRequest& request, FileHandle& file, SourceFailure* failure) {
-  const std::uint16_t error = platform::host::openHostRegularFile(request.name, file);
-  if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
-    return fail(failure, request.name, "no such file", 2);  // gone since it was listed
+void closeSource(const SourceRequest& request, FileHandle file) {
+  if (request.directory != nullptr) {
+    closeTreeFile(file);
+  } else {
+    platform::host::closeFile(file);
   }
-  if (error != 0) return fail(failure, request.name, "cannot open: " + std::string(errorText(error)), 3);
-  return 0;
 }
 
 // A file of a tree that is standard output's, warned of and not read.
@@ -231,43 +237,64 @@ bool passedOver(const SourceRequest& request, FileHandle file, SourceFailure* fa
   return true;
 }
 
+// A file of a list, by its path: opened only while it is a regular file.
+int openListed(const SourceRequest& request, platform::host::OpenedFile& file, SourceFailure* failure) {
+  if (const std::uint16_t error = platform::host::openHostRegularFile(request.name, file.handle)) {
+    return failOpen(failure, request.name, error);  // gone or changed since it was listed
+  }
+  file.sizeIsLength = platform::host::sizeIsLength(file.handle);
+  if (const std::uint16_t error = platform::host::fileSize(file.handle, file.size)) {
+    platform::host::closeFile(file.handle);
+    return failRead(failure, request.name, error);
+  }
+  return 0;
+}
+
+int openSource(const SourceRequest& request, platform::host::OpenedFile& file, bool& stream,
+               SourceFailure* failure) {
+  if (request.directory != nullptr) {
+    // Gone since it was listed, or no regular file now: as a name would say.
+    if (const std::uint16_t error = request.directory->openFile(request.entry, file)) {
+      return failOpen(failure, request.name, error);
+    }
+    return 0;
+  }
+  if (request.inTree) return openListed(request, file, failure);
+  return openNamed(request, file, stream, failure);
+}
+
 int countHostFile(const SourceRequest& request, Counted& counted, const BlockListener& listener,
                   SourceFailure* failure) {
   const std::string& hostPath = request.name;
-  FileHandle file = platform::host::kNoFile;
+  platform::host::OpenedFile file;
   bool stream = false;
-  const int opened = request.inTree ? openInTree(request, file, failure) : openNamed(request, file, stream, failure);
-  if (opened != 0) return opened;
-  if (passedOver(request, file, failure)) {
-    platform::host::closeFile(file);
+  if (const int opened = openSource(request, file, stream, failure)) return opened;
+  if (passedOver(request, file.handle, failure)) {
+    closeSource(request, file.handle);
     return kPassedOver;
   }
   std::uint16_t error = 0;
-  std::int64_t size = 0;
-  if (!stream) error = platform::host::fileSize(file, size);
-  if (error == 0) {
-    // A regular file whose size says 0 may hold more than it says, and one of
-    // a pseudo file system (/proc, /sys) holds what it makes as it is read,
-    // whatever its size: both are read to their end, as a stream is.
-    if (size == 0 || !platform::host::sizeIsLength(file)) {
-      counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
-      startBlocks(listener, counted);
-      error = countStream(file, request, counted, listener, true);
-    } else {
-      applyRange(request, size, counted.range);
-      if (request.largestRange > 0 && counted.range.length > request.largestRange) {
-        platform::host::closeFile(file);
-        return kLeftForMoreThreads;
-      }
-      const std::int64_t length = counted.range.length;
-      counted.blockBytes = request.blockBytes.value_or(
-          request.mostBlocks > 0 ? std::max<std::int64_t>(1, (length + request.mostBlocks - 1) / request.mostBlocks)
-                                 : defaultBlockBytes(length));
-      startBlocks(listener, counted);
-      error = countSized(file, request, counted, listener);
+  // A regular file whose size says 0 may hold more than it says, and one of
+  // a pseudo file system (/proc, /sys) holds what it makes as it is read,
+  // whatever its size: both are read to their end, as a stream is.
+  if (stream || file.size == 0 || !file.sizeIsLength) {
+    counted.blockBytes = request.blockBytes.value_or(kStreamBlockBytes);
+    startBlocks(listener, counted);
+    error = countStream(file.handle, request, counted, listener, !stream);
+  } else {
+    applyRange(request, file.size, counted.range);
+    if (request.largestRange > 0 && counted.range.length > request.largestRange) {
+      closeSource(request, file.handle);
+      return kLeftForMoreThreads;
     }
+    const std::int64_t length = counted.range.length;
+    counted.blockBytes = request.blockBytes.value_or(
+        request.mostBlocks > 0 ? std::max<std::int64_t>(1, (length + request.mostBlocks - 1) / request.mostBlocks)
+                               : defaultBlockBytes(length));
+    startBlocks(listener, counted);
+    error = countSized(file.handle, request, counted, listener);
   }
-  platform::host::closeFile(file);
+  closeSource(request, file.handle);
   if (error != 0) return failRead(failure, hostPath, error);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "count/run_tallies.h"
 #include "platform/host.h"
 #include "script/results.h"
+#include "script/tree_directories.h"
 
 namespace script {
 
@@ -36,13 +37,17 @@ struct SourceRequest {
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
   std::int64_t mostBlocks = 0;  // not 0 and no blockBytes: blocks as small as cut a sized range into this many
-  bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
+  bool inTree = false;  // a file found in a tree or a list: opened only while it is a regular file, never waited on
   // A file found in a tree that is this one (standard output's) is passed
   // over (kPassedOver), as counting what is being written would never end.
   std::optional<platform::host::FileIdentity> standardOutput;
   // Once it is set (the output failed), the count ends at its next run,
   // as at a failed read.
   const std::atomic<bool>* stop = nullptr;
+  // A file found in a tree: its directory and its name there (`name` is
+  // then only shown), opened there.
+  TreeDirectory* directory = nullptr;
+  std::string entry;
   int threads = 0;                        // at most this many threads count it; 0: as many as pay
   count::KeptSpace* keptSpace = nullptr;  // this thread's, kept from file to file
   // Not 0: a range of a regular file longer than this is not counted here

@@ -25,8 +25,9 @@ std::ostream& operator<<(std::ostream& out, const Listed& listed) {
 }
 
 // Everything the list gives, names relative to `root` where they lie in it.
-std::vector<Listed> everything(const std::vector<std::string>& files, bool recursive, const std::string& root) {
-  script::FileList list(files, recursive);
+std::vector<Listed> everything(const std::vector<std::string>& files, bool recursive, const std::string& root,
+                               bool followLinks = false) {
+  script::FileList list(files, recursive, followLinks);
   std::vector<Listed> all;
   while (const std::optional<script::ListedInput> input = list.next()) {
     std::string name = input->name;
@@ -57,14 +58,28 @@ class FileListTest : public ::testing::Test {
 
 TEST_F(FileListTest, ATreeGivesItsRegularFilesInByteOrderAndNothingElse) {
   const std::vector<Listed> expected = {
-      {Kind::inTree, "t/B"},     {Kind::inTree, "t/a"},       {Kind::inTree, "t/b/c"},
-      {Kind::inTree, "t/b.txt"}, {Kind::inTree, "t/to-file"}, {Kind::inTree, "t/\xe9t\xe9"},
+      {Kind::inTree, "t/B"},     {Kind::inTree, "t/a"},         {Kind::inTree, "t/b/c"},
+      {Kind::inTree, "t/b.txt"}, {Kind::inTree, "t/\xe9t\xe9"},
   };
   EXPECT_EQ(everything({root() + "/t"}, true, root()), expected);
   // A trailing slash joins without a second one; a link named is followed.
   symlink("t/b", (root() + "/link-to-b").c_str());
   EXPECT_EQ(everything({root() + "/t/b/", root() + "/link-to-b"}, true, root()),
             (std::vector<Listed>{{Kind::inTree, "t/b/c"}, {Kind::inTree, "link-to-b/c"}}));
+}
+
+// Followed, a link to a file is that file and one to a directory is
+// walked, but no directory twice: t/b/up leads back to t, walked already.
+TEST_F(FileListTest, FollowedLinksReachEachDirectoryOnce) {
+  std::filesystem::create_directories(root() + "/t/b/deeper");
+  dir.file("t/b/deeper/d", "d");
+  symlink("b/deeper", (root() + "/t/to-deeper").c_str());
+  const std::vector<Listed> expected = {
+      {Kind::inTree, "t/B"},          {Kind::inTree, "t/a"},     {Kind::inTree, "t/b/c"},
+      {Kind::inTree, "t/b/deeper/d"}, {Kind::inTree, "t/b.txt"}, {Kind::inTree, "t/to-file"},
+      {Kind::inTree, "t/\xe9t\xe9"},
+  };
+  EXPECT_EQ(everything({root() + "/t"}, true, root(), true), expected);
 }
 
 TEST_F(FileListTest, FilesAreListedAsTypedAndStandardInputOnce) {

@@ -16,6 +16,7 @@ import io
 import json
 import math
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -32,7 +33,7 @@ UNPRIVILEGED = (["setpriv", "--bounding-set=-dac_override,-dac_read_search",
                  "--inh-caps=-dac_override,-dac_read_search", "--"] if os.geteuid() == 0 else [])
 WINDOWS = LAUNCHER[:1] == ["wine"]
 # Trees of links, FIFOs, modes and names a Windows host has no such thing as.
-POSIX_ONLY = {"loops", "links", "a link named without -r", "FIFO, device links", "unreadable", "names",
+POSIX_ONLY = {"loops", "links", "links followed", "loops followed", "causes", "a link named without -r", "FIFO, device links", "unreadable", "names",
               "first failure's code", "first failure's code, the other way"}
 
 
@@ -167,6 +168,12 @@ def names(t):
     t.file(b'd/q"uote,comma', b"quote")
 
 
+def causes(t):
+    t.file(b"a", b"aaa")
+    t.link(b"loop1", b"loop2")
+    t.link(b"loop2", b"loop1")
+
+
 def empty(t):
     t.dir(b"d")
 
@@ -189,9 +196,15 @@ CASES = [
     ("trailing slash", nested, ["--recursive", "d/b/", "--csv"],
      [(b"d/b/c", b"d/b/c"), (b"d/b/d/e", b"d/b/d/e")], b"", 0, b""),
     ("loops", loops, ["--csv", "--recursive", "d"], [(b"d/x", b"d/x")], b"", 0, b""),
+    # A link inside a tree is passed over, so d/real counts once; one
+    # named is followed.
     ("links", links, ["--csv", "-r", "d", "top", "dirlink"],
-     [(b"d/ln", b"d/real"), (b"d/real", b"d/real"), (b"top", b"d/real"),
-      (b"dirlink/ln", b"d/real"), (b"dirlink/real", b"d/real")], b"", 0, b""),
+     [(b"d/real", b"d/real"), (b"top", b"d/real"), (b"dirlink/real", b"d/real")], b"", 0, b""),
+    ("links followed", links, ["--csv", "-r", "-L", "d", "top"],
+     [(b"d/ln", b"d/real"), (b"d/real", b"d/real"), (b"top", b"d/real")], b"", 0, b""),
+    # Followed, d/self and d/up lead to directories walked already or
+    # walked once: d/x still counts once.
+    ("loops followed", loops, ["--csv", "--recursive", "--follow", "d"], [(b"d/x", b"d/x")], b"", 0, b""),
     ("a link named without -r", links, ["--csv", "top", "dirlink"], [(b"top", b"d/real")],
      b"tallox: dirlink: not a regular file\n", 2, b""),
     ("FIFO, device links", special, ["--csv", "-r", "d"], [(b"d/a", b"d/a"), (b"d/z", b"d/z")], b"", 0, b""),
@@ -206,6 +219,11 @@ CASES = [
     ("standard input in its place", several, ["--csv", "a", "-", "b", "-"],
      [(b"a", b"a"), (b"-", None), (b"b", b"b")], b"tallox: -: standard input is read once, already\n", 2,
      b"from the pipe"),
+    # Each failure with the host's own cause.
+    ("causes", causes, ["--csv", "a", "n" * 5000, "loop1", "a/x", "nothing"], [(b"a", b"a")],
+     b"tallox: " + b"n" * 5000 + b": cannot open: name too long\n"
+     b"tallox: loop1: cannot open: too many levels of symbolic links\n"
+     b"tallox: a/x: no such file: not a directory\ntallox: nothing: no such file\n", 3, b""),
     ("first failure's code", several, ["--csv", "a", "missing", "locked", "b"], [(b"a", b"a"), (b"b", b"b")],
      b"tallox: missing: no such file\ntallox: locked: cannot open: access denied\n", 2, b""),
     ("first failure's code, the other way", several, ["--csv", "locked", "a", "missing"], [(b"a", b"a")],
@@ -299,6 +317,89 @@ class ManyFiles(unittest.TestCase):
             self.assertEqual([name for name, _ in tables], expected)
             for name, counts in tables:
                 self.assertEqual(counts, byte_counts(tree.content(name)), name)
+        finally:
+            tree.remove()
+
+
+class TreeWalk(unittest.TestCase):
+    """The walk itself: files ending at every edge a count cuts at, a tree
+    deeper than any path the host takes, and a walk with few descriptors."""
+
+    def walked_tables(self, tree, arguments, environment=None, limit=None):
+        def limited():
+            if limit is not None:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+        command = UNPRIVILEGED + LAUNCHER + [TALLOX] + arguments
+        done = subprocess.run(command, cwd=tree.root, capture_output=True, timeout=300, preexec_fn=limited)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        return tables_of(done.stdout)
+
+    # Sizes from 0 to 70,000 bytes: each around a power of two (where the
+    # engine's loads and tables cut) and a spread between.
+    def test_files_of_every_edge_count_as_a_direct_count(self):
+        sizes = sorted({0, 70000} | {e + d for e in [1 << k for k in range(17)] for d in (-1, 0, 1)
+                                     if 0 <= e + d <= 70000} | set(range(0, 70000, 997)))
+        tree = Tree()
+        try:
+            expected = []
+            for size in sizes:
+                name = b"s/%06d" % size
+                content = bytes((size * 131 + j * (j >> 3)) % 256 for j in range(size))
+                tree.file(name, content)
+                expected.append((name, byte_counts(content)))
+            self.assertEqual(self.walked_tables(tree, ["--csv", "-r", "s"]), expected)
+        finally:
+            tree.remove()
+
+    # Made relative to each directory as it is made, as the walk reads it:
+    # the deepest files lie past 4,096 bytes of path.
+    @unittest.skipIf(WINDOWS, "a Windows host walks by whole paths")
+    def test_a_tree_deeper_than_the_longest_path_loses_nothing(self):
+        tree = Tree()
+        try:
+            os.mkdir(os.path.join(tree.root, "deep"))
+            expected = []
+            fd = os.open(os.path.join(tree.root, "deep"), os.O_RDONLY | os.O_DIRECTORY)
+            path = b"deep"
+            try:
+                for level in range(40):
+                    content = b"level %d " % level * (level + 1)
+                    file = os.open(b"f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+                    os.write(file, content)
+                    os.close(file)
+                    expected.append((path + b"/f", byte_counts(content)))
+                    name = b"%03d" % level + b"d" * 200
+                    os.mkdir(name, dir_fd=fd)
+                    below = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+                    os.close(fd)
+                    fd = below
+                    path += b"/" + name
+            finally:
+                os.close(fd)
+            self.assertGreater(len(expected[-1][0]), 4096 + 1000)
+            tables = self.walked_tables(tree, ["--csv", "-r", "deep"])
+            # Each directory's subdirectory ("000d...") sorts before its f.
+            self.assertEqual(tables, expected[::-1])
+        finally:
+            tree.remove()
+
+    # Six descriptors: standard input, output and error, and three for the
+    # walk, which on all processors at once holds its directories and files
+    # within them.
+    @unittest.skipIf(WINDOWS or LAUNCHER, "the limit is the POSIX host's")
+    @unittest.skipIf(os.environ.get("TALLOX_SANITIZED"), "the sanitizers' runtime needs descriptors of its own")
+    def test_a_walk_within_six_descriptors_counts_every_file(self):
+        tree = Tree()
+        try:
+            expected = []
+            for d in range(12):
+                for f in range(30):
+                    name = b"t/%02d/%02d/%02d" % (d, f % 3, f)
+                    content = bytes([d, f]) * (d * 100 + f)
+                    tree.file(name, content)
+                    expected.append((name, byte_counts(content)))
+            expected.sort()
+            self.assertEqual(self.walked_tables(tree, ["--csv", "-r", "t"], limit=6), expected)
         finally:
             tree.remove()
 

@@ -157,15 +157,18 @@ TEST_F(WindowsHostTest, FilesOpenSizeAndReadWithDosErrorNumbers) {
 }
 
 // The walk's view of a folder: every entry with what it names, "." and
-// ".." left out; a folder that is not there is no listing.
+// ".." left out, its folders and files opened from it; a folder that is
+// not there is no listing.
 TEST_F(WindowsHostTest, AFoldersEntriesComeWithTheirKinds) {
   file("tree/b.txt", "b");
   file("tree/a b", "blank");
   file("tree/sub/deep.txt", "deep");
   file(fs::path(L"tree/\u00e9t\u00e9.txt"), "a name beyond ASCII");
   fs::create_directories("tree/empty");
+  host::DirectoryHandle tree = host::kNoDirectory;
+  ASSERT_EQ(host::openDirectory(host::kNoDirectory, "tree", true, tree), 0);
   std::vector<host::DirectoryEntry> entries;
-  ASSERT_EQ(host::listDirectory("tree", entries), 0);
+  ASSERT_EQ(host::listDirectory(tree, true, entries), 0);
   std::map<std::string, host::NodeKind> kinds;
   for (const host::DirectoryEntry& entry : entries) {
     EXPECT_FALSE(entry.isLink) << entry.name;
@@ -179,13 +182,22 @@ TEST_F(WindowsHostTest, AFoldersEntriesComeWithTheirKinds) {
       {"\xc3\xa9t\xc3\xa9.txt", host::NodeKind::regularFile},
   };
   EXPECT_EQ(kinds, expected);
-  ASSERT_EQ(host::listDirectory("tree/empty/", entries), 0);
+  host::DirectoryHandle empty = host::kNoDirectory;
+  ASSERT_EQ(host::openDirectory(tree, "empty", false, empty), 0);
+  ASSERT_EQ(host::listDirectory(empty, false, entries), 0);
   EXPECT_TRUE(entries.empty());
+  host::closeDirectory(empty);
+  host::OpenedFile opened;
+  ASSERT_EQ(host::openFileIn(tree, "a b", false, opened), 0);
+  EXPECT_EQ(opened.size, 5);
+  EXPECT_EQ(host::closeFile(opened.handle), 0);
+  EXPECT_EQ(host::openFileIn(tree, "none", false, opened), kFileNotFound);
+  host::DirectoryHandle none = host::kNoDirectory;
+  EXPECT_EQ(host::openDirectory(tree, "b.txt", false, none), kNotADirectory);
+  EXPECT_EQ(host::openDirectory(host::kNoDirectory, "missing", true, none), kFileNotFound);
+  host::closeDirectory(tree);
   EXPECT_TRUE(host::isDirectory("tree/sub"));
   EXPECT_FALSE(host::isDirectory("tree/b.txt"));
-  EXPECT_EQ(host::listDirectory("missing", entries), kPathNotFound);
-  EXPECT_NE(host::listDirectory("tree/b.txt", entries), 0);
-  EXPECT_TRUE(entries.empty());
 }
 
 // A standard handle its parent closed is a value the next handle made may

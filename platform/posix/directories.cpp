@@ -1,6 +1,7 @@
-// Directories on a POSIX host, for walking trees: each entry with what it
-// names, told from the directory's own record where it says, else by
-// asking about the entry without following it, and links followed once.
+// Directories on a POSIX host, for walking trees: each opened relative to
+// the one above it, each entry with what it names, told from the
+// directory's own record where it says, else by asking about the entry
+// without following it, and a link's target looked up only when asked.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/posix/directory_handles.h"
 #include "platform/rules/dos_errors.h"
 
 namespace platform {
@@ -29,7 +31,7 @@ host::NodeKind targetOf(int directory, const char* name) {
   return fstatat(directory, name, &status, 0) == 0 ? kindOfMode(status.st_mode) : host::NodeKind::missing;
 }
 
-host::DirectoryEntry entryOf(int directory, const dirent& record) {
+host::DirectoryEntry entryOf(int directory, const dirent& record, bool followLinks) {
   host::DirectoryEntry entry;
   entry.name = record.d_name;
   unsigned char type = record.d_type;
@@ -46,7 +48,7 @@ host::DirectoryEntry entryOf(int directory, const dirent& record) {
     case DT_DIR: entry.target = host::NodeKind::directory; break;
     case DT_LNK:
       entry.isLink = true;
-      entry.target = targetOf(directory, record.d_name);
+      if (followLinks) entry.target = targetOf(directory, record.d_name);
       break;
     default: entry.target = host::NodeKind::special; break;
   }
@@ -55,6 +57,19 @@ host::DirectoryEntry entryOf(int directory, const dirent& record) {
 
 bool isDotOrDotDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
+std::uint16_t errorOfDirectoryOpen(int hostError, bool followLink) {
+  switch (hostError) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kNotADirectory;
+    case ENAMETOOLONG: return kNameTooLong;
+    case ELOOP: return followLink ? kTooManyLinks : kNotADirectory;  // O_NOFOLLOW met a link
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENOMEM: return kHeapOverflow;
+    default: return kAccessDenied;
+  }
+}
+
 }  // namespace
 
 bool host::isDirectory(std::string_view hostPath) {
@@ -62,25 +77,46 @@ bool host::isDirectory(std::string_view hostPath) {
   return stat(std::string(hostPath).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::uint16_t host::listDirectory(std::string_view hostPath, std::vector<DirectoryEntry>& entries) {
-  entries.clear();
-  const int fd = open(std::string(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == EACCES || errno == EPERM ? kAccessDenied : kPathNotFound;
-  DIR* directory = fdopendir(fd);
-  if (directory == nullptr) {
+std::uint16_t host::openDirectory(DirectoryHandle parent, std::string_view name, bool followLink,
+                                  DirectoryHandle& directory) {
+  directory = kNoDirectory;
+  const std::string entry(name);
+  const bool byPath = parent == kNoDirectory;
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | (byPath || followLink ? 0 : O_NOFOLLOW);
+  const int fd =
+      byPath ? open(entry.c_str(), flags) : openat(posix::descriptorOfDirectory(parent), entry.c_str(), flags);
+  if (fd < 0) return errorOfDirectoryOpen(errno, byPath || followLink);
+  DIR* stream = fdopendir(fd);
+  if (stream == nullptr) {
+    const int error = errno;
     close(fd);
-    return kAccessDenied;
+    return errorOfDirectoryOpen(error, true);
   }
+  directory = reinterpret_cast<DirectoryHandle>(stream);
+  return 0;
+}
+
+std::uint16_t host::directoryIdentity(DirectoryHandle directory, DirectoryIdentity& identity) {
+  struct stat status {};
+  if (fstat(posix::descriptorOfDirectory(directory), &status) != 0) return kAccessDenied;
+  identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return 0;
+}
+
+std::uint16_t host::listDirectory(DirectoryHandle directory, bool followLinks, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  DIR* stream = posix::streamOfDirectory(directory);
+  const int fd = posix::descriptorOfDirectory(directory);
   errno = 0;
-  while (const dirent* record = readdir(directory)) {
-    if (!isDotOrDotDot(record->d_name)) entries.push_back(entryOf(fd, *record));
+  while (const dirent* record = readdir(stream)) {
+    if (!isDotOrDotDot(record->d_name)) entries.push_back(entryOf(fd, *record, followLinks));
     errno = 0;
   }
-  const int error = errno;
-  closedir(directory);
-  if (error == 0) return 0;
+  if (errno == 0) return 0;
   entries.clear();
   return kAccessDenied;
 }
+
+void host::closeDirectory(DirectoryHandle directory) { closedir(posix::streamOfDirectory(directory)); }
 
 }  // namespace platform

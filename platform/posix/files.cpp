@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 
 #include "platform/host.h"
 #include "platform/posix/descriptor_wait.h"
+#include "platform/posix/directory_handles.h"
 #include "platform/posix/ending_cleanup.h"
 #include "platform/posix/file_systems.h"
 #include "platform/posix/host_names.h"
@@ -33,6 +35,18 @@ std::uint16_t dosErrorOfOpen(int hostError) {
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
     default: return kAccessDenied;
+  }
+}
+
+// The host's cause as the script front names it: DOS's numbers where DOS
+// had one, and the causes DOS had no number for.
+std::uint16_t hostErrorOfOpen(int hostError) {
+  switch (hostError) {
+    case ENOTDIR: return kNotADirectory;
+    case ENAMETOOLONG: return kNameTooLong;
+    case ELOOP: return kTooManyLinks;
+    case ENOMEM: return kHeapOverflow;
+    default: return dosErrorOfOpen(hostError);
   }
 }
 
@@ -76,20 +90,48 @@ ssize_t readOnce(int fd, void* into, std::int64_t bytes) {
   return n;
 }
 
-std::uint16_t openRegularFile(const std::string& hostPath, bool readOnly, host::FileHandle& handle) {
-  handle = host::kNoFile;
-  // Non-blocking, so that a FIFO put in the file's place cannot hang us.
-  const int fd = open(hostPath.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? posix::missingPathError(hostPath) : dosErrorOfOpen(errno);
-  struct stat status {};
+// A regular file opened as `open_` opens it, non-blocking so that a FIFO
+// put in the file's place cannot hang us: the descriptor, or -1 with errno
+// set (EACCES for anything that is no regular file).
+template <typename Open>
+int openRegularDescriptor(Open open_, struct stat& status) {
+  const int fd = open_(O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return kAccessDenied;
+    errno = EACCES;
+    return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  handle = fd;
-  return 0;
+  // Reads of a regular file never wait, whatever O_NONBLOCK says: it stays.
+  return fd;
 }
+
+int openRegularByPath(const std::string& hostPath, int access) {
+  struct stat status {};
+  return openRegularDescriptor([&](int flags) { return open(hostPath.c_str(), access | flags); }, status);
+}
+
+// Whether files of the device live on a pseudo file system, asked once a
+// device: a tree's files share a few devices, and asking costs a call.
+class PseudoDevices {
+ public:
+  bool holds(int fd, dev_t device) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (const auto known = pseudo_.find(device); known != pseudo_.end()) return known->second;
+    }
+    const bool pseudo = posix::onPseudoFileSystem(fd);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pseudo_.emplace(device, pseudo);
+    return pseudo;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<dev_t, bool> pseudo_;
+};
+
+PseudoDevices pseudoDevices;
 
 bool isStream(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
 
@@ -97,7 +139,7 @@ bool isStream(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
 std::uint16_t openStream(const std::string& hostPath, host::FileHandle& handle) {
   handle = host::kNoFile;
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return dosErrorOfOpen(errno);
+  if (fd < 0) return hostErrorOfOpen(errno);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !isStream(status.st_mode)) {
     close(fd);
@@ -179,16 +221,42 @@ std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle
   handle = kNoFile;
   const posix::HostPath target = posix::hostPathOf(dosName);
   if (!target.path) return target.missing;
-  return openRegularFile(*target.path, readOnly, handle);
+  const int fd = openRegularByPath(*target.path, readOnly ? O_RDONLY : O_RDWR);
+  if (fd < 0) return errno == ENOENT ? posix::missingPathError(*target.path) : dosErrorOfOpen(errno);
+  handle = fd;
+  return 0;
 }
 
 std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) {
+  handle = kNoFile;
   const std::string path(hostPath);
-  return pathKind(path) == PathKind::stream ? openStream(path, handle) : openRegularFile(path, true, handle);
+  if (pathKind(path) == PathKind::stream) return openStream(path, handle);
+  const int fd = openRegularByPath(path, O_RDONLY);
+  if (fd < 0) return hostErrorOfOpen(errno);
+  handle = fd;
+  return 0;
 }
 
 std::uint16_t host::openHostRegularFile(std::string_view hostPath, FileHandle& handle) {
-  return openRegularFile(std::string(hostPath), true, handle);
+  handle = kNoFile;
+  const int fd = openRegularByPath(std::string(hostPath), O_RDONLY);
+  if (fd < 0) return hostErrorOfOpen(errno);
+  handle = fd;
+  return 0;
+}
+
+std::uint16_t host::openFileIn(DirectoryHandle directory, std::string_view name, bool followLink, OpenedFile& file) {
+  file = OpenedFile{};
+  const std::string entry(name);
+  const int at = posix::descriptorOfDirectory(directory);
+  struct stat status {};
+  const int fd = openRegularDescriptor(
+      [&](int flags) { return openat(at, entry.c_str(), O_RDONLY | flags | (followLink ? 0 : O_NOFOLLOW)); }, status);
+  if (fd < 0) return !followLink && errno == ELOOP ? kAccessDenied : hostErrorOfOpen(errno);
+  file.handle = fd;
+  file.size = static_cast<std::int64_t>(status.st_size);
+  file.sizeIsLength = !pseudoDevices.holds(fd, status.st_dev);
+  return 0;
 }
 
 host::PathKind host::pathKind(std::string_view hostPath) {

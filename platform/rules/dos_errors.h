@@ -19,4 +19,10 @@ constexpr std::uint16_t kDeviceWriteFault = 160;
 constexpr std::uint16_t kDivisionByZero = 200;
 constexpr std::uint16_t kHeapOverflow = 203;  // the memory asked for cannot be had
 
+// Causes DOS had no number for, given only by the host-path calls of the
+// script front, numbered as Windows numbers them.
+constexpr std::uint16_t kNameTooLong = 206;    // a name, or the whole path, longer than the host takes
+constexpr std::uint16_t kNotADirectory = 267;  // a name on the way, or a directory asked for, is none
+constexpr std::uint16_t kTooManyLinks = 1921;  // links that lead round in a loop, or too many in a row
+
 }  // namespace platform

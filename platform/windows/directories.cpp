@@ -1,10 +1,13 @@
 // Directories on a Windows host, for walking trees: each entry with what
-// it names; a link or junction is told by its reparse point and followed
-// once to find what it names.
+// it names; a link or junction is told by its reparse point and, when
+// links are followed, followed once to find what it names. Windows opens
+// nothing relative to a directory by its own calls: a directory handle
+// holds the directory's whole path, and its entries are opened by theirs.
 #include <windows.h>
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
+#include "platform/windows/directory_paths.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -32,20 +35,43 @@ bool isDotOrDotDot(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-std::wstring withSeparator(std::wstring path) {
-  if (!path.empty() && path.back() != L'\\' && path.back() != L'/' && path.back() != L':') path += L'\\';
-  return path;
-}
-
 }  // namespace
 
 bool host::isDirectory(std::string_view hostPath) {
   return kindOfAttributes(GetFileAttributesW(windows::wideFromUtf8(hostPath).c_str())) == NodeKind::directory;
 }
 
-std::uint16_t host::listDirectory(std::string_view hostPath, std::vector<DirectoryEntry>& entries) {
+std::uint16_t host::openDirectory(DirectoryHandle parent, std::string_view name, bool followLink,
+                                  DirectoryHandle& directory) {
+  directory = kNoDirectory;
+  const bool byPath = parent == kNoDirectory;
+  std::wstring path = windows::wideFromUtf8(name);
+  if (!byPath) path = windows::withSeparator(windows::pathOfDirectory(parent)) + path;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return windows::hostErrorOfOpen(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return kNotADirectory;
+  if (!byPath && !followLink && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return kNotADirectory;
+  directory = windows::handleOfDirectoryPath(std::move(path));
+  return 0;
+}
+
+std::uint16_t host::directoryIdentity(DirectoryHandle directory, DirectoryIdentity& identity) {
+  const HANDLE opened = CreateFileW(windows::pathOfDirectory(directory).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return windows::hostErrorOfOpen(GetLastError());
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(opened, &information) != 0;
+  CloseHandle(opened);
+  if (!known) return kAccessDenied;
+  identity = {information.dwVolumeSerialNumber,
+              (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return 0;
+}
+
+std::uint16_t host::listDirectory(DirectoryHandle handle, bool followLinks, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  const std::wstring directory = withSeparator(windows::wideFromUtf8(hostPath));
+  const std::wstring directory = windows::withSeparator(windows::pathOfDirectory(handle));
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((directory + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -59,7 +85,11 @@ std::uint16_t host::listDirectory(std::string_view hostPath, std::vector<Directo
     entry.name = windows::utf8FromWide(found.cFileName);
     entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                    (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
-    entry.target = entry.isLink ? targetOfLink(directory + found.cFileName) : kindOfAttributes(found.dwFileAttributes);
+    if (!entry.isLink) {
+      entry.target = kindOfAttributes(found.dwFileAttributes);
+    } else if (followLinks) {
+      entry.target = targetOfLink(directory + found.cFileName);
+    }
     entries.push_back(std::move(entry));
   } while (FindNextFileW(search, &found));
   const DWORD error = GetLastError();
@@ -68,5 +98,7 @@ std::uint16_t host::listDirectory(std::string_view hostPath, std::vector<Directo
   entries.clear();
   return kAccessDenied;
 }
+
+void host::closeDirectory(DirectoryHandle directory) { windows::forgetDirectoryPath(directory); }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
 #include "platform/rules/temporary_names.h"
+#include "platform/windows/directory_paths.h"
 #include "platform/windows/ending_cleanup.h"
 #include "platform/windows/host_names.h"
 #include "platform/windows/streams.h"
@@ -34,6 +35,20 @@ std::uint16_t dosErrorOfOpen(DWORD hostError) {
     default: return kAccessDenied;
   }
 }
+
+}  // namespace
+
+// The causes DOS had no number for keep Windows's, which are the same.
+std::uint16_t windows::hostErrorOfOpen(DWORD hostError) {
+  switch (hostError) {
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+    case ERROR_CANT_RESOLVE_FILENAME: return static_cast<std::uint16_t>(hostError);
+    default: return dosErrorOfOpen(hostError);
+  }
+}
+
+namespace {
 
 // A read that fails is a read fault, whatever the host's reason; only a
 // handle that is not open is told apart.
@@ -82,12 +97,14 @@ bool readOnce(host::FileHandle handle, void* into, DWORD asked, DWORD& got) {
   return true;
 }
 
-std::uint16_t openDiskFile(const std::wstring& hostPath, bool readOnly, host::FileHandle& handle) {
+// A disk file: 0, or the failure as `errorOf` names the host's cause.
+std::uint16_t openDiskFile(const std::wstring& hostPath, bool readOnly, host::FileHandle& handle,
+                           std::uint16_t (*errorOf)(DWORD) = dosErrorOfOpen) {
   handle = host::kNoFile;
   const DWORD access = readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   const HANDLE file = CreateFileW(hostPath.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return dosErrorOfOpen(GetLastError());
+  if (file == INVALID_HANDLE_VALUE) return errorOf(GetLastError());
   if (GetFileType(file) != FILE_TYPE_DISK) {  // a device such as NUL or CON is no file
     CloseHandle(file);
     return kAccessDenied;
@@ -154,11 +171,26 @@ std::uint16_t host::openFile(std::string_view dosName, bool readOnly, FileHandle
 }
 
 std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) {
-  return openDiskFile(windows::wideFromUtf8(hostPath), true, handle);
+  return openDiskFile(windows::wideFromUtf8(hostPath), true, handle, windows::hostErrorOfOpen);
 }
 
 std::uint16_t host::openHostRegularFile(std::string_view hostPath, FileHandle& handle) {
-  return openDiskFile(windows::wideFromUtf8(hostPath), true, handle);
+  return openHostFile(hostPath, handle);  // a disk file or nothing, as every file opened here
+}
+
+// A link is listed as a file only when links are followed: no need to ask.
+std::uint16_t host::openFileIn(DirectoryHandle directory, std::string_view name, bool, OpenedFile& file) {
+  file = OpenedFile{};
+  const std::wstring path = windows::withSeparator(windows::pathOfDirectory(directory)) + windows::wideFromUtf8(name);
+  if (const std::uint16_t error = openDiskFile(path, true, file.handle, windows::hostErrorOfOpen)) {
+    return error;
+  }
+  if (const std::uint16_t error = fileSize(file.handle, file.size)) {
+    closeFile(file.handle);
+    file.handle = kNoFile;
+    return error;
+  }
+  return 0;
 }
 
 host::PathKind host::pathKind(std::string_view hostPath) {
