@@ -11,20 +11,16 @@ import csv
 import io
 import json
 import os
-import subprocess
-import tempfile
+import sys
 import unittest
 
 import numpy
 import scipy.spatial.distance
 import scipy.stats
 
-TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scratch_case import ScratchCase, run  # noqa: E402
 
-
-def run(arguments, cwd, stdin=b""):
-    done = subprocess.run([TALLOX] + arguments, cwd=cwd, input=stdin, capture_output=True, timeout=300)
-    return done.returncode, done.stdout, done.stderr
 
 
 def counts_of(data):
@@ -46,19 +42,7 @@ def changed_most(a, b):
     return [(int(code), share_a[code], share_b[code]) for code in order]
 
 
-class Compare(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.dir = self.folder.name
-
-    def tearDown(self):
-        self.folder.cleanup()
-
-    def write(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
-        return name
-
+class Compare(ScratchCase):
     def json_of(self, a, b, *options):
         code, out, err = run(["--compare", "--json", *options, self.write("a", a), self.write("b", b)], self.dir)
         self.assertEqual((code, err), (0, b""))

@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_facts.h"
+
 namespace {
 
-// Facts as the DOS program would give them, each name telling its code.
-script::ProgramFacts factsForTest() {
-  script::ProgramFacts facts;
-  facts.product = "TALLOX 9.9 (01.02.03)";
-  for (int code = 0; code < 256; ++code) facts.names[static_cast<std::size_t>(code)] = "n" + std::to_string(code);
-  facts.names[34] = "\"";
-  return facts;
-}
+using testing_support::factsForTest;
 
 script::ByteCounts countsOf(const std::string& bytes) {
   script::ByteCounts counts{};

@@ -13,25 +13,22 @@ import os
 import re
 import struct
 import subprocess
-import tempfile
+import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zlib
 
 import numpy
 
-TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scratch_case import ScratchCase, run  # noqa: E402
+
 SIDE = 256
 SCALE = 2
 # The documented colours of the classes: 0x00, 0xFF, printable ASCII,
 # other control codes, 0x80-0xFE; and a cell past the end.
 CLASS_COLOURS = [(0, 0, 0), (255, 255, 255), (0x00, 0x72, 0xB2), (0xD5, 0x5E, 0x00), (0x00, 0x9E, 0x73)]
 EMPTY = (0xE8, 0xE8, 0xE8)
-
-
-def run(arguments, cwd, stdin=b""):
-    done = subprocess.run([TALLOX] + arguments, cwd=cwd, input=stdin, capture_output=True, timeout=300)
-    return done.returncode, done.stdout, done.stderr
 
 
 def hilbert(step, side):
@@ -86,19 +83,7 @@ def read_png(data):
     return width, height, palette, rows
 
 
-class Map(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.dir = self.folder.name
-
-    def tearDown(self):
-        self.folder.cleanup()
-
-    def write(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
-        return name
-
+class Map(ScratchCase):
     def map_of(self, arguments):
         code, out, err = run(["--map", "out.svg"] + arguments, self.dir)
         self.assertEqual((code, out, err), (0, b"", b""))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "count/kernel.h"
+#include "tests/support/test_facts.h"
 
 using script::CommandAction;
 using script::CommandRequest;
@@ -18,14 +19,7 @@ using script::readCommandOptions;
 
 namespace {
 
-// Facts as the DOS program would give them, each name telling its code.
-script::ProgramFacts factsForTest() {
-  script::ProgramFacts facts;
-  facts.product = "TALLOX 9.9 (01.02.03)";
-  for (int code = 0; code < 256; ++code) facts.names[static_cast<std::size_t>(code)] = "n" + std::to_string(code);
-  facts.names[34] = "\"";
-  return facts;
-}
+using testing_support::factsForTest;
 
 }  // namespace
 
