@@ -16,12 +16,7 @@ using script::CommandAction;
 using script::CommandRequest;
 using script::Format;
 using script::readCommandOptions;
-
-namespace {
-
 using testing_support::factsForTest;
-
-}  // namespace
 
 TEST(Options, AreReadOnlyAsTheFirstArgument) {
   struct Case {
