@@ -1,18 +1,30 @@
 // Entropy and chi-square of a count table, summed in code order so that
-// every caller gets the same digits.
+// every caller gets the same digits, on every host.
 #include "count/figures.h"
 
-#include <cmath>
+#include "count/binary_log.h"
 
 namespace count {
 
 double entropyBits(const std::int64_t counts[256], std::int64_t total) {
   if (total == 0) return 0;
+  // Many values of a block share a count (about 16 each in 4 KiB of random
+  // bytes): each count's term is worked out once.
+  struct Term {
+    std::int64_t count = 0;
+    double bits = 0;
+  };
+  Term recent[64];
   double bits = 0;
   for (int value = 0; value < 256; ++value) {
-    if (counts[value] == 0) continue;
-    const double p = static_cast<double>(counts[value]) / static_cast<double>(total);
-    bits += p * std::log2(1 / p);
+    const std::int64_t count = counts[value];
+    if (count == 0) continue;
+    Term& term = recent[count % 64];
+    if (term.count != count) {
+      const double p = static_cast<double>(count) / static_cast<double>(total);
+      term = {count, p * binaryLog(static_cast<double>(total) / static_cast<double>(count))};
+    }
+    bits += term.bits;
   }
   return bits;
 }

@@ -6,8 +6,8 @@
 
 namespace count {
 
-// Bits per byte: the sum over the values of p * log2(1 / p), p being a
-// value's count over `total`. 0 when total is 0.
+// Bits per byte: the sum over the values of p * log2(total / count), p
+// being a value's count over `total`. 0 when total is 0.
 double entropyBits(const std::int64_t counts[256], std::int64_t total);
 
 // The sum over the 256 values of (count - total / 256)^2 / (total / 256).
