@@ -2,6 +2,8 @@
 // every caller gets the same digits, on every host.
 #include "count/figures.h"
 
+#include <algorithm>
+
 #include "count/binary_log.h"
 
 namespace count {
@@ -38,6 +40,19 @@ double chiSquare(const std::int64_t counts[256], std::int64_t total) {
     sum += off * off / expected;
   }
   return sum;
+}
+
+std::int64_t mostCommonCount(const std::int64_t counts[256]) {
+  std::int64_t most = 0;
+  for (int value = 0; value < 256; ++value) most = std::max(most, counts[value]);
+  return most;
+}
+
+bool onlyTextBytes(const std::int64_t counts[256]) {
+  const auto text = [](int v) { return (v >= 0x07 && v <= 0x0D) || v == 0x1B || (v >= 0x20 && v <= 0x7E); };
+  for (int value = 0; value < 256; ++value)
+    if (counts[value] != 0 && !text(value)) return false;
+  return true;
 }
 
 }  // namespace count

@@ -14,4 +14,11 @@ double entropyBits(const std::int64_t counts[256], std::int64_t total);
 // 0 when total is 0.
 double chiSquare(const std::int64_t counts[256], std::int64_t total);
 
+// How often the most common value occurs.
+std::int64_t mostCommonCount(const std::int64_t counts[256]);
+
+// Whether every byte counted is one that text holds: 0x07-0x0D (bell,
+// backspace, tab, line ends, form feed), 0x1B (escape) or 0x20-0x7E.
+bool onlyTextBytes(const std::int64_t counts[256]);
+
 }  // namespace count

@@ -5,6 +5,7 @@
 #include "count/run_tallies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -23,10 +24,17 @@ constexpr std::size_t kInOrderBytes = 16384;
 static_assert(kRunBytes < (std::size_t{1} << 32));
 using StretchCounts = std::uint32_t[256];
 
-// The figures of a whole block; its offset and length follow from its place.
+// The figures of a whole block; its offset and length follow from its
+// place. Its min-entropy estimates in doubles, NaN where undefined, to
+// keep the slots small.
 struct BlockShape {
   double entropyBits;
   double chiSquare;
+  double byteMostCommon;
+  double bitMostCommon;
+  double bitMarkov;
+  std::int64_t mostCommon;
+  bool onlyText;
 };
 
 // What a stretch has of the blocks: the counts of its bytes before the
@@ -40,12 +48,15 @@ struct StretchBlocks {
   std::vector<BlockShape> whole;
   StretchCounts block = {};
   std::int64_t blockLength = 0;
+  ByteJoins leadJoins;
+  ByteJoins blockJoins;
 
   // Empty again, its records' room kept.
   void clear() {
     if (leadLength > 0) std::fill(std::begin(lead), std::end(lead), 0);
     if (blockLength > 0) std::fill(std::begin(block), std::end(block), 0);
     leadLength = leadNeeded = firstWhole = blockLength = 0;
+    leadJoins = blockJoins = {};
     whole.clear();
   }
 };
@@ -56,6 +67,7 @@ struct alignas(64) StretchTally {
   unsigned char first = 0;
   unsigned char last = 0;
   std::uint64_t products = 0;  // a run is far too short to overflow it
+  std::int64_t joinedOnes = 0;
   // Monte Carlo groups
   unsigned char groupLead[kGroupBytes] = {};
   std::size_t groupLeadLength = 0;
@@ -263,6 +275,32 @@ std::int64_t widened(const StretchCounts& counts, std::int64_t to[256]) {
   return total;
 }
 
+// `bytes` after the `before` bytes `joins` was tallied from.
+void addJoins(ByteJoins& joins, std::int64_t before, const unsigned char* bytes, std::size_t length) {
+  if (before == 0) {
+    joins.first = bytes[0];
+  } else {
+    joins.ones += joinedOnes(joins.last, bytes[0]);
+  }
+  joins.ones += joinedOnes(bytes, length);
+  joins.last = bytes[length - 1];
+}
+
+// The joins of a stretch that follows `before` bytes tallied into `joins`.
+void appendJoins(ByteJoins& joins, std::int64_t before, const ByteJoins& more) {
+  if (before == 0) {
+    joins = more;
+    return;
+  }
+  joins.ones += joinedOnes(joins.last, more.first) + more.ones;
+  joins.last = more.last;
+}
+
+double orNan(const std::optional<double>& figure) { return figure.value_or(NAN); }
+std::optional<double> unlessNan(double figure) {
+  return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
+}
+
 // Each block that fills up has its figures kept and its counts added to
 // the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_ptr<PairCounts>& pairs,
@@ -270,6 +308,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_pt
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
+    addJoins(t.blockJoins, t.blockLength, bytes, taken);
     addCounts(t.block, bytes, taken, pairs);
     t.blockLength += static_cast<std::int64_t>(taken);
     bytes += taken;
@@ -278,7 +317,10 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_pt
       settlePairs(pairs);
       std::int64_t counts[256];
       widened(t.block, counts);
-      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes)});
+      const MinEntropy m = minEntropyOf(counts, blockBytes, t.blockJoins);
+      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), orNan(m.byteMostCommon),
+                         orNan(m.bitMostCommon), orNan(m.bitMarkov), mostCommonCount(counts), onlyTextBytes(counts)});
+      t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockLength = 0;
@@ -338,6 +380,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
       t.first = bytes[0];
     } else {
       t.products += std::uint64_t{t.last} * bytes[0];
+      t.joinedOnes += joinedOnes(t.last, bytes[0]);
     }
     t.last = bytes[length - 1];
   }
@@ -346,8 +389,13 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     const std::size_t n = std::min(kInOrderBytes, length - at);
     const bool oneValue = isOneValue(stretch, n);
     if (request_.serial) {
-      if (at > 0) t.products += std::uint64_t{stretch[-1]} * stretch[0];
+      if (at > 0) {
+        t.products += std::uint64_t{stretch[-1]} * stretch[0];
+        t.joinedOnes += joinedOnes(stretch[-1], stretch[0]);
+      }
       t.products += oneValue ? (n - 1) * std::uint64_t{stretch[0]} * stretch[0] : neighbourProducts(stretch, n);
+      t.joinedOnes +=
+          oneValue ? static_cast<std::int64_t>(n - 1) * joinedOnes(stretch[0], stretch[0]) : joinedOnes(stretch, n);
     }
     if (request_.monteCarlo) {
       splitLead(
@@ -372,6 +420,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     splitLead(
         static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
         [&](const unsigned char* from, std::size_t n) {
+          addJoins(b.leadJoins, b.leadLength, from, n);
           addCounts(b.lead, from, n, own.pairs);
           b.leadLength += static_cast<std::int64_t>(n);
         },
@@ -399,8 +448,10 @@ void RunTallies::takeSerial(const StretchTally& s) {
     first_ = s.first;
   } else {
     serial_.products += WideSum{last_} * s.first;
+    serial_.joins.ones += joinedOnes(last_, s.first);
   }
   serial_.products += s.products;
+  serial_.joins.ones += s.joinedOnes;
   serial_.bytes += s.length;
   last_ = s.last;
 }
@@ -417,26 +468,40 @@ void RunTallies::takeGroups(const StretchTally& s) {
 void RunTallies::takeBlocks(const StretchTally& s) {
   const StretchBlocks& b = *s.blocks;
   for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
+  if (b.leadLength > 0) appendJoins(openBlock_.joins, openBlock_.length, b.leadJoins);
   openBlock_.length += b.leadLength;
   if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
   for (const BlockShape& block : b.whole) {
-    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare});
+    onBlock_({offset,
+              request_.blockBytes,
+              block.entropyBits,
+              block.chiSquare,
+              {unlessNan(block.byteMostCommon), unlessNan(block.bitMostCommon), unlessNan(block.bitMarkov)},
+              block.mostCommon,
+              block.onlyText});
     offset += request_.blockBytes;
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
+  openBlock_.joins = b.blockJoins;
   openBlock_.offset = offset;
 }
 
 void RunTallies::finish() {
-  if (request_.serial && serial_.bytes > 0) serial_.products += WideSum{last_} * first_;
+  if (request_.serial && serial_.bytes > 0) {
+    serial_.products += WideSum{last_} * first_;
+    serial_.joins.first = first_;
+    serial_.joins.last = last_;
+  }
   if (request_.blockBytes > 0 && openBlock_.length > 0) tellOpenBlock();
 }
 
 void RunTallies::tellOpenBlock() {
   onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
-            chiSquare(openBlock_.counts, openBlock_.length)});
+            chiSquare(openBlock_.counts, openBlock_.length),
+            minEntropyOf(openBlock_.counts, openBlock_.length, openBlock_.joins), mostCommonCount(openBlock_.counts),
+            onlyTextBytes(openBlock_.counts)});
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "count/engine.h"
+#include "count/min_entropy.h"
 
 namespace count {
 
@@ -28,10 +29,12 @@ struct TallyRequest {
 };
 
 // The sum of x[i] * x[i + 1] over the bytes in order, the last byte paired
-// with the first.
+// with the first; and the bits where the bytes meet, for the Markov
+// estimate (the last byte paired with none).
 struct SerialSums {
   std::int64_t bytes = 0;
   WideSum products = 0;
+  ByteJoins joins;
 };
 
 // Groups of 6 bytes from the start, the first three a big-endian x and the
@@ -48,6 +51,9 @@ struct BlockFigures {
   std::int64_t length;
   double entropyBits;
   double chiSquare;
+  MinEntropy minEntropy;
+  std::int64_t mostCommon;  // count/figures.h
+  bool onlyText;
 };
 using BlockSink = std::function<void(const BlockFigures&)>;
 
@@ -104,6 +110,7 @@ class RunTallies : public RunWork {
     std::int64_t counts[256] = {};
     std::int64_t offset = 0;
     std::int64_t length = 0;
+    ByteJoins joins;
   };
   struct alignas(64) ThreadBlocks {
     std::int64_t wholeCounts[256] = {};

@@ -114,17 +114,20 @@ TEST(ScriptStatistics, UndefinedFiguresAreLeftOutEverywhere) {
   const std::string text = script::statisticsText(range, none);
   EXPECT_EQ(text.find("nan"), std::string::npos) << text;
   EXPECT_NE(text.find("Serial correlation:  undefined"), std::string::npos) << text;
-  EXPECT_EQ(script::statisticsCsvRow(range, none), "f,0,0,,,,,,,,\n");
+  EXPECT_EQ(script::statisticsCsvRow(range, none), "f,0,0,,,,,,,,,,,,empty\n");
   const nlohmann::json json = nlohmann::json::parse(script::statisticsJson(range, none, countsOf("")));
   EXPECT_TRUE(json["serial_correlation"].is_null());
+  EXPECT_TRUE(json["min_entropy_markov"].is_null());
+  EXPECT_EQ(json["kind"], "empty");
   EXPECT_TRUE(json["fractions"][0].is_null());
 
   // One value: all figures but the correlation; under six bytes: no pi.
-  const script::Statistics same = script::statisticsOf(countsOf("zzzzz"), {5, 5 * 122 * 122}, {});
+  const script::Statistics same = script::statisticsOf(countsOf("zzzzz"), {5, 5 * 122 * 122, {0, 'z', 'z'}}, {});
   EXPECT_EQ(same.entropyBits, 0.0);
   EXPECT_EQ(same.mean, 122.0);
   EXPECT_FALSE(same.serialCorrelation);
   EXPECT_FALSE(same.monteCarloPi);
+  EXPECT_EQ(same.kind, script::Kind::constant);
   EXPECT_EQ(script::statisticsCsvRow(range, same).substr(0, 10), "f,0,5,0,10");
 }
 
@@ -136,12 +139,15 @@ TEST(ScriptStatistics, TheChiSquareProbabilityIsTheUpperTailOf255DegreesOfFreedo
 }
 
 TEST(ScriptPrinters, BlocksAreCsvRowsOrOneJsonArray) {
-  const script::BlockRecord blocks[] = {{0, 1024, 7.5, 50.25}, {1024, 10, 0, 1e-5}};
+  const script::BlockRecord blocks[] = {{0, 1024, 7.5, 50.25, 5.25, 0.75, 0.5, script::Kind::randomLike},
+                                        {1024, 1, 0, 1e-5, std::nullopt, 0, 0, script::Kind::constant}};
   script::BlockPrinter csv(script::BlockFormat::csv);
   std::string table = csv.begin();
   for (const auto& block : blocks) table += csv.row(block);
   table += csv.end();
-  EXPECT_EQ(table, "offset,length,entropy,chi_square_probability_percent\n0,1024,7.5,50.25\n1024,10,0,1e-05\n");
+  EXPECT_EQ(table,
+            "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,"
+            "kind\n0,1024,7.5,50.25,5.25,0.75,0.5,random-like\n1024,1,0,1e-05,,0,0,constant\n");
 
   for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     script::BlockPrinter json(script::BlockFormat::json);
@@ -153,6 +159,8 @@ TEST(ScriptPrinters, BlocksAreCsvRowsOrOneJsonArray) {
     ASSERT_EQ(parsed.size(), rows);
     if (rows == 2) {
       EXPECT_EQ(parsed[1]["offset"], 1024);
+      EXPECT_TRUE(parsed[1]["min_entropy"].is_null());
+      EXPECT_EQ(parsed[0]["kind"], "random-like");
     }
   }
 }

@@ -1,0 +1,117 @@
+// The estimates as SP 800-90B sections 6.3.1 and 6.3.3 write them; the
+// transitions within each byte follow from its value, those between bytes
+// from the joins.
+#include "count/min_entropy.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "count/binary_log.h"
+
+namespace count {
+namespace {
+
+// The upper bound of a 99 % confidence interval on a proportion.
+double upperBound(std::int64_t most, std::int64_t total) {
+  constexpr double kZ = 2.5758293035489008;
+  const double p = static_cast<double>(most) / static_cast<double>(total);
+  return std::min(1.0, p + kZ * std::sqrt(p * (1 - p) / static_cast<double>(total - 1)));
+}
+
+// -log2(p), 0 and not -0 for p = 1.
+double minusBinaryLog(double p) { return 0.0 - binaryLog(p); }
+
+// What a byte value holds of the bits: its ones, and of the 7 pairs of
+// neighbouring bits within it, those from a 1, those to a 1 and those 1
+// to 1.
+struct ValueBits {
+  std::int64_t ones;
+  std::int64_t fromOne;
+  std::int64_t toOne;
+  std::int64_t oneToOne;
+};
+
+constexpr std::array<ValueBits, 256> valueBits() {
+  std::array<ValueBits, 256> made{};
+  for (unsigned v = 0; v < 256; ++v) {
+    made[v] = {std::popcount(v), std::popcount(v >> 1), std::popcount(v & 0x7F), std::popcount(v & v >> 1)};
+  }
+  return made;
+}
+
+// The most probable of the six paths of 128 bits, as bits per bit.
+double markovBits(double p0, double p1, double p00, double p01, double p10, double p11) {
+  const auto minusLog = [](double p) { return p > 0 ? minusBinaryLog(p) : INFINITY; };
+  const double l0 = minusLog(p0), l1 = minusLog(p1), l00 = minusLog(p00), l01 = minusLog(p01), l10 = minusLog(p10),
+               l11 = minusLog(p11);
+  const double paths[] = {
+      l0 + 127 * l00,       l0 + 64 * l01 + 63 * l10, l0 + l01 + 126 * l11,
+      l1 + l10 + 126 * l00, l1 + 64 * l10 + 63 * l01, l1 + 127 * l11,
+  };
+  return std::min(*std::min_element(std::begin(paths), std::end(paths)) / 128, 1.0);
+}
+
+}  // namespace
+
+std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length) {
+  // Eight pairs a word: each byte's last bit moved to its first, against the next byte's.
+  constexpr std::uint64_t kFirstBits = 0x8080808080808080;
+  constexpr std::uint64_t kPairedLanes = 0x00FF00FF00FF00FF;
+  std::int64_t ones = 0;
+  std::size_t i = 0;
+  while (i + 9 <= length) {
+    std::uint64_t lanes = 0;  // a byte lane gains at most 1 a word
+    for (int word = 0; word < 255 && i + 9 <= length; ++word, i += 8) {
+      std::uint64_t here, next;
+      std::memcpy(&here, bytes + i, sizeof here);
+      std::memcpy(&next, bytes + i + 1, sizeof next);
+      lanes += (here << 7 & next & kFirstBits) >> 7;
+    }
+    const std::uint64_t pairs = (lanes & kPairedLanes) + (lanes >> 8 & kPairedLanes);
+    ones += static_cast<std::int64_t>(pairs * 0x0001000100010001 >> 48);
+  }
+  for (; i + 1 < length; ++i) ones += joinedOnes(bytes[i], bytes[i + 1]);
+  return ones;
+}
+
+MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
+  MinEntropy m;
+  if (total == 0) return m;
+  static constexpr std::array<ValueBits, 256> kBits = valueBits();
+  std::int64_t most = 0, ones = 0, fromOne = 0, toOne = 0, oneToOne = 0, lastOnes = 0, firstOnes = 0;
+  for (int v = 0; v < 256; ++v) {
+    const std::int64_t n = counts[v];
+    most = std::max(most, n);
+    ones += n * kBits[v].ones;
+    fromOne += n * kBits[v].fromOne;
+    toOne += n * kBits[v].toOne;
+    oneToOne += n * kBits[v].oneToOne;
+    lastOnes += (v & 1) * n;
+    firstOnes += (v >> 7) * n;
+  }
+  if (total > 1) m.byteMostCommon = minusBinaryLog(upperBound(most, total));
+  const std::int64_t bits = 8 * total;
+  m.bitMostCommon = minusBinaryLog(upperBound(std::max(ones, bits - ones), bits));
+  if (!joins) return m;
+  // Over the first N - 1 bits: the pairs within bytes, and where bytes
+  // meet, from the last bit of each byte but the last to the first bit of
+  // each but the first.
+  const std::int64_t c1 = fromOne + lastOnes - (joins->last & 1);
+  const std::int64_t c0 = bits - 1 - c1;
+  const std::int64_t c11 = oneToOne + joins->ones;
+  const std::int64_t c10 = c1 - c11;
+  const std::int64_t c01 = toOne + firstOnes - (joins->first >> 7) - c11;
+  const std::int64_t c00 = c0 - c01;
+  const auto over = [](std::int64_t part, std::int64_t whole) {
+    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  const double p00 = over(c00, c0), p10 = over(c10, c1);
+  m.bitMarkov =
+      markovBits(over(bits - ones, bits), over(ones, bits), p00, c0 > 0 ? 1 - p00 : 0, p10, c1 > 0 ? 1 - p10 : 0);
+  return m;
+}
+
+}  // namespace count

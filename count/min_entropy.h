@@ -1,0 +1,38 @@
+// The min-entropy estimates of NIST SP 800-90B from the counts of a range
+// and the bits where its neighbouring bytes meet: the most common value on
+// bytes and on bits, and the Markov estimate on bits (bits most
+// significant first).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace count {
+
+// The bytes of a range in order, as the Markov estimate needs them beyond
+// their counts: how often a byte ending in a 1 bit is followed by a byte
+// starting with one, and its first and last byte.
+struct ByteJoins {
+  std::int64_t ones = 0;
+  unsigned char first = 0;
+  unsigned char last = 0;
+};
+
+// Of the neighbouring pairs of `bytes`, how many have the first's last
+// bit and the second's first bit both 1.
+std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length);
+// The same of the pair (before, after).
+inline std::int64_t joinedOnes(unsigned char before, unsigned char after) { return before & after >> 7; }
+
+struct MinEntropy {
+  std::optional<double> byteMostCommon;  // bits per byte, 0 to 8; needs 2 bytes
+  std::optional<double> bitMostCommon;   // bits per bit, 0 to 1
+  std::optional<double> bitMarkov;       // bits per bit, 0 to 1
+};
+
+// From the counts of `total` bytes; the Markov estimate only with the
+// joins of those bytes.
+MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins);
+
+}  // namespace count
