@@ -7,6 +7,7 @@
 #include "count/kernel.h"
 #include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "script/edges.h"
 #include "script/many_files.h"
 #include "script/messages.h"
 #include "script/outputs.h"
@@ -138,10 +139,12 @@ struct Given {
   bool recursive = false;
   bool total = false;
   std::string blocks;  // "auto" when given without a size
+  std::string edges;   // "auto" when given without thresholds
   std::string offset;
   std::string length;
   std::vector<std::string> files;
   bool blocksGiven = false;
+  bool edgesGiven = false;
   bool offsetGiven = false;
   bool lengthGiven = false;
   bool plotGiven = false;
@@ -154,9 +157,9 @@ std::string problemOf(const CLI::ParseError& error, const std::vector<std::strin
       if (argument == "--") break;
       if (argument.size() > 1 && argument[0] == '-') {
         const std::string name = argument.substr(0, argument.find('='));
-        static const char* const known[] = {"--csv",      "--stats",     "--json", "--blocks", "--offset",
-                                            "--length",   "--fraction",  "--plot", "--help",   "--no-progress",
-                                            "--version",  "--total",     "--recursive", "-r"};
+        static const char* const known[] = {"--csv",     "--stats",    "--json",      "--blocks", "--offset",
+                                            "--length",  "--fraction", "--plot",      "--help",   "--no-progress",
+                                            "--version", "--total",    "--recursive", "-r",       "--edges"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
       }
     }
@@ -185,6 +188,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
+  const CLI::Option* edges = app.add_flag("--edges{auto}", given.edges);
   const CLI::Option* offset =
       app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   const CLI::Option* length =
@@ -209,6 +213,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   }
   given.plotGiven = plot->count() > 0;
   given.blocksGiven = blocks->count() > 0;
+  given.edgesGiven = edges->count() > 0;
   given.offsetGiven = offset->count() > 0;
   given.lengthGiven = length->count() > 0;
   return true;
@@ -229,6 +234,7 @@ CommandRequest judge(const Given& given) {
     request.action = given.help ? CommandAction::showHelp : CommandAction::showVersion;
     return request;
   }
+  if (given.edgesGiven && !blocks) return refusal("--edges goes with --blocks");
   if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
   if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
   if (given.fraction && (!given.csv || given.stats || blocks)) {
@@ -261,6 +267,18 @@ CommandRequest judge(const Given& given) {
       return refusal("--blocks takes a size of at least " + std::to_string(kSmallestBlock) + " bytes, not \"" +
                      given.blocks + "\"");
     }
+  }
+  if (given.edgesGiven) {
+    if (given.edges != "auto") {
+      const std::optional<EdgeThresholds> thresholds = edgeThresholdsOf(given.edges);
+      if (!thresholds) {
+        return refusal("--edges takes HIGH,LOW in bits per byte, 0 <= LOW <= HIGH <= 8, such as 7.5,7, not \"" +
+                       given.edges + "\"");
+      }
+      request.edgeHigh = thresholds->high;
+      request.edgeLow = thresholds->low;
+    }
+    request.edges = true;
   }
   request.files = given.files;
   request.recursive = given.recursive;

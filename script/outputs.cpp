@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "script/blocks_print.h"
 #include "script/csv.h"
+#include "script/edges.h"
 #include "script/json_print.h"
 #include "script/messages.h"
 #include "script/plot.h"
@@ -155,7 +156,9 @@ int writeBlocks(const CommandRequest& request) {
   source.blocks = true;
   source.blockBytes = request.blockBytes;
   BlockPrinter printer(request.format == Format::json ? BlockFormat::json : BlockFormat::csv);
-  std::string pending = printer.begin();
+  EdgePrinter edgePrinter(request.format == Format::json);
+  std::optional<EdgeFinder> edges;
+  std::string pending = request.edges ? edgePrinter.begin() : printer.begin();
   bool written = true;
   const auto letOut = [&] {
     extras.clearTheTerminal();
@@ -163,8 +166,18 @@ int writeBlocks(const CommandRequest& request) {
     pending.clear();
   };
   BlockListener listener;
+  listener.start = [&](const RangeFacts&, std::int64_t blockBytes) {
+    if (!request.edges) return;
+    EdgeThresholds thresholds = defaultEdgeThresholds(blockBytes);
+    if (request.edgeHigh) thresholds = {*request.edgeHigh, *request.edgeLow};
+    edges.emplace(thresholds);
+  };
   listener.block = [&](const BlockRecord& block) {
-    pending += printer.row(block);
+    if (!edges) {
+      pending += printer.row(block);
+    } else if (const std::optional<Edge> edge = edges->next(block)) {
+      pending += edgePrinter.row(*edge);
+    }
     if (pending.size() >= kOutputChunk) letOut();
   };
   Counted counted;
@@ -173,7 +186,7 @@ int writeBlocks(const CommandRequest& request) {
     return failure;
   }
   notePastEnd(counted.range);
-  pending += printer.end();
+  pending += request.edges ? edgePrinter.end() : printer.end();
   letOut();
   return bothDone(written ? 0 : report("standard output", "write error", platform::kDeviceWriteFault), extras, counted);
 }

@@ -24,6 +24,7 @@ OUTPUTS = [
     ["--blocks"],
     ["--blocks=1K", "--json"],
     ["--blocks=256"],
+    ["--blocks=1K", "--edges"],
 ]
 
 
