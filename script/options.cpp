@@ -19,7 +19,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --csv [--fraction] [RANGE] FILE
        tallox --stats [--csv | --json] [RANGE] FILE
        tallox --json [RANGE] FILE
-       tallox --blocks[=SIZE] [--json] [RANGE] FILE
+       tallox --blocks[=SIZE] [--edges[=HIGH,LOW]] [--json] [RANGE] FILE
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
@@ -45,23 +45,34 @@ is standard input:
                   tallox --csv --fraction notes.txt
   --stats FILE  entropy, optimum compression, chi-square and how often
                 random bytes exceed it, mean, Monte Carlo pi, serial
-                correlation: one figure a line, with what random bytes
-                give; with --csv a header and one row, with --json an
-                object; a figure the bytes leave undefined is "undefined",
-                an empty field, null
+                correlation, the kind (below) and min-entropy (NIST SP
+                800-90B: most common value on bytes and on bits, Markov on
+                bits): one figure a line, with what random bytes give;
+                with --csv a header and one row, with --json an object; a
+                figure the bytes leave undefined is "undefined", an empty
+                field, null
                   tallox --stats disk.img
                   tallox --stats --csv disk.img
   --json FILE   the figures, the 256 counts and their fractions as one
                 JSON object
                   tallox --json firmware.bin
   --blocks[=SIZE] FILE
-                offset, length, entropy and chi-square probability of
-                each SIZE bytes (the last may be shorter) in file order,
-                as CSV rows, with --json as a JSON array; SIZE at least
-                256; without it a power of two giving at most 4096 blocks,
-                at least 1K, and 64K on a stream
+                offset, length, entropy, chi-square probability, the
+                three min-entropy figures and the kind of each SIZE bytes
+                (the last may be shorter) in file order, as CSV rows, with
+                --json as a JSON array; SIZE at least 256; without it a
+                power of two giving at most 4096 blocks, at least 1K, and
+                64K on a stream
                   tallox --blocks firmware.bin
                   tallox --blocks=4K --json firmware.bin
+  --edges[=HIGH,LOW]
+                with --blocks, instead of the blocks: "offset,edge,entropy,
+                kind" where the entropy rises to HIGH or above and falls
+                to LOW or below, each edge once (a rising edge only at the
+                start or after a falling one); without HIGH,LOW they follow
+                the block size B: HIGH = 8 (1 - 23/B) - 0.4, LOW = HIGH -
+                0.56 bits per byte
+                  tallox --blocks=64K --edges firmware.bin
   --offset N    count from byte N on (a stream skips N bytes); at or past
                 the end the range is empty and the output says so
                   tallox --stats --offset 1M disk.img
@@ -99,6 +110,16 @@ is standard input:
   --            end of options: the next argument is a file name
 RANGE is --offset N, --length N or both; N and SIZE are bytes, with K, M
 or G for 1024, 1024^2, 1024^3 times.
+
+Kinds, the first rule that holds (HIGH as --edges takes it for the bytes
+judged): empty; constant (one value); sparse (one value is 90 % of the
+bytes or more); text (only 0x07-0x0D, 0x1B, 0x20-0x7E); random-like
+(entropy HIGH or more, chi-square probability 1 % to 99 %: encrypted,
+random, or the best compressors' output); compressed (entropy HIGH or
+more, the probability outside that band); binary. Under 1,280 bytes the
+chi-square test is unreliable: random-like and compressed are then
+high-entropy. Deflate is told from random in blocks of 64K and more, not
+reliably at 4K; LZMA output and encryption cannot be told apart.
 
 When standard output is not a terminal, every screen is written as 25 lines
 of text and a line holding a form feed; keys are then read from standard
