@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "count/binary_log.h"
+#if TALLOX_COUNT_PATH_AVX2
+#include "count/cpu_x86.h"
+#endif
 
 namespace count {
 namespace {
@@ -57,6 +60,14 @@ double markovBits(double p0, double p1, double p00, double p01, double p10, doub
 }  // namespace
 
 std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length) {
+#if TALLOX_COUNT_PATH_AVX2
+  static const bool avx2 = cpuHasAvx2();
+  if (avx2) return joinedOnesAvx2(bytes, length);
+#endif
+  return joinedOnesPlain(bytes, length);
+}
+
+std::int64_t joinedOnesPlain(const unsigned char* bytes, std::size_t length) {
   // Eight pairs a word: each byte's last bit moved to its first, against the next byte's.
   constexpr std::uint64_t kFirstBits = 0x8080808080808080;
   constexpr std::uint64_t kPairedLanes = 0x00FF00FF00FF00FF;

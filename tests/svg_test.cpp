@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "script/entropy_line.h"
 #include "script/units.h"
@@ -65,9 +66,9 @@ TEST(PictureText, SizesAndCountsReadAsPeopleWriteThem) {
 
 TEST(EntropyLine, KeepsEveryBlockWhileTheyFit) {
   EntropyLine line;
-  line.addBlock(0, 4096, 1.0);
-  line.addBlock(4096, 4096, 7.5);
-  line.addBlock(8192, 100, 0.0);
+  line.addBlock(0, 4096, 1.0, script::Kind::binary);
+  line.addBlock(4096, 4096, 7.5, script::Kind::randomLike);
+  line.addBlock(8192, 100, 0.0, script::Kind::constant);
   ASSERT_EQ(line.spans().size(), 3u);
   EXPECT_EQ(line.blocksPerSpan(), 1);
   EXPECT_EQ(line.blockBytes(), 4096);
@@ -86,7 +87,9 @@ TEST(EntropyLine, FoldsManyBlocksIntoBoundedSpans) {
     EntropyLine line;
     for (std::int64_t i = 0; i < blocks; ++i) {
       entropies.push_back(std::fmod(static_cast<double>(i) * 0.37, 8.0));
-      line.addBlock(i * block, std::min(block, size - i * block), entropies.back());
+      // Text up to block 1000, random-like after it: one span of both has no kind.
+      line.addBlock(i * block, std::min(block, size - i * block), entropies.back(),
+                    i < 1000 ? script::Kind::text : script::Kind::randomLike);
     }
     const std::vector<EntropySpan>& spans = line.spans();
     ASSERT_LE(spans.size(), EntropyLine::kMaxSpans) << blocks;
@@ -97,6 +100,7 @@ TEST(EntropyLine, FoldsManyBlocksIntoBoundedSpans) {
       EXPECT_EQ(spans[s].offset, offset) << blocks << " span " << s;
       double weighted = 0, lowest = 8, highest = 0;
       std::int64_t length = 0;
+      std::set<script::Kind> kinds;
       for (std::int64_t i = static_cast<std::int64_t>(s) * per;
            i < std::min(blocks, static_cast<std::int64_t>(s + 1) * per); ++i) {
         const std::int64_t bytes = std::min(block, size - i * block);
@@ -105,6 +109,11 @@ TEST(EntropyLine, FoldsManyBlocksIntoBoundedSpans) {
         length += bytes;
         lowest = std::min(lowest, e);
         highest = std::max(highest, e);
+        kinds.insert(i < 1000 ? script::Kind::text : script::Kind::randomLike);
+      }
+      EXPECT_EQ(spans[s].kind.has_value(), kinds.size() == 1) << blocks << " span " << s;
+      if (kinds.size() == 1) {
+        EXPECT_EQ(spans[s].kind, *kinds.begin());
       }
       EXPECT_EQ(spans[s].length, length);
       EXPECT_NEAR(spans[s].entropy, weighted / static_cast<double>(length), 1e-9);
@@ -124,7 +133,7 @@ TEST(Picture, DrawsABarForEachValueThatOccursToScale) {
   input.counts[200] = 1000;
   input.counts[255] = 1;
   input.size = 5011;
-  const std::vector<EntropySpan> spans = {{0, 5011, 2.5, 2.5, 2.5}};
+  const std::vector<EntropySpan> spans = {{0, 5011, 2.5, 2.5, 2.5, script::Kind::text}};
   input.entropy = spans;
   input.blockBytes = 5011;
   const std::string svg = script::svgPicture(input);
@@ -145,7 +154,9 @@ TEST(Picture, DrawsABarForEachValueThatOccursToScale) {
   EXPECT_EQ(occurrences(svg, "<g fill=\"#d55e00\">"), 2u);
   EXPECT_EQ(occurrences(svg, "<g fill=\"#0072b2\">"), 2u);
   EXPECT_EQ(occurrences(svg, "<g fill=\"#009e73\">"), 2u);
-  EXPECT_EQ(occurrences(svg, "<rect "), 3 + 4 * 2 + 1u);  // legend, bars twice, background
+  // Legend, bars twice, background; the one span's kind shaded, and in the kinds' legend.
+  EXPECT_EQ(occurrences(svg, "<rect "), 3 + 4 * 2 + 1 + 2u);
+  EXPECT_EQ(occurrences(svg, "fill=\"#0072b2\" fill-opacity=\"0.18\""), 1u);
 }
 
 TEST(Picture, OfNothingSaysSoAndStaysWellFormed) {
