@@ -17,6 +17,7 @@ import random
 import subprocess
 import tempfile
 import unittest
+import xml.dom.minidom
 
 TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
 LAUNCHER = os.environ.get("TALLOX_LAUNCHER", "").split()
@@ -279,6 +280,15 @@ class Analysis(unittest.TestCase):
                          [(0, "falling", "text"), (320 * KIB, "rising", "random-like")])
         kinds = [r["kind"] for r in self.blocks(["64K", name])]
         self.assertEqual(kinds, [kind for kind, part in parts for _ in range(len(part) // (64 * KIB))])
+        # The picture marks both edges with their offsets and shades the kinds it has.
+        run(["--plot", "firmware.svg", "--blocks=64K", name], self.dir)
+        with open(os.path.join(self.dir, "firmware.svg"), encoding="utf-8") as f:
+            picture = xml.dom.minidom.parse(f)
+        texts = [t.firstChild.data for t in picture.getElementsByTagName("text") if t.firstChild]
+        self.assertIn("\u2193 0", texts)
+        self.assertIn("\u2191 %s" % format(320 * KIB, ","), texts)
+        for kind, _ in parts:
+            self.assertIn(kind, texts)
 
     def test_the_same_on_one_core_on_all_and_from_a_pipe(self):
         content = random_bytes(3 << 20, 15) + prose(1 << 20, 16) + bytes(1 << 20) + gzip_stream(1 << 20)
