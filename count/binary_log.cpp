@@ -79,13 +79,18 @@ constexpr int kSteps = 128;
 struct Tables {
   Wide log2e;                                // 1 / ln 2
   std::array<Wide, kSteps + 1> log2OfPoint;  // log2(1 + j / 128)
+  std::array<Wide, kSteps + 1> inverse;      // 1 / (1 + j / 128), so that r takes no division
 };
 
 Tables madeTables() {
   Tables t;
   const Wide ln2 = wideLn(2);
   t.log2e = over({1, 0}, ln2);
-  for (int j = 0; j <= kSteps; ++j) t.log2OfPoint[j] = over(wideLn(1 + j / double{kSteps}), ln2);
+  for (int j = 0; j <= kSteps; ++j) {
+    const double point = 1 + j / double{kSteps};
+    t.log2OfPoint[j] = over(wideLn(point), ln2);
+    t.inverse[j] = over({1, 0}, {point, 0});
+  }
   return t;
 }
 
@@ -116,17 +121,19 @@ double binaryLog(double x) {
     ++exponent;
     point = 0;
   }
-  const double c = 1 + point / double{kSteps};
-  const double d = m - c;  // exact: m and c are within a factor of 2
-  const double r = d / c;
-  const Wide rc = exactProduct(r, c);
-  const double rLow = ((d - rc.hi) - rc.lo) / c;
+  const double d = m - (1 + point / double{kSteps});  // exact: within a factor of 2
+  const Wide inverse = t.inverse[point];
+  const Wide product = exactProduct(d, inverse.hi);
+  const double r = product.hi;
+  const double rLow = product.lo + d * inverse.lo;
   // ln(1 + r) = r + r^2 (-1/2 + r/3 - r^2/4 + ...), |r| <= 2^-8: eight
-  // terms of the bracket leave out less than 2^-64 of r.
-  constexpr double kBracket[] = {-1.0 / 2, 1.0 / 3, -1.0 / 4, 1.0 / 5, -1.0 / 6, 1.0 / 7, -1.0 / 8, 1.0 / 9};
-  double bracket = 0;
-  for (int n = 7; n >= 0; --n) bracket = bracket * r + kBracket[n];
-  const Wide ln1pr = quickSum(r, rLow + r * r * bracket);
+  // terms of the bracket leave out less than 2^-64 of r. Summed in pairs
+  // (Estrin's scheme), so that its multiplies need not wait on each other.
+  const double r2 = r * r;
+  const double low = (-1.0 / 2 + r * (1.0 / 3)) + r2 * (-1.0 / 4 + r * (1.0 / 5));
+  const double high = (-1.0 / 6 + r * (1.0 / 7)) + r2 * (-1.0 / 8 + r * (1.0 / 9));
+  const double bracket = low + r2 * r2 * high;
+  const Wide ln1pr = quickSum(r, rLow + r2 * bracket);
   const Wide sum = plus(plus({static_cast<double>(exponent), 0}, t.log2OfPoint[point]), times(ln1pr, t.log2e));
   return sum.hi;
 }

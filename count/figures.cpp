@@ -3,30 +3,49 @@
 #include "count/figures.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "count/binary_log.h"
 
 namespace count {
 
+namespace {
+
+// Blocks of one size have the same few counts block after block (about
+// 16 each in 4 KiB of random bytes): each thread keeps the terms of the
+// small counts of the last total it was given, 0 where not yet known.
+constexpr std::int64_t kKeptCounts = 4096;
+struct KeptTerms {
+  std::int64_t total;
+  double bits[kKeptCounts + 1];
+};
+thread_local KeptTerms keptTerms;
+
+double termOf(std::int64_t count, std::int64_t total) {
+  const double p = static_cast<double>(count) / static_cast<double>(total);
+  return p * binaryLog(static_cast<double>(total) / static_cast<double>(count));
+}
+
+}  // namespace
+
 double entropyBits(const std::int64_t counts[256], std::int64_t total) {
   if (total == 0) return 0;
-  // Many values of a block share a count (about 16 each in 4 KiB of random
-  // bytes): each count's term is worked out once.
-  struct Term {
-    std::int64_t count = 0;
-    double bits = 0;
-  };
-  Term recent[64];
+  KeptTerms& kept = keptTerms;
+  if (kept.total != total) {
+    std::fill(std::begin(kept.bits), std::end(kept.bits), 0.0);
+    kept.total = total;
+  }
   double bits = 0;
   for (int value = 0; value < 256; ++value) {
     const std::int64_t count = counts[value];
     if (count == 0) continue;
-    Term& term = recent[count % 64];
-    if (term.count != count) {
-      const double p = static_cast<double>(count) / static_cast<double>(total);
-      term = {count, p * binaryLog(static_cast<double>(total) / static_cast<double>(count))};
+    if (count > kKeptCounts) {
+      bits += termOf(count, total);
+      continue;
     }
-    bits += term.bits;
+    double& term = kept.bits[count];
+    if (term == 0) term = termOf(count, total);
+    bits += term;
   }
   return bits;
 }

@@ -4,10 +4,9 @@
 #include "count/min_entropy.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "count/binary_log.h"
 #if TALLOX_COUNT_PATH_AVX2
@@ -27,22 +26,26 @@ double upperBound(std::int64_t most, std::int64_t total) {
 // -log2(p), 0 and not -0 for p = 1.
 double minusBinaryLog(double p) { return 0.0 - binaryLog(p); }
 
-// What a byte value holds of the bits: its ones, and of the 7 pairs of
-// neighbouring bits within it, those from a 1, those to a 1 and those 1
-// to 1.
-struct ValueBits {
-  std::int64_t ones;
-  std::int64_t fromOne;
-  std::int64_t toOne;
-  std::int64_t oneToOne;
+// How many of the counted bytes have bit k set (ones[k], bit 0 the last),
+// and how many have bits k and k + 1 both set (pairs[k]): summed by
+// halving the table, so that at step k entry j holds the bytes whose
+// value shifted right by k is j.
+struct BitSums {
+  std::int64_t ones[8] = {};
+  std::int64_t pairs[7] = {};
 };
 
-constexpr std::array<ValueBits, 256> valueBits() {
-  std::array<ValueBits, 256> made{};
-  for (unsigned v = 0; v < 256; ++v) {
-    made[v] = {std::popcount(v), std::popcount(v >> 1), std::popcount(v & 0x7F), std::popcount(v & v >> 1)};
+BitSums bitSumsOf(const std::int64_t counts[256]) {
+  BitSums sums;
+  std::int64_t level[256];
+  std::copy(counts, counts + 256, level);
+  for (int k = 0, size = 256; k < 8; ++k, size /= 2) {
+    for (int j = 1; j < size; j += 2) sums.ones[k] += level[j];
+    if (k < 7)
+      for (int j = 3; j < size; j += 4) sums.pairs[k] += level[j];
+    for (int j = 0; j < size / 2; ++j) level[j] = level[2 * j] + level[2 * j + 1];
   }
-  return made;
+  return sums;
 }
 
 // The most probable of the six paths of 128 bits, as bits per bit.
@@ -91,18 +94,14 @@ std::int64_t joinedOnesPlain(const unsigned char* bytes, std::size_t length) {
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
   MinEntropy m;
   if (total == 0) return m;
-  static constexpr std::array<ValueBits, 256> kBits = valueBits();
-  std::int64_t most = 0, ones = 0, fromOne = 0, toOne = 0, oneToOne = 0, lastOnes = 0, firstOnes = 0;
-  for (int v = 0; v < 256; ++v) {
-    const std::int64_t n = counts[v];
-    most = std::max(most, n);
-    ones += n * kBits[v].ones;
-    fromOne += n * kBits[v].fromOne;
-    toOne += n * kBits[v].toOne;
-    oneToOne += n * kBits[v].oneToOne;
-    lastOnes += (v & 1) * n;
-    firstOnes += (v >> 7) * n;
-  }
+  const BitSums sums = bitSumsOf(counts);
+  const std::int64_t most = *std::max_element(counts, counts + 256);
+  const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
+  std::int64_t ones = 0, oneToOne = 0;
+  for (const std::int64_t n : sums.ones) ones += n;
+  for (const std::int64_t n : sums.pairs) oneToOne += n;
+  // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
+  const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
   if (total > 1) m.byteMostCommon = minusBinaryLog(upperBound(most, total));
   const std::int64_t bits = 8 * total;
   m.bitMostCommon = minusBinaryLog(upperBound(std::max(ones, bits - ones), bits));
