@@ -25,17 +25,19 @@ static_assert(kRunBytes < (std::size_t{1} << 32));
 using StretchCounts = std::uint32_t[256];
 
 // The figures of a whole block; its offset and length follow from its
-// place. Its min-entropy estimates in doubles, NaN where undefined, to
-// keep the slots small.
+// place. Packed, as the slots of small blocks hold thousands: the
+// min-entropy estimates NaN where undefined, the most common count in 32
+// bits as a stretch's are.
 struct BlockShape {
   double entropyBits;
   double chiSquare;
   double byteMostCommon;
   double bitMostCommon;
   double bitMarkov;
-  std::int64_t mostCommon;
+  std::uint32_t mostCommon;
   bool onlyText;
 };
+static_assert(sizeof(BlockShape) == 48);
 
 // What a stretch has of the blocks: the counts of its bytes before the
 // first block edge (its lead), the figures of the whole blocks after it,
@@ -319,7 +321,8 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_pt
       widened(t.block, counts);
       const MinEntropy m = minEntropyOf(counts, blockBytes, t.blockJoins);
       t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), orNan(m.byteMostCommon),
-                         orNan(m.bitMostCommon), orNan(m.bitMarkov), mostCommonCount(counts), onlyTextBytes(counts)});
+                         orNan(m.bitMostCommon), orNan(m.bitMarkov),
+                         static_cast<std::uint32_t>(mostCommonCount(counts)), onlyTextBytes(counts)});
       t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
