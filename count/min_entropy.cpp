@@ -91,6 +91,19 @@ std::int64_t joinedOnesPlain(const unsigned char* bytes, std::size_t length) {
   return ones;
 }
 
+ByteJoins joinsOf(const unsigned char* bytes, std::size_t length) {
+  return {joinedOnes(bytes, length), 1, bytes[0] >> 7, bytes[length - 1] & 1};
+}
+
+void extendJoins(ByteJoins& joins, const ByteJoins& next) {
+  if (joins.sequences == 0) {
+    joins = next;
+    return;
+  }
+  joins.ones += (joins.endingOnes & next.startingOnes) + next.ones;
+  joins.endingOnes = next.endingOnes;
+}
+
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
   MinEntropy m;
   if (total == 0) return m;
@@ -106,14 +119,14 @@ MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, cons
   const std::int64_t bits = 8 * total;
   m.bitMostCommon = minusBinaryLog(upperBound(std::max(ones, bits - ones), bits));
   if (!joins) return m;
-  // Over the first N - 1 bits: the pairs within bytes, and where bytes
-  // meet, from the last bit of each byte but the last to the first bit of
-  // each but the first.
-  const std::int64_t c1 = fromOne + lastOnes - (joins->last & 1);
-  const std::int64_t c0 = bits - 1 - c1;
+  // Over the bits but the last of each sequence: the pairs within bytes,
+  // and where bytes meet, from the last bit of each byte but a sequence's
+  // last to the first bit of each but a sequence's first.
+  const std::int64_t c1 = fromOne + lastOnes - joins->endingOnes;
+  const std::int64_t c0 = bits - joins->sequences - c1;
   const std::int64_t c11 = oneToOne + joins->ones;
   const std::int64_t c10 = c1 - c11;
-  const std::int64_t c01 = toOne + firstOnes - (joins->first >> 7) - c11;
+  const std::int64_t c01 = toOne + firstOnes - joins->startingOnes - c11;
   const std::int64_t c00 = c0 - c01;
   const auto over = [](std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;

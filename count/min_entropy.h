@@ -10,14 +10,22 @@
 
 namespace count {
 
-// The bytes of a range in order, as the Markov estimate needs them beyond
-// their counts: how often a byte ending in a 1 bit is followed by a byte
-// starting with one, and its first and last byte.
+// The bytes in order, as the Markov estimate needs them beyond their
+// counts: how often a byte ending in a 1 bit is followed by a byte
+// starting with one, within each sequence of bytes counted (one for a
+// range, one per file of a total), and how the sequences start and end.
 struct ByteJoins {
   std::int64_t ones = 0;
-  unsigned char first = 0;
-  unsigned char last = 0;
+  std::int64_t sequences = 0;
+  std::int64_t startingOnes = 0;  // sequences whose first byte starts with a 1 bit
+  std::int64_t endingOnes = 0;    // sequences whose last byte ends with one
 };
+
+// The joins of `length` > 0 bytes as one sequence.
+ByteJoins joinsOf(const unsigned char* bytes, std::size_t length);
+// `next` as the continuation of the one sequence of `joins` (or, when
+// `joins` has none, as all of it).
+void extendJoins(ByteJoins& joins, const ByteJoins& next);
 
 // Of the neighbouring pairs of `bytes`, how many have the first's last
 // bit and the second's first bit both 1: on AVX2 where the CPU has it.

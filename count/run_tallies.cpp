@@ -277,27 +277,6 @@ std::int64_t widened(const StretchCounts& counts, std::int64_t to[256]) {
   return total;
 }
 
-// `bytes` after the `before` bytes `joins` was tallied from.
-void addJoins(ByteJoins& joins, std::int64_t before, const unsigned char* bytes, std::size_t length) {
-  if (before == 0) {
-    joins.first = bytes[0];
-  } else {
-    joins.ones += joinedOnes(joins.last, bytes[0]);
-  }
-  joins.ones += joinedOnes(bytes, length);
-  joins.last = bytes[length - 1];
-}
-
-// The joins of a stretch that follows `before` bytes tallied into `joins`.
-void appendJoins(ByteJoins& joins, std::int64_t before, const ByteJoins& more) {
-  if (before == 0) {
-    joins = more;
-    return;
-  }
-  joins.ones += joinedOnes(joins.last, more.first) + more.ones;
-  joins.last = more.last;
-}
-
 double orNan(const std::optional<double>& figure) { return figure.value_or(NAN); }
 std::optional<double> unlessNan(double figure) {
   return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
@@ -310,7 +289,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], std::unique_pt
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
-    addJoins(t.blockJoins, t.blockLength, bytes, taken);
+    extendJoins(t.blockJoins, joinsOf(bytes, taken));
     addCounts(t.block, bytes, taken, pairs);
     t.blockLength += static_cast<std::int64_t>(taken);
     bytes += taken;
@@ -423,7 +402,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     splitLead(
         static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
         [&](const unsigned char* from, std::size_t n) {
-          addJoins(b.leadJoins, b.leadLength, from, n);
+          extendJoins(b.leadJoins, joinsOf(from, n));
           addCounts(b.lead, from, n, own.pairs);
           b.leadLength += static_cast<std::int64_t>(n);
         },
@@ -471,7 +450,7 @@ void RunTallies::takeGroups(const StretchTally& s) {
 void RunTallies::takeBlocks(const StretchTally& s) {
   const StretchBlocks& b = *s.blocks;
   for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
-  if (b.leadLength > 0) appendJoins(openBlock_.joins, openBlock_.length, b.leadJoins);
+  if (b.leadLength > 0) extendJoins(openBlock_.joins, b.leadJoins);
   openBlock_.length += b.leadLength;
   if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
@@ -494,8 +473,9 @@ void RunTallies::takeBlocks(const StretchTally& s) {
 void RunTallies::finish() {
   if (request_.serial && serial_.bytes > 0) {
     serial_.products += WideSum{last_} * first_;
-    serial_.joins.first = first_;
-    serial_.joins.last = last_;
+    serial_.joins.sequences = 1;
+    serial_.joins.startingOnes = first_ >> 7;
+    serial_.joins.endingOnes = last_ & 1;
   }
   if (request_.blockBytes > 0 && openBlock_.length > 0) tellOpenBlock();
 }

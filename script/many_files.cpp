@@ -48,6 +48,10 @@ class Total {
     sum_.range.length += counted.range.length;
     sum_.serial.bytes += counted.serial.bytes;
     sum_.serial.products += counted.serial.products;
+    sum_.serial.joins.ones += counted.serial.joins.ones;
+    sum_.serial.joins.sequences += counted.serial.joins.sequences;
+    sum_.serial.joins.startingOnes += counted.serial.joins.startingOnes;
+    sum_.serial.joins.endingOnes += counted.serial.joins.endingOnes;
     sum_.monteCarlo.groups += counted.monteCarlo.groups;
     sum_.monteCarlo.hits += counted.monteCarlo.hits;
     ++files_;

@@ -59,12 +59,15 @@ def bit_most_common(data):
     return most_common_value(max(sum(bits), len(bits) - sum(bits)), len(bits))
 
 
-def bit_markov(data):
-    bits = bits_of(data)
+def bit_markov(*sequences):
+    """Over the bits of each sequence, transitions within each alone."""
+    bits = [bit for data in sequences for bit in bits_of(data)]
     n = len(bits)
     c = {(a, b): 0 for a in (0, 1) for b in (0, 1)}
-    for a, b in zip(bits, bits[1:]):
-        c[a, b] += 1
+    for data in sequences:
+        own = bits_of(data)
+        for a, b in zip(own, own[1:]):
+            c[a, b] += 1
     c0, c1 = c[0, 0] + c[0, 1], c[1, 0] + c[1, 1]
     p00 = c[0, 0] / c0 if c0 else 0.0
     p10 = c[1, 0] / c1 if c1 else 0.0
@@ -210,6 +213,14 @@ class Analysis(unittest.TestCase):
             with self.subTest(offset=offset):
                 self.assertAlmostEqual(float(row["min_entropy_bits"]), bit_most_common(block), delta=1e-14)
                 self.assertAlmostEqual(float(row["min_entropy_markov"]), bit_markov(block), delta=1e-14)
+
+    def test_a_total_takes_each_files_transitions_alone(self):
+        first, second = markov_bits(5001, 21), bytes([0x01]) + markov_bits(3000, 22)
+        lines = run(["--json", "--total", self.file("a", first), self.file("b", second)], self.dir).splitlines()
+        total = json.loads(lines[-1])
+        self.assertIsNone(total["file"])
+        self.assertAlmostEqual(total["min_entropy_markov"], bit_markov(first, second), delta=1e-14)
+        self.assertNotAlmostEqual(total["min_entropy_markov"], bit_markov(first + second), delta=1e-9)
 
     def test_estimates_of_one_value_and_of_one_byte(self):
         self.assertEqual(self.stats(self.file("zeros", bytes(1000)))["min_entropy_markov"], 0)

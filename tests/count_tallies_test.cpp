@@ -31,7 +31,7 @@ struct Direct {
 // The pairs from byte `start` to `end` whose first ends in a 1 bit and
 // whose second starts with one.
 count::ByteJoins joinsOf(const std::vector<unsigned char>& bytes, std::size_t start, std::size_t end) {
-  count::ByteJoins joins{0, bytes[start], bytes[end - 1]};
+  count::ByteJoins joins{0, 1, bytes[start] >> 7, bytes[end - 1] & 1};
   for (std::size_t i = start; i + 1 < end; ++i) joins.ones += (bytes[i] & 1) == 1 && bytes[i + 1] >= 128 ? 1 : 0;
   return joins;
 }
@@ -80,8 +80,9 @@ void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& bloc
                 const std::string& what) {
   EXPECT_TRUE(tallies.serial().products == d.products) << what;
   EXPECT_EQ(tallies.serial().joins.ones, d.joins.ones) << what;
-  EXPECT_EQ(tallies.serial().joins.first, d.joins.first) << what;
-  EXPECT_EQ(tallies.serial().joins.last, d.joins.last) << what;
+  EXPECT_EQ(tallies.serial().joins.sequences, d.joins.sequences) << what;
+  EXPECT_EQ(tallies.serial().joins.startingOnes, d.joins.startingOnes) << what;
+  EXPECT_EQ(tallies.serial().joins.endingOnes, d.joins.endingOnes) << what;
   EXPECT_EQ(tallies.monteCarlo().groups, d.monteCarlo.groups) << what;
   EXPECT_EQ(tallies.monteCarlo().hits, d.monteCarlo.hits) << what;
   ASSERT_EQ(blocks.size(), d.blocks.size()) << what;

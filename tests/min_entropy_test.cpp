@@ -80,7 +80,8 @@ TEST(MinEntropy, MarkovFromCountsAndJoinsIsItsDefinition) {
   for (const auto& bytes : cases) {
     std::int64_t counts[256] = {};
     for (const unsigned char b : bytes) ++counts[b];
-    const count::ByteJoins joins{count::joinedOnes(bytes.data(), bytes.size()), bytes.front(), bytes.back()};
+    const count::ByteJoins joins{count::joinedOnes(bytes.data(), bytes.size()), 1, bytes.front() >> 7,
+                                 bytes.back() & 1};
     const count::MinEntropy m = count::minEntropyOf(counts, static_cast<std::int64_t>(bytes.size()), joins);
     ASSERT_TRUE(m.bitMarkov);
     EXPECT_NEAR(*m.bitMarkov, markovDirectly(bytes), 1e-15) << bytes.size() << " bytes from " << int{bytes[0]};

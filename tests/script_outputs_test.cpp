@@ -122,7 +122,7 @@ TEST(ScriptStatistics, UndefinedFiguresAreLeftOutEverywhere) {
   EXPECT_TRUE(json["fractions"][0].is_null());
 
   // One value: all figures but the correlation; under six bytes: no pi.
-  const script::Statistics same = script::statisticsOf(countsOf("zzzzz"), {5, 5 * 122 * 122, {0, 'z', 'z'}}, {});
+  const script::Statistics same = script::statisticsOf(countsOf("zzzzz"), {5, 5 * 122 * 122, {0, 1, 0, 0}}, {});
   EXPECT_EQ(same.entropyBits, 0.0);
   EXPECT_EQ(same.mean, 122.0);
   EXPECT_FALSE(same.serialCorrelation);
