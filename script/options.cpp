@@ -215,10 +215,15 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   const CLI::Option* length =
       app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("FILE", given.files);
-  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out.
+  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out,
+  // and in "--edges=" the thresholds.
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
   if (std::find(arguments.begin(), end, "--blocks=") != end) {
     problem = "--blocks takes a byte count such as 4096 or 4K, not \"\"";
+    return false;
+  }
+  if (std::find(arguments.begin(), end, "--edges=") != end) {
+    problem = "--edges takes HIGH,LOW in bits per byte, such as 7.5,7, not \"\"";
     return false;
   }
   if (std::find(arguments.begin(), end, "--plot=") != end) {

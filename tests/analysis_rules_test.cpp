@@ -81,6 +81,7 @@ TEST(Edges, TheThresholdsOptionAndItsRefusals) {
       {"--blocks", "--edges=7,-1", "f"},
       {"--blocks", "--edges=a,b", "f"},
       {"--blocks", "--edges=7,6,5", "f"},
+      {"--blocks", "--edges=", "f"},
   };
   for (const auto& arguments : refused) {
     const script::CommandRequest request = script::readCommandOptions(arguments);
