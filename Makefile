@@ -17,7 +17,7 @@ TEST_PRESETS := windows arm64 release windows-programs arm64-programs sanitize t
 # The program alone, without the tests and benchmarks.
 program:
 	./dependencies.sh build
-	cmake --preset release >/dev/null
+	cmake --preset program >/dev/null
 	cmake --build --preset program
 
 # The program on the README's sample.

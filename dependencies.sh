@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Installs with apt-get what the build and the tests need, each package
 # only when what it brings is missing; apt-get update runs once, and only
-# when something is to be installed.
-# Usage: dependencies.sh build     the compiler, CMake and Ninja: the program
-#        dependencies.sh package   and what `make deb` needs
-#        dependencies.sh check     and what the native tests need (`make check`)
-#        dependencies.sh           everything `make test` builds and runs
+# when something is to be installed. Each scope holds the one before it.
+# Usage: dependencies.sh build        the compiler, CMake, Ninja and the header
+#                                     libraries: the program (`make run`)
+#        dependencies.sh package      and what `make deb` needs
+#        dependencies.sh check        and what the native tests need (`make check`)
+#        dependencies.sh [all]        everything `make test` and `make bench` run
+#        dependencies.sh list [SCOPE] prints SCOPE's Debian packages, one a line,
+#                                     and installs nothing
 set -euo pipefail
-scope=${1:-all}
+
+usage() {
+  echo "usage: $0 [list] [build|package|check|all]" >&2
+  exit 2
+}
 
 # What to look for (a command, or a file's absolute path) and the package
-# that brings it, one package a line.
+# that brings it, one package a line. A file, not the command, where the
+# command may be another's (a python3 of pyenv, wine an alternatives link).
 build_needs=(
   "g++ g++"
   "cmake cmake"
   "ninja ninja-build"
+  "/usr/include/nlohmann/json.hpp nlohmann-json3-dev"
+  "/usr/include/CLI/CLI.hpp libcli11-dev"
+  "/usr/include/boost/math/special_functions/gamma.hpp libboost1.74-dev"
 )
 package_needs=(
   "dpkg-shlibdeps dpkg-dev"
@@ -24,29 +35,32 @@ check_needs=(
   "/usr/include/simde/x86/avx512.h libsimde-dev"
   "tmux tmux"
   "ent ent"
-  "python3 python3"
+  "/usr/bin/pydoc3 python3"
   "rsvg-convert librsvg2-bin"
   "groff groff-base"
   "lintian lintian"
-  "python3 python3"
   "parallel parallel"
 )
-cross_needs=(
+all_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
-  "wine wine"
+  "/usr/bin/wine-stable wine"
   "/usr/lib/wine/wine64 wine64"
   "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
   "qemu-aarch64 qemu-user"
+  "bc bc"
 )
 
-needs=("${build_needs[@]}")
-case $scope in
-  build) ;;
-  package) needs+=("${package_needs[@]}") ;;
-  check) needs+=("${package_needs[@]}" "${check_needs[@]}") ;;
-  *) needs+=("${package_needs[@]}" "${check_needs[@]}" "${cross_needs[@]}") ;;
-esac
+# The needs of scope $1: those of the scope before it, then its own.
+needs_of() {
+  case $1 in
+    build) printf '%s\n' "${build_needs[@]}" ;;
+    package) needs_of build && printf '%s\n' "${package_needs[@]}" ;;
+    check) needs_of package && printf '%s\n' "${check_needs[@]}" ;;
+    all) needs_of check && printf '%s\n' "${all_needs[@]}" ;;
+    *) usage ;;
+  esac
+}
 
 present() {
   case $1 in
@@ -55,11 +69,23 @@ present() {
   esac
 }
 
+list=false
+if [ "${1:-}" = list ]; then
+  list=true
+  shift
+fi
+[ $# -le 1 ] || usage
+needs=$(needs_of "${1:-all}")
+
+if $list; then
+  cut -d' ' -f2 <<<"$needs"
+  exit 0
+fi
+
 missing=()
-for need in "${needs[@]}"; do
-  read -r what package <<<"$need"
+while read -r what package; do
   present "$what" || missing+=("$package")
-done
+done <<<"$needs"
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive

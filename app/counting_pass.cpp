@@ -8,9 +8,9 @@
 #include <new>
 
 #include "count/engine.h"
-#include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/pc_console.h"
+#include "platform/rules/dos_errors.h"
 
 namespace app {
 
@@ -71,8 +71,7 @@ std::size_t readAndMarkRun(platform::File& inputFile, unsigned char* run) {
 
 void countInto(platform::File& inputFile, int workers, std::int64_t counts[256]) {
   if (platform::readsAtPositions(inputFile)) {
-    const auto readAt = [&inputFile](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                     std::size_t& got) {
+    const auto readAt = [&inputFile](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
       std::int64_t arrived = 0;
       const std::uint16_t error =
           platform::readAt(inputFile, offset, buffer, static_cast<std::int64_t>(length), arrived);

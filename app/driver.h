@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/char_table.h"
+#include "platform/rules/short_string.h"
 #include "platform/runtime.h"
-#include "platform/short_string.h"
 
 namespace app {
 

@@ -7,11 +7,12 @@
 
 #include "app/driver.h"
 #include "app/script_facts.h"
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "platform/runtime.h"
 #include "script/messages.h"
 #include "script/options.h"
+#include "script/run.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;

@@ -5,7 +5,7 @@
 
 #include "app/char_table.h"
 #include "console/title_banner.h"
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 
 namespace app {
 namespace {
@@ -37,8 +37,8 @@ std::string plainDisplayName(std::uint8_t code) {
 script::ProgramFacts scriptFacts() {
   const console::ProductInfo& info = console::productInfo;
   script::ProgramFacts facts;
-  facts.product = plainField(info.productName) + " " + plainField(info.version) + " (" +
-                  plainField(info.releaseDate) + ")";
+  facts.product =
+      plainField(info.productName) + " " + plainField(info.version) + " (" + plainField(info.releaseDate) + ")";
   for (int code = 0; code < 256; ++code) {
     facts.names[static_cast<std::size_t>(code)] = plainDisplayName(static_cast<std::uint8_t>(code));
   }

@@ -1,5 +1,6 @@
 // The counting kernel in memory on one thread, beside the eight-table
-// reference loop and the plain loop: 256 MiB of each kind of data
+// reference loop, the four-table one and the plain loop, and with each
+// byte-table loop in turn: 256 MiB of each kind of data
 // (random, text, 95 % one value, all zeros), each contender counting the
 // whole of it in turn, round after round, so that a change in the
 // machine's load hits all of them alike. Each figure is a median over the
@@ -17,8 +18,9 @@
 #include <vector>
 
 #include "bench/eight_tables.h"
+#include "bench/four_tables.h"
 #include "count/kernel.h"
-#include "count/pack_paths.h"
+#include "count/paths.h"
 
 namespace {
 
@@ -54,6 +56,29 @@ struct Contender {
   Counter count;
 };
 
+Contender kernelOn(const std::string& name, const count::CountPath& path) {
+  return {name, [path](const Buffer& bytes) {
+            static const auto tables = std::make_unique<count::CountTables>();
+            std::int64_t counts[256] = {};
+            count::addByteCountsWith(path, *tables, bytes.data(), bytes.size());
+            count::takeByteCounts(*tables, counts);
+            if (counts[0] < 0) std::abort();
+          }};
+}
+
+struct ByteLoop {
+  const char* name;
+  count::CountBytes countBytes;
+};
+
+std::vector<ByteLoop> byteLoops() {
+  std::vector<ByteLoop> loops = {{"8x64", count::countBytesEightTables}};
+#if TALLOX_COUNT_PATH_AVX2
+  if (__builtin_cpu_supports("avx2")) loops.push_back({"4x256", count::countBytesFourTablesAvx2});
+#endif
+  return loops;
+}
+
 // The reference first.
 std::vector<Contender> contenders() {
   std::vector<Contender> all;
@@ -62,15 +87,21 @@ std::vector<Contender> contenders() {
                    bench::countWithEightTables(bytes.data(), bytes.size(), counts);
                    if (counts[0] < 0) std::abort();  // keeps the counts alive
                  }});
+  all.push_back({"four-tables", [](const Buffer& bytes) {
+                   std::int64_t counts[256] = {};
+                   bench::countWithFourTables(bytes.data(), bytes.size(), counts);
+                   if (counts[0] < 0) std::abort();
+                 }});
   for (const count::CountPath& path : count::countPaths()) {
-    if (!path.runsHere) continue;
-    all.push_back({std::string("kernel-") + path.name, [packOthers = path.packOthers](const Buffer& bytes) {
-                     static const auto tables = std::make_unique<count::CountTables>();
-                     std::int64_t counts[256] = {};
-                     count::addByteCountsWith(packOthers, *tables, bytes.data(), bytes.size());
-                     count::takeByteCounts(*tables, counts);
-                     if (counts[0] < 0) std::abort();
-                   }});
+    if (path.runsHere) all.push_back(kernelOn(std::string("kernel-") + path.name, path));
+  }
+  // The chosen path with each byte-table loop this CPU runs, to show that
+  // the one chosen for it is the fastest.
+  const count::CountPath& chosen = count::chosenPath();
+  for (const ByteLoop& loop : byteLoops()) {
+    count::CountPath with = chosen;
+    with.countBytes = loop.countBytes;
+    all.push_back(kernelOn(std::string(chosen.name) + "-" + loop.name, with));
   }
   all.push_back({"plain", [](const Buffer& bytes) {
                    std::int64_t counts[256] = {};

@@ -1,7 +1,7 @@
 // The file-name normaliser.
 #include "cmdline/file_name.h"
 
-#include "platform/dos_names.h"
+#include "platform/rules/dos_names.h"
 #include "platform/runtime.h"
 
 namespace cmdline {

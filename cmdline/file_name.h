@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 namespace cmdline {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 namespace cmdline {
 

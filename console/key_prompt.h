@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-// What the x86 processor the program runs on has, for choosing a packing
+// What the x86 processor the program runs on is and has, for choosing a
 // path; built only for x86 targets and without their vector options, so
 // that it runs on any of them.
 #pragma once
@@ -7,5 +7,8 @@ namespace count {
 
 bool cpuHasAvx2();
 bool cpuHasAvx512Vbmi2();
+
+// Whether it is AMD's.
+bool cpuIsAmd();
 
 }  // namespace count

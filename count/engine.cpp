@@ -35,14 +35,6 @@ KeptSpace::~KeptSpace() = default;
 
 namespace {
 
-// How far the threads may read ahead of the run this thread follows: far
-// enough (512 MiB) that this thread, preempted on a busy host or held by
-// its own run, seldom holds up the others; with 64 slots, 15 threads on a
-// busy host were slower than 8. Work beside the counts keeps what it has
-// of a run until then, so a pass with work reads only as far ahead as the
-// work has slots.
-constexpr std::int64_t kSlots = 1024;
-static_assert(kRunSlots <= kSlots);
 // A wake-up lost on some host's runtime costs no more than this.
 constexpr auto kWaitGuard = std::chrono::milliseconds(1);
 
@@ -93,9 +85,9 @@ class Pass {
         workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
         runCount_((size + static_cast<std::int64_t>(kRunBytes) - 1) / static_cast<std::int64_t>(kRunBytes)),
-        ring_(std::clamp<std::int64_t>(runCount_, 1,
-                                       work != nullptr ? std::clamp<std::int64_t>(work->slots(), 1, kRunSlots) : kSlots)),
-        slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(ring_))),
+        ring_(std::clamp<std::int64_t>(
+            runCount_, 1, work != nullptr ? std::clamp<std::int64_t>(work->slots(), 1, kRunSlots) : kRunSlots)),
+        moreSlots_(ring_ > 1 ? std::make_unique<Slot[]>(static_cast<std::size_t>(ring_)) : nullptr),
         firstFailed_(runCount_) {}
 
   // A worker's life: once every worker has been started, its space, made
@@ -220,7 +212,7 @@ class Pass {
   }
 
   void publish(std::int64_t run, const RunResult& result) {
-    Slot& slot = slots_[run % ring_];
+    Slot& slot = slotOf(run);
     slot.got = result.got;
     slot.error = result.error;
     slot.run.store(run, std::memory_order_seq_cst);
@@ -234,7 +226,7 @@ class Pass {
   // Until the run at the frontier is done.
   void awaitFrontierRun() {
     const std::int64_t run = frontier_.load(std::memory_order_relaxed);
-    Slot& slot = slots_[run % ring_];
+    Slot& slot = slotOf(run);
     const auto done = [&] { return slot.run.load(std::memory_order_seq_cst) == run; };
     if (done()) return;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -247,7 +239,7 @@ class Pass {
   // one that fell short.
   bool follow(const RunSink& onRun) {
     for (std::int64_t run = frontier_.load(std::memory_order_relaxed); run < runCount_; ++run) {
-      const Slot& slot = slots_[run % ring_];
+      const Slot& slot = slotOf(run);
       if (slot.run.load(std::memory_order_acquire) != run) return true;
       const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
       const FinishedRun finished{offset, static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes)),
@@ -271,22 +263,27 @@ class Pass {
     }
   }
 
+  Slot& slotOf(std::int64_t run) { return ring_ == 1 ? oneSlot_ : moreSlots_[static_cast<std::size_t>(run % ring_)]; }
+
   const PositionalReader& read_;
   RunWork* const work_;
   const bool workCounts_;
   const std::int64_t size_;
   const std::int64_t runCount_;
   const std::int64_t ring_;  // no more slots than runs: a small input clears no 64 KiB of them
-  const std::unique_ptr<Slot[]> slots_;
+  // A pass of one run, as a small input is, keeps its slot here and
+  // allocates none.
+  Slot oneSlot_;
+  const std::unique_ptr<Slot[]> moreSlots_;  // when the ring has more than one
   alignas(64) std::atomic<std::int64_t> next_{0};
   alignas(64) std::atomic<std::int64_t> firstFailed_;
   alignas(64) std::atomic<std::int64_t> frontier_{0};  // the first run onRun has not heard of
   std::atomic<std::int64_t> awaited_{-1};              // the run the leader sleeps for
   std::atomic<int> roomWaiters_{0};
-  std::uint16_t failure_ = 0;
-  std::int64_t workerCounts_[256] = {};
-  bool started_ = false;
+  std::uint16_t failure_ = 0;  // the leader's alone
   std::mutex mutex_;
+  std::int64_t workerCounts_[256] = {};  // guarded by mutex_ while workers run
+  bool started_ = false;                 // guarded by mutex_
   std::condition_variable startGiven_;
   std::condition_variable runDone_;
   std::condition_variable frontierMoved_;
@@ -316,16 +313,16 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
   std::unique_ptr<ThreadSpace> ownSpace;  // unless kept
   if (kept == nullptr) ownSpace = std::make_unique_for_overwrite<ThreadSpace>();
   ThreadSpace& own = kept != nullptr ? kept->space() : *ownSpace;
-  auto pass = std::make_unique<Pass>(read, size, work);
+  Pass pass(read, size, work);
   WorkerSpaces spaces(workers);
   std::vector<std::thread> threads;
-  startWorkers(*pass, spaces, threads);
-  pass->start();
+  startWorkers(pass, spaces, threads);
+  pass.start();
   std::uint16_t failure = 0;
   try {
-    failure = pass->lead(own, onRun);
+    failure = pass.lead(own, onRun);
   } catch (...) {
-    pass->abandon();  // no thread may outlive what it counts into
+    pass.abandon();  // no thread may outlive what it counts into
     for (std::thread& thread : threads) thread.join();
     forgetTallies(own);
     throw;
@@ -336,7 +333,7 @@ std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int wor
     return failure;
   }
   takeByteCounts(own.tables, counts);
-  pass->addWorkerCounts(counts);
+  pass.addWorkerCounts(counts);
   return 0;
 }
 

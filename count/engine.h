@@ -37,9 +37,12 @@ struct FinishedRun {
 };
 using RunSink = std::function<void(const FinishedRun&)>;
 
-// In a pass with RunWork, at most how many runs may be read ahead of the
-// one onRun hears of next: run k's results beside the counts wait in slot
-// k % RunWork::slots() until then.
+// At most how many runs may be read ahead of the one onRun hears of next:
+// far enough (512 MiB) that the calling thread, preempted on a busy host or
+// held by its own run, seldom holds up the others; with 64 slots, 15
+// threads on a busy host were slower than 8. In a pass with RunWork, run
+// k's results beside the counts wait in slot k % RunWork::slots() until
+// then, so such a pass reads only as far ahead as the work has slots.
 constexpr std::int64_t kRunSlots = 1024;
 
 // Work on each run's bytes beside the counts, done by the thread that

@@ -1,10 +1,10 @@
 // The AVX2 loop of the bits where neighbouring bytes meet
-// (count/min_entropy.h); this file alone of them is compiled for AVX2.
+// (count/paths.h); this file alone of them is compiled for AVX2.
 #include <immintrin.h>
 
 #include <bit>
 
-#include "count/min_entropy.h"
+#include "count/paths.h"
 
 namespace count {
 
@@ -19,7 +19,7 @@ std::int64_t joinedOnesAvx2(const unsigned char* bytes, std::size_t length) {
     const auto met = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(_mm256_slli_epi16(here, 7), next)));
     ones += std::popcount(met);
   }
-  return ones + joinedOnesPlain(bytes + i, length - i);
+  return ones + joinedOnesScalar(bytes + i, length - i);
 }
 
 }  // namespace count

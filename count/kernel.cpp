@@ -3,13 +3,15 @@
 // a table of the 65536 byte pairs, which halves the stores of counting byte
 // by byte, and their hot pairs stay in the first-level cache. Random data
 // would spread its pairs over the whole 256 KiB table and wait on the
-// second-level cache, so it is counted byte by byte into eight small
-// tables, one per byte position of a 64-bit word. A block that one value
-// fills to a quarter or more has that value only counted: a vector path
-// packs the other bytes together, which are then counted as random data;
-// the plain path counts them where they are and passes over runs of 64
-// bytes of the value alone. The tables are folded into byte counts when
-// taken, or before a counter could pass the range of its 32 bits.
+// second-level cache, so it is counted byte by byte into small tables, one
+// per byte position of a word: eight, or four, from 64- or 256-bit loads,
+// whichever the path found this processor to count fastest. A block that
+// one value fills to a quarter or more has that value only counted: a
+// vector path packs the other bytes together, which are then counted as
+// random data; the plain path counts them where they are and passes over
+// runs of 64 bytes of the value alone. The tables are folded into byte
+// counts when taken, or before a counter could pass the range of its 32
+// bits; a small input touches, and so folds, only the tables it pays for.
 #include "count/kernel.h"
 
 #include <algorithm>
@@ -19,7 +21,13 @@ namespace count {
 namespace {
 
 constexpr std::size_t kGuessBytes = 64;
-constexpr std::size_t kJudgedBytes = 512;
+// Clearing and folding the pair table costs about 15 us, what pairs save
+// over bytes on 100 KB of text: a shorter input is counted byte by byte,
+// unless the table is in use already.
+constexpr std::size_t kPairsPayBytes = 96 * 1024;
+// Under this, an input is counted with one array: folding the byte tables
+// would cost more than the counting.
+constexpr std::size_t kTablesPayBytes = 256;
 
 // Each pair credits its first byte to that value's column sum and its
 // second to its row's: two passes along the rows, which vectorise.
@@ -38,14 +46,18 @@ void foldPairs(CountTables& t) {
   t.pairsUsed = false;
 }
 
-// A pair table nothing went into is left alone: clearing its 256 KiB would
-// cost a small file more than counting it.
+// Tables nothing went into are left alone: clearing the pair table's
+// 256 KiB, or even the byte tables' 8 KiB, would cost a small file more
+// than counting it.
 void foldTables(CountTables& t) {
   if (t.pairsUsed) foldPairs(t);
-  for (auto& table : t.byteCounts) {
-    for (int value = 0; value < 256; ++value) t.foldedCounts[value] += table[value];
+  if (t.byteTablesUsed) {
+    for (auto& table : t.byteCounts) {
+      for (int value = 0; value < 256; ++value) t.foldedCounts[value] += table[value];
+    }
+    std::memset(t.byteCounts, 0, sizeof t.byteCounts);
+    t.byteTablesUsed = false;
   }
-  std::memset(t.byteCounts, 0, sizeof t.byteCounts);
   t.bytesSinceFold = 0;
 }
 
@@ -69,19 +81,12 @@ void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
-// Byte by byte into eight tables, one per position in a word: equal
-// neighbours land in different tables, so no increment waits on the
-// store of the one before.
-void countByBytes(CountTables& t, const unsigned char* bytes, std::size_t length) {
-  std::size_t i = 0;
-  for (; i + 16 <= length; i += 16) {
-    std::uint64_t first, second;
-    std::memcpy(&first, bytes + i, sizeof first);
-    std::memcpy(&second, bytes + i + 8, sizeof second);
-    countWordInByteTables(t.byteCounts, first);
-    countWordInByteTables(t.byteCounts, second);
-  }
-  for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
+// Byte by byte into tables, one per position in a word: equal neighbours
+// land in different tables, so no increment waits on the store of the one
+// before.
+void countByBytes(CountBytes countBytes, CountTables& t, const unsigned char* bytes, std::size_t length) {
+  t.byteTablesUsed = true;
+  for (std::size_t i = countBytes(t.byteCounts, bytes, length); i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
 
 // A byte-wide tally, so that the compiler counts 16 or more bytes per step.
@@ -99,11 +104,11 @@ std::size_t occurrences(const unsigned char* bytes, std::size_t length, unsigned
   return n;
 }
 
-void countPackedBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length,
+void countPackedBlock(const CountPath& path, CountTables& t, const unsigned char* block, std::size_t length,
                       unsigned char dominant) {
-  const std::size_t packed = packOthersOf(packOthers, block, length, dominant, t.staging);
+  const std::size_t packed = packOthersOf(path.packOthers, block, length, dominant, t.staging);
   t.foldedCounts[dominant] += static_cast<std::int64_t>(length - packed);
-  countByBytes(t, t.staging, packed);
+  countByBytes(path.countBytes, t, t.staging, packed);
 }
 
 bool onlyValue(const unsigned char* bytes64, std::uint64_t repeated) {
@@ -118,39 +123,37 @@ bool onlyValue(const unsigned char* bytes64, std::uint64_t repeated) {
 
 // Without a vector path to pack them, the other bytes are counted where
 // they are; 64 bytes of the value alone cost eight word compares.
-void countDominatedInPlace(CountTables& t, const unsigned char* block, std::size_t length, unsigned char dominant) {
+void countDominatedInPlace(CountBytes countBytes, CountTables& t, const unsigned char* block, std::size_t length,
+                           unsigned char dominant) {
   const std::uint64_t repeated = dominant * std::uint64_t{0x0101010101010101};
   std::size_t i = 0;
   for (; i + 64 <= length; i += 64) {
     if (onlyValue(block + i, repeated)) {
       t.foldedCounts[dominant] += 64;
     } else {
-      countByBytes(t, block + i, 64);
+      countByBytes(countBytes, t, block + i, 64);
     }
   }
-  countByBytes(t, block + i, length - i);
+  countByBytes(countBytes, t, block + i, length - i);
 }
 
-void countBlock(PackOthers packOthers, CountTables& t, const unsigned char* block, std::size_t length) {
+// `input`: the length of the input the block is part of, which decides
+// whether pairs pay for clearing and folding their table.
+void countBlock(const CountPath& path, CountTables& t, const unsigned char* block, std::size_t length,
+                std::size_t input) {
   const BlockGuess guess = guessBlock(block, length);
   if (guess.dominant >= 0) {
     const auto dominant = static_cast<unsigned char>(guess.dominant);
-    if (packOthers != nullptr) {
-      countPackedBlock(packOthers, t, block, length, dominant);
+    if (path.packOthers != nullptr) {
+      countPackedBlock(path, t, block, length, dominant);
     } else {
-      countDominatedInPlace(t, block, length, dominant);
+      countDominatedInPlace(path.countBytes, t, block, length, dominant);
     }
-  } else if (guess.fewValues) {
+  } else if (guess.fewValues && (t.pairsUsed || input >= kPairsPayBytes)) {
     countByPairs(t, block, length);
   } else {
-    countByBytes(t, block, length);
+    countByBytes(path.countBytes, t, block, length);
   }
-}
-
-// Chosen once, on first use.
-const CountPath& chosenPath() {
-  static const CountPath& path = *std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; });
-  return path;
 }
 
 }  // namespace
@@ -171,25 +174,28 @@ BlockGuess guessBlock(const unsigned char* block, std::size_t length) {
   return {dominates ? candidate : -1, 16 * best >= kGuessBytes};
 }
 
-void addByteCountsWith(PackOthers packOthers, CountTables& t, const unsigned char* bytes, std::size_t length) {
+void addByteCountsWith(const CountPath& path, CountTables& t, const unsigned char* bytes, std::size_t length) {
+  if (length < kTablesPayBytes) {
+    for (std::size_t i = 0; i < length; ++i) ++t.foldedCounts[bytes[i]];
+    return;
+  }
+  const std::size_t input = length;
   while (length > 0) {
     const std::size_t blockLength = std::min(length, kKernelBlockBytes);
     if (t.bytesSinceFold + blockLength > kFoldAfterBytes) foldTables(t);
     t.bytesSinceFold += blockLength;
-    countBlock(packOthers, t, bytes, blockLength);
+    countBlock(path, t, bytes, blockLength, input);
     bytes += blockLength;
     length -= blockLength;
   }
 }
 
 void addByteCounts(CountTables& t, const unsigned char* bytes, std::size_t length) {
-  addByteCountsWith(chosenPath().packOthers, t, bytes, length);
+  addByteCountsWith(chosenPath(), t, bytes, length);
 }
 
-PackOthers chosenPackOthers() { return chosenPath().packOthers; }
-
-std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length,
-                         unsigned char dominant, unsigned char* staging) {
+std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length, unsigned char dominant,
+                         unsigned char* staging) {
   const std::size_t whole = length / 64 * 64;
   std::size_t packed = packOthers(block, whole, dominant, staging);
   for (std::size_t i = whole; i < length; ++i) {

@@ -6,30 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "count/pack_paths.h"
+#include "count/paths.h"
 #include "count/tables.h"
 
 namespace count {
-
-// The eight bytes of a word, each into the byte table of its position, so
-// that equal neighbours never wait on each other's stores. Each half is
-// taken 16 bits at a time, whose high byte x86 reads without a shift.
-// Forced inline: left as a call, it would cost a third of the speed.
-[[gnu::always_inline]] inline void countWordInByteTables(std::uint32_t (&tables)[8][kByteTableSpan],
-                                                         std::uint64_t word) {
-  auto low = static_cast<std::uint32_t>(word);
-  auto high = static_cast<std::uint32_t>(word >> 32);
-  ++tables[0][low & 0xFF];
-  ++tables[1][(low >> 8) & 0xFF];
-  ++tables[4][high & 0xFF];
-  ++tables[5][(high >> 8) & 0xFF];
-  low >>= 16;
-  high >>= 16;
-  ++tables[2][low & 0xFF];
-  ++tables[3][low >> 8];
-  ++tables[6][high & 0xFF];
-  ++tables[7][high >> 8];
-}
 
 // Tallies the bytes of bytes[0, length) in `tables`.
 void addByteCounts(CountTables& tables, const unsigned char* bytes, std::size_t length);
@@ -44,13 +24,13 @@ void addByteCountsPlain(const unsigned char* bytes, std::size_t length, std::int
 // The name of the packing path this CPU runs, such as "avx512" or "scalar".
 const char* countKernelName();
 
-// The packing this CPU runs, chosen once; null on a build without one.
-PackOthers chosenPackOthers();
-
 // The bytes of block[0, length) other than `dominant`, in order, packed to
 // `staging` (kStagingBytes) by `packOthers`: how many there are.
-std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length,
-                         unsigned char dominant, unsigned char* staging);
+std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length, unsigned char dominant,
+                         unsigned char* staging);
+
+// How far into a block guessBlock looks for a dominant value.
+constexpr std::size_t kJudgedBytes = 512;
 
 // What the start of a block tells about how to count it. Only the values at
 // offsets 0, 8, ..., 56 are candidates, and of them the one that occurs
@@ -63,8 +43,9 @@ struct BlockGuess {
 // Judges nothing (-1, false) in a block under 64 bytes.
 BlockGuess guessBlock(const unsigned char* block, std::size_t length);
 
-// addByteCounts, with blocks that have a dominant byte packed by
-// `packOthers`, or counted in place when it is null.
-void addByteCountsWith(PackOthers packOthers, CountTables& tables, const unsigned char* bytes, std::size_t length);
+// addByteCounts on `path`: blocks that have a dominant byte packed by its
+// packOthers, or counted in place when it is null, and random bytes
+// counted by its countBytes.
+void addByteCountsWith(const CountPath& path, CountTables& tables, const unsigned char* bytes, std::size_t length);
 
 }  // namespace count

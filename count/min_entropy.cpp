@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 #include "count/binary_log.h"
-#if TALLOX_COUNT_PATH_AVX2
-#include "count/cpu_x86.h"
-#endif
+#include "count/paths.h"
 
 namespace count {
 namespace {
@@ -63,32 +60,7 @@ double markovBits(double p0, double p1, double p00, double p01, double p10, doub
 }  // namespace
 
 std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length) {
-#if TALLOX_COUNT_PATH_AVX2
-  static const bool avx2 = cpuHasAvx2();
-  if (avx2) return joinedOnesAvx2(bytes, length);
-#endif
-  return joinedOnesPlain(bytes, length);
-}
-
-std::int64_t joinedOnesPlain(const unsigned char* bytes, std::size_t length) {
-  // Eight pairs a word: each byte's last bit moved to its first, against the next byte's.
-  constexpr std::uint64_t kFirstBits = 0x8080808080808080;
-  constexpr std::uint64_t kPairedLanes = 0x00FF00FF00FF00FF;
-  std::int64_t ones = 0;
-  std::size_t i = 0;
-  while (i + 9 <= length) {
-    std::uint64_t lanes = 0;  // a byte lane gains at most 1 a word
-    for (int word = 0; word < 255 && i + 9 <= length; ++word, i += 8) {
-      std::uint64_t here, next;
-      std::memcpy(&here, bytes + i, sizeof here);
-      std::memcpy(&next, bytes + i + 1, sizeof next);
-      lanes += (here << 7 & next & kFirstBits) >> 7;
-    }
-    const std::uint64_t pairs = (lanes & kPairedLanes) + (lanes >> 8 & kPairedLanes);
-    ones += static_cast<std::int64_t>(pairs * 0x0001000100010001 >> 48);
-  }
-  for (; i + 1 < length; ++i) ones += joinedOnes(bytes[i], bytes[i + 1]);
-  return ones;
+  return chosenPath().joinedOnes(bytes, length);
 }
 
 ByteJoins joinsOf(const unsigned char* bytes, std::size_t length) {

@@ -28,11 +28,8 @@ ByteJoins joinsOf(const unsigned char* bytes, std::size_t length);
 void extendJoins(ByteJoins& joins, const ByteJoins& next);
 
 // Of the neighbouring pairs of `bytes`, how many have the first's last
-// bit and the second's first bit both 1: on AVX2 where the CPU has it.
+// bit and the second's first bit both 1, on the chosen path (count/paths.h).
 std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length);
-std::int64_t joinedOnesPlain(const unsigned char* bytes, std::size_t length);
-// Built only for x86-64 targets; needs AVX2.
-std::int64_t joinedOnesAvx2(const unsigned char* bytes, std::size_t length);
 // The same of the pair (before, after).
 inline std::int64_t joinedOnes(unsigned char before, unsigned char after) { return before & after >> 7; }
 

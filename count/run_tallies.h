@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "count/block_counts.h"
 #include "count/engine.h"
 #include "count/min_entropy.h"
+#include "count/ordered_tallies.h"
 
 namespace count {
-
-__extension__ typedef unsigned __int128 WideSum;  // room for sums over any input
 
 // What is asked for besides the counts. Offsets are from the start of the
 // counted range.
@@ -26,23 +26,6 @@ struct TallyRequest {
   bool serial = false;
   bool monteCarlo = false;
   std::int64_t blockBytes = 0;  // 0: no blocks
-};
-
-// The sum of x[i] * x[i + 1] over the bytes in order, the last byte paired
-// with the first; and the bits where the bytes meet, for the Markov
-// estimate (the last byte paired with none).
-struct SerialSums {
-  std::int64_t bytes = 0;
-  WideSum products = 0;
-  ByteJoins joins;
-};
-
-// Groups of 6 bytes from the start, the first three a big-endian x and the
-// last three a y; a hit when x^2 + y^2 <= (2^24 - 1)^2. A shorter last
-// group is left out.
-struct MonteCarloSums {
-  std::int64_t groups = 0;
-  std::int64_t hits = 0;
 };
 
 // One block, its figures from its counts (count/figures.h).
@@ -58,12 +41,8 @@ struct BlockFigures {
 using BlockSink = std::function<void(const BlockFigures&)>;
 
 // One stretch of input in order, as one thread tallies it and as it waits
-// in its slot: the edges the serial correlation and the groups need, and
-// only with blocks, the counts of its partial blocks and the figures of
-// its whole ones.
+// in its slot (count/stretch_tally.h).
 struct StretchTally;
-// The pair counters a thread counts text with.
-struct PairCounts;
 
 // The engine's RunWork for a request: runs tallied on their threads, kept
 // in their slots and put together by takeRun in file order, on one thread.
@@ -114,7 +93,7 @@ class RunTallies : public RunWork {
   };
   struct alignas(64) ThreadBlocks {
     std::int64_t wholeCounts[256] = {};
-    std::unique_ptr<PairCounts> pairs;  // made when first needed
+    BlockCountSpace space;
   };
 
   void takeSerial(const StretchTally& s);
@@ -129,8 +108,8 @@ class RunTallies : public RunWork {
   std::vector<StretchTally> reading_;  // one per thread
   std::vector<StretchTally> kept_;     // one per slot
   // Each thread's counts of the whole blocks within its stretches, told
-  // whichever order they are taken in, and its pair counters: apart from
-  // the slots, whose room is dear.
+  // whichever order they are taken in, and what it counts blocks with:
+  // apart from the slots, whose room is dear.
   std::vector<ThreadBlocks> threadBlocks_;
   OpenGroup openGroup_;  // the group the input so far ends inside
   OpenBlock openBlock_;  // and the block
@@ -140,10 +119,5 @@ class RunTallies : public RunWork {
   unsigned char first_ = 0;
   unsigned char last_ = 0;
 };
-
-// The hot loops, on the fastest path this CPU runs (count/tally_paths.h):
-// the sum of bytes[i] * bytes[i + 1], and the hits of whole 6-byte groups.
-std::uint64_t neighbourProducts(const unsigned char* bytes, std::size_t length);
-void monteCarloGroups(const unsigned char* bytes, std::size_t groups, MonteCarloSums& sums);
 
 }  // namespace count

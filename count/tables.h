@@ -22,19 +22,24 @@ constexpr std::size_t kStagingBytes = kKernelBlockBytes + 64;
 // the processor would hold a load from one back for a store to the other.
 constexpr std::size_t kByteTableSpan = 264;
 
+// One table per byte position of a 64-bit word; a loop that counts into
+// four of them uses the first four.
+using ByteTables = std::uint32_t[8][kByteTableSpan];
+
 // Made empty. Pairs and bytes are folded into byte counts when taken or
 // before a 32-bit counter could overflow. The pair table is cleared when
 // pairs first go into it, not when the tables are made: data counted byte
 // by byte never touches its 256 KiB, which each thread would otherwise
 // fault in and clear before its first read.
 struct CountTables {
-  CountTables() : byteCounts{}, foldedCounts{}, bytesSinceFold(0), pairsUsed(false) {}
+  CountTables() : byteCounts{}, foldedCounts{}, bytesSinceFold(0), pairsUsed(false), byteTablesUsed(false) {}
 
-  std::uint32_t pairCounts[65536];              // index: first byte + 256 * second byte; counts only while pairsUsed
-  std::uint32_t byteCounts[8][kByteTableSpan];  // one table per byte position of a 64-bit word
+  std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte; counts only while pairsUsed
+  ByteTables byteCounts;
   std::int64_t foldedCounts[256];
   std::uint64_t bytesSinceFold;
   bool pairsUsed;                        // since the last fold
+  bool byteTablesUsed;                   // since the last fold
   unsigned char staging[kStagingBytes];  // a block without its dominant byte
 };
 

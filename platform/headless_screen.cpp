@@ -1,7 +1,7 @@
 // Rendering the screen as plain text.
 #include "platform/headless_screen.h"
 
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 
 namespace platform {
 

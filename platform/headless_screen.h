@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/screen_image.h"
+#include "platform/rules/screen_image.h"
 
 namespace platform {
 

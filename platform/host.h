@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_image.h"
+#include "platform/rules/screen_image.h"
 
 namespace platform::host {
 

@@ -1,8 +1,8 @@
 // Key decoding: escape sequences, UTF-8 and plain bytes to PC key codes.
 #include "platform/key_decoder.h"
 
-#include "platform/cp437.h"
 #include "platform/pc_keys.h"
+#include "platform/rules/cp437.h"
 
 namespace platform {
 namespace {

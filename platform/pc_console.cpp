@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/key_decoder.h"
 #include "platform/pc_keys.h"
+#include "platform/rules/dos_errors.h"
 #include "platform/runtime.h"
 #include "platform/screen_policy.h"
 #include "platform/video_buffer.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/screen_image.h"
-#include "platform/short_string.h"
+#include "platform/rules/screen_image.h"
+#include "platform/rules/short_string.h"
 
 namespace platform {
 

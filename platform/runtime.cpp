@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos_errors.h"
+#include "platform/rules/dos_errors.h"
 #include "platform/screen_policy.h"
 #include "platform/video_buffer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/short_string.h"
+#include "platform/rules/short_string.h"
 
 namespace platform {
 

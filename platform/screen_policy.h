@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/screen_image.h"
+#include "platform/rules/screen_image.h"
 
 namespace platform {
 

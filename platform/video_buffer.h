@@ -3,7 +3,7 @@
 // program ends.
 #pragma once
 
-#include "platform/screen_image.h"
+#include "platform/rules/screen_image.h"
 
 namespace platform {
 

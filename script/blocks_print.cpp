@@ -4,43 +4,57 @@
 #include <nlohmann/json.hpp>
 
 #include "script/csv.h"
+#include "script/name_forms.h"
 
 namespace script {
 namespace {
+
+constexpr std::string_view kCsvHeader =
+    "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,kind\n";
 
 // An undefined figure (a block of one byte has no most common value) as null.
 nlohmann::ordered_json orNull(const std::optional<double>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
 }
 
+// "file" and, for a name that is no UTF-8, "file_base64", as the
+// statistics' JSON names its file.
+nlohmann::ordered_json namedObject(std::string_view name) {
+  nlohmann::ordered_json object;
+  object["file"] = readableName(name);
+  if (const std::optional<std::string> bytes = nameBytesInBase64(name)) object["file_base64"] = *bytes;
+  return object;
+}
+
 }  // namespace
 
 std::string BlockPrinter::begin() const {
-  return format_ == BlockFormat::csv ? "offset,length,entropy,chi_square_probability_percent,min_entropy,"
-                                       "min_entropy_bits,min_entropy_markov,kind\n"
-                                     : "[";
+  if (format_ == BlockFormat::csv) return (named_ ? "file," : "") + std::string(kCsvHeader);
+  return named_ ? "" : "[";
 }
 
-std::string BlockPrinter::row(const BlockRecord& block) {
+std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, bool first) const {
   if (format_ == BlockFormat::csv) {
-    return std::to_string(block.offset) + "," + std::to_string(block.length) + "," + csvNumber(block.entropyBits) +
-           "," + csvNumber(block.chiSquareProbabilityPercent) + "," + csvNumber(block.minEntropyBytes) + "," +
-           csvNumber(block.minEntropyBits) + "," + csvNumber(block.minEntropyMarkov) + "," +
-           std::string(kindName(block.kind)) + "\n";
+    return (named_ ? csvField(name) + "," : "") + std::to_string(block.offset) + "," + std::to_string(block.length) +
+           "," + csvNumber(block.entropyBits) + "," + csvNumber(block.chiSquareProbabilityPercent) + "," +
+           csvNumber(block.minEntropyBytes) + "," + csvNumber(block.minEntropyBits) + "," +
+           csvNumber(block.minEntropyMarkov) + "," + std::string(kindName(block.kind)) + "\n";
   }
-  const nlohmann::ordered_json object = {{"offset", block.offset},
-                                         {"length", block.length},
-                                         {"entropy", block.entropyBits},
-                                         {"chi_square_probability_percent", block.chiSquareProbabilityPercent},
-                                         {"min_entropy", orNull(block.minEntropyBytes)},
-                                         {"min_entropy_bits", orNull(block.minEntropyBits)},
-                                         {"min_entropy_markov", orNull(block.minEntropyMarkov)},
-                                         {"kind", kindName(block.kind)}};
-  std::string text = first_ ? "\n" : ",\n";
-  first_ = false;
-  return text + object.dump();
+  nlohmann::ordered_json object = named_ ? namedObject(name) : nlohmann::ordered_json::object();
+  object.update(nlohmann::ordered_json{{"offset", block.offset},
+                                       {"length", block.length},
+                                       {"entropy", block.entropyBits},
+                                       {"chi_square_probability_percent", block.chiSquareProbabilityPercent},
+                                       {"min_entropy", orNull(block.minEntropyBytes)},
+                                       {"min_entropy_bits", orNull(block.minEntropyBits)},
+                                       {"min_entropy_markov", orNull(block.minEntropyMarkov)},
+                                       {"kind", kindName(block.kind)}});
+  // Invalid UTF-8 in a file name is replaced, never a throw.
+  const std::string text = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (named_) return text + "\n";
+  return (first ? "\n" : ",\n") + text;
 }
 
-std::string BlockPrinter::end() const { return format_ == BlockFormat::csv ? "" : "\n]\n"; }
+std::string BlockPrinter::end() const { return format_ == BlockFormat::csv || named_ ? "" : "\n]\n"; }
 
 }  // namespace script

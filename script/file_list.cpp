@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_errors.h"
+#include "platform/rules/dos_errors.h"
 #include "script/messages.h"
 
 namespace script {

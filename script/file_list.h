@@ -39,6 +39,9 @@ class FileList {
   // "-" is a failure: standard input is read once.
   std::optional<ListedInput> next();
 
+  // One FILE, not walked as a tree: never more than one input.
+  bool holdsAtMostOne() const { return files_.size() == 1 && !recursive_; }
+
  private:
   struct Directory {
     std::string path;

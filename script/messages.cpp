@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/cp437.h"
+#include "platform/rules/dos_errors.h"
 #include "script/progress.h"
 
 namespace script {

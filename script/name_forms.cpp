@@ -1,7 +1,7 @@
 // Names for JSON: replacement characters for reading, base64 for the bytes.
 #include "script/name_forms.h"
 
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 
 namespace script {
 namespace {

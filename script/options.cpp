@@ -3,14 +3,10 @@
 #include "script/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "count/kernel.h"
-#include "platform/dos_errors.h"
-#include "platform/host.h"
 #include "script/edges.h"
-#include "script/many_files.h"
-#include "script/messages.h"
-#include "script/outputs.h"
 
 namespace script {
 namespace {
@@ -19,7 +15,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --csv [--fraction] [RANGE] FILE
        tallox --stats [--csv | --json] [RANGE] FILE
        tallox --json [RANGE] FILE
-       tallox --blocks[=SIZE] [--edges[=HIGH,LOW]] [--json] [RANGE] FILE
+       tallox --blocks[=SIZE] [--edges[=HIGH,LOW]] [--json] [-r] [RANGE] FILE...
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
@@ -71,7 +67,7 @@ is standard input:
                 to LOW or below, each edge once (a rising edge only at the
                 start or after a falling one); without HIGH,LOW they follow
                 the block size B: HIGH = 8 (1 - 23/B) - 0.4, LOW = HIGH -
-                0.56 bits per byte
+                0.56 bits per byte; of one FILE only
                   tallox --blocks=64K --edges firmware.bin
   --offset N    count from byte N on (a stream skips N bytes); at or past
                 the end the range is empty and the output says so
@@ -83,18 +79,20 @@ is standard input:
                 ASCII and 128-255 in their own colours, and the entropy of
                 each block (as --blocks cuts them) along the file; alone,
                 or beside one of the outputs above from the same count;
-                OUT takes its name only once it is whole
+                OUT takes its name only once it is whole; of one FILE
+                only: with several, -r or --total it is refused
                   tallox --plot firmware.svg firmware.bin
                   tallox --stats --plot disk.svg --offset 1M disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
                 standard error when that is a terminal, erased at the end
                   tallox --no-progress --csv disk.img > counts.csv
-  FILE...       --csv, --stats, --json with several FILEs: a result per
-                file, in the order given, each named by its file: CSV
-                rows led by a "file" column, one --stats text or CSV row
-                per file, one JSON object a line; a file that cannot be
-                counted is one line on standard error, the others go on
+  FILE...       --csv, --stats, --json, --blocks with several FILEs: a
+                result per file, in the order given, each named by its
+                file: CSV rows led by a "file" column, one --stats text or
+                CSV row per file, one JSON object a line (of --blocks, one
+                a block, "file" first); a file that cannot be counted is
+                one line on standard error, the others go on
                   tallox --csv *.bin
   --recursive, -r
                 a FILE that is a directory stands for every regular file
@@ -102,8 +100,8 @@ is standard input:
                 FIFOs, sockets and devices inside it are passed over
                   tallox --stats --csv -r firmware/
   --total       one more result, the sum over all files (CSV rows with an
-                empty file field, JSON "file": null); alone, only that,
-                as --csv writes it
+                empty file field, JSON "file": null), not of --blocks;
+                alone, only that, as --csv writes it
                   tallox --total -r corpus/
   --help        write this text
   --version     write the product name, version and date
@@ -172,16 +170,13 @@ struct Given {
 };
 
 // CLI11's words for a refusal, in ours where we have them.
-std::string problemOf(const CLI::ParseError& error, const std::vector<std::string>& arguments) {
+std::string problemOf(const CLI::ParseError& error, const std::vector<std::string>& arguments, CLI::App& app) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     for (const std::string& argument : arguments) {
       if (argument == "--") break;
       if (argument.size() > 1 && argument[0] == '-') {
         const std::string name = argument.substr(0, argument.find('='));
-        static const char* const known[] = {"--csv",     "--stats",    "--json",      "--blocks", "--offset",
-                                            "--length",  "--fraction", "--plot",      "--help",   "--no-progress",
-                                            "--version", "--total",    "--recursive", "-r",       "--edges"};
-        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return "unknown option " + name;
+        if (app.get_option_no_throw(name) == nullptr) return "unknown option " + name;
       }
     }
   }
@@ -234,7 +229,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
-    problem = problemOf(error, arguments);
+    problem = problemOf(error, arguments, app);
     return false;
   }
   given.plotGiven = plot->count() > 0;
@@ -277,9 +272,10 @@ CommandRequest judge(const Given& given) {
   if (output == nullptr && plot) output = "--plot";
   if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
-  const bool severalResults = given.files.size() > 1 || given.recursive || given.total;
-  if (blocks && severalResults) return refusal("--blocks takes one FILE");
-  if (plot && severalResults) return refusal("--plot takes one FILE");
+  const bool namedResults = given.files.size() > 1 || given.recursive || given.total;
+  if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
+  if (plot && namedResults) return refusal("--plot takes one FILE");
+  if (given.edgesGiven && namedResults) return refusal("--edges takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -309,7 +305,8 @@ CommandRequest judge(const Given& given) {
   request.files = given.files;
   request.recursive = given.recursive;
   request.total = given.total;
-  request.eachFile = given.csv || given.stats || given.json;  // --total alone: the sum only
+  request.namedResults = namedResults;
+  request.eachFile = !given.total || given.csv || given.stats || given.json;  // --total alone: the sum only
   request.fraction = given.fraction;
   request.plotFile = given.plot;
   request.progress = !given.noProgress;
@@ -325,28 +322,6 @@ CommandRequest judge(const Given& given) {
     request.action = CommandAction::writePicture;
   }
   return request;
-}
-
-bool write(std::string_view text) { return platform::host::writeStandardOutput(text); }
-
-// Whether the request gives a result per file, each named, rather than the
-// one result of one FILE: several FILEs, --recursive or --total.
-bool namesEachResult(const CommandRequest& request) {
-  return request.files.size() > 1 || request.recursive || request.total;
-}
-
-int carryOutCounting(const CommandRequest& request, const ProgramFacts& facts) {
-  if (namesEachResult(request)) {
-    return request.action == CommandAction::writeCsv ? writeCountsTablesOfEach(request, facts)
-                                                     : writeStatisticsOfEach(request);
-  }
-  switch (request.action) {
-    case CommandAction::writeCsv: return writeCountsTable(request, facts);
-    case CommandAction::writeStatistics: return writeStatistics(request);
-    case CommandAction::writeBlocks: return writeBlocks(request);
-    case CommandAction::writePicture: return writePicture(request);
-    default: return 1;
-  }
 }
 
 }  // namespace
@@ -394,20 +369,6 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments) {
     request = read(arguments, given, problem) ? judge(given) : refusal(problem);
   }
   return request;
-}
-
-int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
-  switch (request.action) {
-    case CommandAction::showHelp: return write(helpText()) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::showVersion: return write(versionLine(facts)) ? 0 : platform::kDeviceWriteFault;
-    case CommandAction::writeCsv:
-    case CommandAction::writeStatistics:
-    case CommandAction::writeBlocks:
-    case CommandAction::writePicture: return carryOutCounting(request, facts);
-    case CommandAction::refuse: return refuseCommandLine(request.problem);
-    case CommandAction::runScreen: break;
-  }
-  return 1;
 }
 
 std::string helpText() { return std::string(kHelp); }

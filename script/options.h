@@ -1,4 +1,5 @@
-// The options read from the host's command line before any DOS run: the
+// The options read from the host's command line before any DOS run, into
+// a request judged whole (script/request.h): the
 // script front's one set (the outputs, the range, several files and trees,
 // help and version), in the GNU style, when the first argument is one of
 // them. Everything else is the screen run's, unchanged.
@@ -27,10 +28,6 @@ CommandRequest readCommandOptions(const std::vector<std::string>& arguments);
 // A byte count as the options take it: digits and an optional K, M or G
 // (times 1024, 1024^2, 1024^3); none when it is not one or too large.
 std::optional<std::int64_t> byteCountOf(const std::string& text);
-
-// Carries out every request but runScreen: its output on standard output,
-// a refusal on standard error. Returns the exit code.
-int carryOut(const CommandRequest& request, const ProgramFacts& facts);
 
 // What --help and --version write.
 std::string helpText();

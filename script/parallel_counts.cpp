@@ -10,6 +10,8 @@
 // file too large for one thread is left by whoever reaches it to this
 // thread, which first stops the pool (so the engine's threads never add to
 // a busy pool's) and then counts it through the source on every thread.
+// A list that holds one input at most needs no window and no pool: this
+// thread counts it on every thread.
 #include "script/parallel_counts.h"
 
 #include <algorithm>
@@ -62,46 +64,61 @@ struct Slot {
 // inputs have sized them the thread frees nothing another thread took.
 class Counter {
  public:
-  Counter(const SourceRequest& asked, const CountsPreparer& prepare) : request_(asked), prepare_(prepare) {
+  Counter(const SourceRequest& asked, const InputHearing& hearing) : request_(asked), hearing_(hearing) {
     request_.keptSpace = &space_;
   }
 
   // Counts the slot's input on `threads` threads (0: as many as pay) and
   // prepares its result; on one, a range too large for it is left for
   // more. The bytes it counted.
-  std::int64_t count(Slot& slot, int threads) {
+  std::int64_t count(Slot& slot, int threads, bool atItsPlace) {
     request_.name = slot.input.name;
     request_.inTree = slot.input.kind == ListedInput::Kind::inTree;
     request_.threads = threads;
     request_.largestRange = threads == 1 ? kLargeRangeBytes : 0;
     InputCounts& result = slot.result;
     result.failure.exitCode = 0;
-    const int outcome = countSource(request_, counted_, {}, &result.failure);
+    result.atItsPlace = atItsPlace;
+    result.prepared.clear();
+    const int outcome = countSource(request_, counted_, listenerFor(result), &result.failure);
     slot.large = outcome == kLeftForMoreThreads;
     if (slot.large) return 0;
     result.counted = outcome == 0;
     result.result = counted_;
-    if (prepare_) prepare_(result);
+    if (hearing_.prepare) hearing_.prepare(result);
     return counted_.range.length;
   }
 
  private:
+  // The source's listener, telling the hearing of `input`.
+  BlockListener listenerFor(InputCounts& input) const {
+    BlockListener listener;
+    if (hearing_.start) {
+      listener.start = [this, &input](const RangeFacts& range, std::int64_t bytes) {
+        hearing_.start(input, range, bytes);
+      };
+    }
+    if (hearing_.block) listener.block = [this, &input](const BlockRecord& block) { hearing_.block(input, block); };
+    if (hearing_.progress) listener.progress = [this, &input](std::int64_t done) { hearing_.progress(input, done); };
+    return listener;
+  }
+
   count::KeptSpace space_;
   SourceRequest request_;
   Counted counted_;
-  const CountsPreparer& prepare_;
+  const InputHearing& hearing_;
 };
 
 using Claim = std::array<std::size_t, kMostPerClaim>;  // slots by their place in the list
 
 class OrderedCounting {
  public:
-  OrderedCounting(FileList& list, const SourceRequest& asked, const CountsSink& sink, const CountsPreparer& prepare)
+  OrderedCounting(FileList& list, const SourceRequest& asked, const CountsSink& sink, const InputHearing& hearing)
       : list_(list),
         asked_(asked),
         sink_(sink),
-        prepare_(prepare),
-        counter_(asked, prepare),
+        hearing_(hearing),
+        counter_(asked, hearing),
         poolSize_(std::min(platform::host::usableProcessorCount(), count::kMaxThreads) - 1),
         windowSize_(std::max(kFewestSlots, kSlotsPerProcessor * static_cast<std::size_t>(poolSize_ + 1))),
         slots_(std::make_unique<Slot[]>(windowSize_)) {}
@@ -154,11 +171,12 @@ class OrderedCounting {
     InputCounts& result = slot.result;
     result.name = slot.input.name;
     result.counted = false;
+    result.prepared.clear();
     slot.large = false;
     State state = State::waiting;
     if (slot.input.kind == ListedInput::Kind::failure) {
       result.failure = {result.name, slot.input.reason, slot.input.exitCode};
-      if (prepare_) prepare_(result);
+      if (hearing_.prepare) hearing_.prepare(result);
       state = State::done;
     } else if (slot.input.kind == ListedInput::Kind::standardInput) {
       state = State::taken;  // read here, at its place
@@ -210,7 +228,7 @@ class OrderedCounting {
   // by whoever took it, this thread counting waiting slots meanwhile.
   void finish(Slot& head) {
     if (head.input.kind == ListedInput::Kind::standardInput) {
-      counter_.count(head, 1);
+      counter_.count(head, 1, true);
     } else {
       while (head.state.load(std::memory_order_acquire) != State::done) {
         if (!countOneHere()) sleepUntilDone(head);
@@ -218,7 +236,7 @@ class OrderedCounting {
     }
     if (head.large) {
       stopPool();
-      counter_.count(head, 0);
+      counter_.count(head, 0, true);
     }
   }
 
@@ -230,7 +248,7 @@ class OrderedCounting {
       if (take(claim, 1) == 0) return false;
     }
     Slot& slot = slotAt(claim[0]);
-    counter_.count(slot, 1);
+    counter_.count(slot, 1, false);
     slot.state.store(State::done, std::memory_order_release);
     return true;
   }
@@ -248,7 +266,7 @@ class OrderedCounting {
   // pool stops, and what it leaves waits for others; the next claim is
   // sized by the files of this one.
   void work() {
-    Counter counter(asked_, prepare_);
+    Counter counter(asked_, hearing_);
     Claim claim{};
     std::size_t most = 1;
     for (std::size_t claimed = awaitClaim(claim, most); claimed > 0; claimed = awaitClaim(claim, most)) {
@@ -256,7 +274,7 @@ class OrderedCounting {
       std::int64_t bytes = 0;
       while (counted < claimed && bytes < kClaimBytes && !stopping_.load(std::memory_order_relaxed)) {
         Slot& slot = slotAt(claim[counted++]);
-        bytes += counter.count(slot, 1);
+        bytes += counter.count(slot, 1, false);
         slot.state.store(State::done, std::memory_order_seq_cst);
       }
       if (counted < claimed) giveBack(&claim[counted], claimed - counted);
@@ -314,7 +332,7 @@ class OrderedCounting {
   FileList& list_;
   const SourceRequest& asked_;
   const CountsSink& sink_;
-  const CountsPreparer& prepare_;
+  const InputHearing& hearing_;
   Counter counter_;     // this thread's
   const int poolSize_;  // as many threads in all as the engine would take, each with its space
   const std::size_t windowSize_;
@@ -334,11 +352,28 @@ class OrderedCounting {
   std::vector<std::thread> pool_;
 };
 
+// The one input of a list, counted here on every thread.
+bool countAlone(FileList& list, const SourceRequest& asked, const CountsSink& sink, const InputHearing& hearing) {
+  std::optional<ListedInput> input = list.next();
+  if (!input) return true;
+  Slot slot;
+  slot.input = std::move(*input);
+  InputCounts& result = slot.result;
+  result.name = slot.input.name;
+  if (slot.input.kind == ListedInput::Kind::failure) {
+    result.failure = {result.name, slot.input.reason, slot.input.exitCode};
+    if (hearing.prepare) hearing.prepare(result);
+  } else {
+    Counter(asked, hearing).count(slot, 0, true);
+  }
+  return sink(result);
+}
+
 }  // namespace
 
-bool countEachInOrder(FileList& list, const SourceRequest& asked, const CountsSink& sink,
-                      const CountsPreparer& prepare) {
-  return OrderedCounting(list, asked, sink, prepare).run();
+bool countEachInOrder(FileList& list, const SourceRequest& asked, const CountsSink& sink, const InputHearing& hearing) {
+  if (list.holdsAtMostOne()) return countAlone(list, asked, sink, hearing);
+  return OrderedCounting(list, asked, sink, hearing).run();
 }
 
 }  // namespace script

@@ -13,11 +13,12 @@
 namespace script {
 
 struct InputCounts {
-  std::string name;       // as listed
-  bool counted = false;   // false: nothing of it is to be shown as counted
-  Counted result;         // counted: the range, its counts and sums
-  SourceFailure failure;  // not counted: what its report says
-  std::string prepared;   // what the preparer made of it, if there is one
+  std::string name;         // as listed
+  bool counted = false;     // false: nothing of it is to be shown as counted
+  bool atItsPlace = false;  // counted on the calling thread after the sink heard of every input before it
+  Counted result;           // counted: the range, its counts and sums
+  SourceFailure failure;    // not counted: what its report says
+  std::string prepared;     // what the hearing made of it, empty before its count
 };
 
 // Hears of each input on the calling thread, in the order the list gives
@@ -25,21 +26,35 @@ struct InputCounts {
 using CountsSink = std::function<bool(const InputCounts&)>;
 
 // Makes, on the thread that counted the input and right after, what the
-// sink will want of it (its output, say) into `prepared`, which holds what
-// it held for an earlier input: so the work is shared by every thread and
-// its space kept. Called on several threads at once, each with its own
-// input; it must only read what it shares.
+// sink will want of it (its output, say) into `prepared`: so the work is
+// shared by every thread and its space kept.
 using CountsPreparer = std::function<void(InputCounts&)>;
+
+// What is heard of each input on the thread that counts it, any of them
+// left out: several threads at once, each with its own input, so each must
+// only read what it shares; of an input counted at its place, on the
+// calling thread alone.
+struct InputHearing {
+  // Before its first block: its range and the size its blocks are cut at.
+  std::function<void(InputCounts&, const RangeFacts&, std::int64_t blockBytes)> start;
+  // Each of its blocks, in file order, when `asked` wants blocks.
+  std::function<void(InputCounts&, const BlockRecord&)> block;
+  // After each run: the bytes of its range counted so far.
+  std::function<void(InputCounts&, std::int64_t bytesDone)> progress;
+  // Once it is counted or failed, and once it is listed as a failure.
+  CountsPreparer prepare;
+};
 
 // Counts every input the list gives as `asked` says (its range and sums;
 // its name is each input's): never more threads at a time than usable
 // processors, never more than a few results per processor held back.
 // Small files are counted one to a thread, a larger one on all of them,
-// standard input on this thread at its place; a file found in a tree is
-// opened only while it is still a regular file. Each input that was
-// listed is prepared (when `prepare` is given) before the sink hears of
-// it. Returns false when the sink stopped it.
+// standard input on this thread at its place, and the input of a list
+// that holds one at most on every thread; a file found in a tree is
+// opened only while it is still a regular file. Each input that was listed is prepared (when `hearing`
+// says how) before the sink hears of it. Returns false when the sink
+// stopped it.
 bool countEachInOrder(FileList& list, const SourceRequest& asked, const CountsSink& sink,
-                      const CountsPreparer& prepare = {});
+                      const InputHearing& hearing = {});
 
 }  // namespace script

@@ -1,7 +1,7 @@
 // The picture's file: created before the count, named once written.
 #include "script/plot.h"
 
-#include "platform/dos_errors.h"
+#include "platform/rules/dos_errors.h"
 #include "script/messages.h"
 #include "script/svg.h"
 

@@ -30,6 +30,7 @@ struct CommandRequest {
   bool recursive = false;          // a FILE that is a directory stands for the regular files under it
   bool total = false;              // one more result: the sum over all files
   bool eachFile = true;            // a result per file (false: --total alone)
+  bool namedResults = false;       // each result named by its file: several FILEs, --recursive or --total
   std::string problem;             // refuse: what is wrong with the command line
   Format format = Format::csv;
   bool fraction = false;  // writeCsv: the fourth column

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "count/engine.h"
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "script/messages.h"
 #include "script/statistics.h"
 

@@ -2,18 +2,14 @@
 // scripts.
 #include "script/statistics_print.h"
 
-#include <cstdio>
-
 #include "script/csv.h"
+#include "script/units.h"
 
 namespace script {
 namespace {
 
 std::string fixed(const std::optional<double>& value, int digits) {
-  if (!value) return "undefined";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", digits, *value);
-  return text;
+  return value ? fixedDecimals(*value, digits) : "undefined";
 }
 
 std::string rangeLine(const RangeFacts& range) {

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "count/figures.h"
+#include "platform/rules/cp437.h"
 #include "script/messages.h"
 #include "script/units.h"
 
@@ -48,12 +49,6 @@ const ByteKind& kindOf(int value) {
   return value < 128 ? kPrintable : kHigh;
 }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string hexByte(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value));
@@ -90,18 +85,18 @@ class Page {
  public:
   void raw(std::string_view markup) { text_.append(markup); }
   void text(double x, double y, std::string_view content, const std::string& style) {
-    text_ +=
-        "<text x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" " + style + ">" + xmlText(content) + "</text>\n";
+    text_ += "<text x=\"" + fixedDecimals(x, 1) + "\" y=\"" + fixedDecimals(y, 1) + "\" " + style + ">" +
+             xmlText(content) + "</text>\n";
   }
   void line(double x1, double y1, double x2, double y2, const char* colour) {
-    text_ += "<line x1=\"" + fixed(x1, 1) + "\" y1=\"" + fixed(y1, 1) + "\" x2=\"" + fixed(x2, 1) + "\" y2=\"" +
-             fixed(y2, 1) + "\" stroke=\"" + colour + "\"/>\n";
+    text_ += "<line x1=\"" + fixedDecimals(x1, 1) + "\" y1=\"" + fixedDecimals(y1, 1) + "\" x2=\"" +
+             fixedDecimals(x2, 1) + "\" y2=\"" + fixedDecimals(y2, 1) + "\" stroke=\"" + colour + "\"/>\n";
   }
   // `title` is what a viewer shows on pointing at it; none when empty.
   void rect(double x, double y, double width, double height, const std::string& attributes = "",
             std::string_view title = {}) {
-    text_ += "<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" width=\"" + fixed(width, 1) + "\" height=\"" +
-             fixed(height, 1) + "\"" + attributes;
+    text_ += "<rect x=\"" + fixedDecimals(x, 1) + "\" y=\"" + fixedDecimals(y, 1) + "\" width=\"" +
+             fixedDecimals(width, 1) + "\" height=\"" + fixedDecimals(height, 1) + "\"" + attributes;
     text_ += title.empty() ? "/>\n" : "><title>" + xmlText(title) + "</title></rect>\n";
   }
   std::string take() { return std::move(text_); }
@@ -122,8 +117,8 @@ void panelHeading(Page& page, int top, std::string_view title, std::string_view 
 
 void verticalTitle(Page& page, int top, int height, std::string_view title) {
   const double y = top + height / 2.0;
-  page.raw("<text transform=\"translate(28," + fixed(y, 1) + ") rotate(-90)\" " + fontStyle(13, kTextColour, "middle") +
-           ">" + xmlText(title) + "</text>\n");
+  page.raw("<text transform=\"translate(28," + fixedDecimals(y, 1) + ") rotate(-90)\" " +
+           fontStyle(13, kTextColour, "middle") + ">" + xmlText(title) + "</text>\n");
 }
 
 // A horizontal grid line with its label on the left, `fraction` up the plot.
@@ -265,8 +260,9 @@ std::string stepPath(std::span<const EntropySpan> spans, const OffsetScale& scal
     const EntropySpan& span = spans[backwards ? spans.size() - 1 - i : i];
     const double from = static_cast<double>(backwards ? span.offset + span.length : span.offset);
     const double to = static_cast<double>(backwards ? span.offset : span.offset + span.length);
-    path += (i == 0 && !backwards ? "M" : "L") + fixed(scale.x(from), 1) + "," + fixed(yOf(value(span)), 1);
-    path += "H" + fixed(scale.x(to), 1);
+    path +=
+        (i == 0 && !backwards ? "M" : "L") + fixedDecimals(scale.x(from), 1) + "," + fixedDecimals(yOf(value(span)), 1);
+    path += "H" + fixedDecimals(scale.x(to), 1);
   }
   return path;
 }
@@ -313,8 +309,8 @@ void edgeMarks(Page& page, int top, const PlotInput& input, const OffsetScale& s
     const bool rising = edge.direction == EdgeDirection::rising;
     const char* colour = rising ? kRisingColour : kFallingColour;
     const double x = scale.x(static_cast<double>(edge.offset));
-    page.raw("<line x1=\"" + fixed(x, 1) + "\" y1=\"" + std::to_string(top) + "\" x2=\"" + fixed(x, 1) + "\" y2=\"" +
-             std::to_string(top + kEntropyHeight) + "\" stroke=\"" + colour +
+    page.raw("<line x1=\"" + fixedDecimals(x, 1) + "\" y1=\"" + std::to_string(top) + "\" x2=\"" + fixedDecimals(x, 1) +
+             "\" y2=\"" + std::to_string(top + kEntropyHeight) + "\" stroke=\"" + colour +
              "\" stroke-width=\"1.4\" stroke-dasharray=\"4 3\"/>\n");
     const std::string label = std::string(rising ? "\u2191 " : "\u2193 ") + withThousands(edge.offset);
     page.text(x + 3, top + 14 + static_cast<double>(i % 4) * 14, label, fontStyle(11, colour));
@@ -385,16 +381,6 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
   page.text(kPlotLeft + kPlotWidth / 2.0, bottom + 36, "offset in the file", fontStyle(13, kTextColour, "middle"));
 }
 
-double entropyOf(const std::array<std::int64_t, 256>& counts, std::int64_t total) {
-  double bits = 0;
-  for (const std::int64_t count : counts) {
-    if (count == 0) continue;
-    const double p = static_cast<double>(count) / static_cast<double>(total);
-    bits -= p * std::log2(p);
-  }
-  return bits;
-}
-
 // What the counts come to, in one line under the title.
 std::string summary(const PlotInput& input) {
   std::int64_t total = 0;
@@ -414,8 +400,8 @@ std::string summary(const PlotInput& input) {
   const double share = 100.0 * static_cast<double>(input.counts[static_cast<std::size_t>(top)]) / total;
   line += "  \u00b7  " + std::to_string(present) + " of 256 byte values occur  \u00b7  most frequent: " + hexByte(top);
   if (&kindOf(top) == &kPrintable) line += " '" + std::string(1, static_cast<char>(top)) + "'";
-  line +=
-      " (" + fixed(share, 1) + " %)  \u00b7  entropy " + fixed(entropyOf(input.counts, total), 2) + " bits per byte";
+  line += " (" + fixedDecimals(share, 1) + " %)  \u00b7  entropy " +
+          fixedDecimals(count::entropyBits(input.counts.data(), total), 2) + " bits per byte";
   return line;
 }
 

@@ -6,10 +6,14 @@
 
 namespace script {
 
-std::string trimmedDecimal(double value, int decimals) {
+std::string fixedDecimals(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string shown = text;
+  return text;
+}
+
+std::string trimmedDecimal(double value, int decimals) {
+  std::string shown = fixedDecimals(value, decimals);
   if (shown.find('.') == std::string::npos) return shown;
   shown.erase(shown.find_last_not_of('0') + 1);
   if (shown.back() == '.') shown.pop_back();

@@ -6,6 +6,9 @@
 
 namespace script {
 
+// Exactly `decimals` decimals: 1.50, 2.00.
+std::string fixedDecimals(double value, int decimals);
+
 // Up to `decimals` decimals, trailing zeros dropped: 1.5, 2, 1.125.
 std::string trimmedDecimal(double value, int decimals);
 

@@ -82,6 +82,8 @@ TEST(Edges, TheThresholdsOptionAndItsRefusals) {
       {"--blocks", "--edges=a,b", "f"},
       {"--blocks", "--edges=7,6,5", "f"},
       {"--blocks", "--edges=", "f"},
+      {"--blocks", "--edges", "f", "g"},  // of one file only
+      {"--blocks", "--edges", "-r", "f"},
   };
   for (const auto& arguments : refused) {
     const script::CommandRequest request = script::readCommandOptions(arguments);

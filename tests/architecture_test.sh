@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the arrows between the rooms: app -> console, cmdline -> platform
-# -> host back end, app -> script -> count. Fails, naming each offending
-# line, when
+# -> host back end -> the plain rules (platform/rules/), app -> script ->
+# count. Fails, naming each offending line, when
 #  - a system header is included outside platform/posix/ and platform/windows/,
-#  - a machine file (platform/*) or a room above it includes a back-end header,
-#  - a back end includes a machine header that is not plain data,
+#  - a machine file (platform/*), a rule or a room above them includes a
+#    back-end header,
+#  - a back end includes a machine header other than its face, host.h,
+#  - a rule includes anything of the program but another rule,
 #  - a room includes a room above it,
 #  - two modules (a .h and its .cpp) include each other, anywhere in the rooms,
 #  - count/ includes any other room, or script/ includes app/ or console/,
@@ -36,28 +38,30 @@ check() {
 sources() { find "$@" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort; }
 mapfile -t above_platform < <(sources app count script console cmdline)
 mapfile -t machine < <(sources platform)
+mapfile -t rules < <(sources platform/rules)
 mapfile -t backends < <(find platform/posix platform/windows -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # C++'s own headers carry no .h; <csignal> is the C signal header by another
 # name. The compiler's intrinsics headers (<immintrin.h>, <arm_neon.h>) are
 # the same on every host.
 check "system headers only in a back end" \
-  "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}" | grep -vE '<([a-z0-9]*intrin|arm_neon)\.h>')"
-check "neither the machine nor the rooms above it include a back end" \
-  "$(offending '"platform/(posix|windows)/' "${machine[@]}" "${above_platform[@]}")"
-plain='host|screen_image|cp437|dos_errors|dos_names|name_search|named_arguments|short_string'
-check "a back end includes only the machine's plain headers" \
-  "$(offending "\"platform/[^/\"]+\"" "${backends[@]}" | grep -vE "\"platform/($plain)\.h\"")"
+  "$(offending '<([^>]*\.h|csignal)>' "${above_platform[@]}" "${machine[@]}" "${rules[@]}" | grep -vE '<([a-z0-9]*intrin|arm_neon)\.h>')"
+check "neither the rules, the machine nor the rooms above them include a back end" \
+  "$(offending '"platform/(posix|windows)/' "${rules[@]}" "${machine[@]}" "${above_platform[@]}")"
+check "of the machine, a back end includes only its face, host.h" \
+  "$(offending '"platform/[^/"]+"' "${backends[@]}" | grep -vF '"platform/host.h"')"
+check "a rule includes only other rules" \
+  "$(offending '"' "${rules[@]}" | grep -vE '"platform/rules/[^/"]+"')"
 check "platform includes no room above it" \
-  "$(offending '"(app|count|script|console|cmdline)/' "${machine[@]}" "${backends[@]}")"
+  "$(offending '"(app|count|script|console|cmdline)/' "${machine[@]}" "${rules[@]}" "${backends[@]}")"
 check "console/ includes neither app/, script/ nor cmdline/" \
   "$(offending '"(app|script|cmdline)/' $(sources console))"
 check "cmdline/ includes neither app/, script/ nor console/" \
   "$(offending '"(app|script|console)/' $(sources cmdline))"
-# Intrinsics belong to the packing, tally and join paths of their instruction set alone.
-isa_files='^count/(kernel|tallies|joins)_[a-z0-9]+\.cpp:'
+# Intrinsics belong to the packing, tally, byte-table and join loops of their instruction set alone.
+isa_files='^count/(pack|tally|byte_tables|joins)_[a-z0-9]+\.cpp:'
 check "instruction-set code only in count/'s per-instruction-set files" \
-  "$(offending '<([a-z0-9]*intrin\.h|arm_neon\.h)>' "${above_platform[@]}" "${machine[@]}" | grep -vE "$isa_files")"
+  "$(offending '<([a-z0-9]*intrin\.h|arm_neon\.h)>' "${above_platform[@]}" "${machine[@]}" "${rules[@]}" | grep -vE "$isa_files")"
 check "each back end keeps to its own folder" \
   "$(offending '"platform/windows/' $(find platform/posix -type f 2>/dev/null)
      offending '"platform/posix/' $(find platform/windows -type f 2>/dev/null))"

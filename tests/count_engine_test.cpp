@@ -21,6 +21,7 @@
 #include "count/kernel.h"
 #include "count/tables.h"
 #include "platform/host.h"
+#include "tests/support/memory_reader.h"
 
 namespace {
 
@@ -129,9 +130,7 @@ struct MemoryInput {
       std::memcpy(buffer, bytes.data() + offset, got);
       return kFailure;
     }
-    got = length;
-    std::memcpy(buffer, bytes.data() + offset, length);
-    return 0;
+    return testing_support::readFromMemory(bytes, offset, buffer, length, got);
   }
   count::PositionalReader reader() {
     return [this](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {

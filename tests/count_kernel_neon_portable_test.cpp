@@ -6,9 +6,9 @@
 #include <simde/arm/neon.h>
 
 #define packOthersNeon portableNeon
-#include "count/kernel_neon.cpp"
+#include "count/pack_neon.cpp"
 #undef packOthersNeon
-#include "tests/count_kernel_checks.h"
+#include "tests/support/count_kernel_checks.h"
 
 namespace {
 
@@ -16,6 +16,9 @@ using count::portableNeon;
 
 TEST(PortableCountPaths, NeonPacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableNeon); }
 
-TEST(PortableCountPaths, NeonCountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(portableNeon); }
+TEST(PortableCountPaths, NeonCountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableNeon, count::countBytesEightTables));
+}
 
 }  // namespace

@@ -3,25 +3,28 @@
 // path's own file, compiled here on the stand-ins under a name of its own.
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <gtest/gtest.h>
-
-#include <vector>
 #include <simde/x86/avx2.h>
 #include <simde/x86/avx512.h>
 
-#include "tests/simde_reference.h"
+#include <vector>
+
+#include "tests/support/simde_reference.h"
 #define packOthersAvx2 portableAvx2
 #define packOthersAvx512 portableAvx512
 #define neighbourProductsAvx2 portableNeighbourProductsAvx2
 #define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
-#include "count/kernel_avx2.cpp"
-#include "count/kernel_avx512.cpp"
-#include "count/tallies_avx2.cpp"
+#define countBytesFourTablesAvx2 portableFourTablesAvx2
+#include "count/byte_tables_avx2.cpp"
+#include "count/pack_avx2.cpp"
+#include "count/pack_avx512.cpp"
+#include "count/tally_avx2.cpp"
 #undef packOthersAvx2
 #undef packOthersAvx512
 #undef neighbourProductsAvx2
 #undef monteCarloHitsAvx2
-#include "count/tally_paths.h"
-#include "tests/count_kernel_checks.h"
+#undef countBytesFourTablesAvx2
+#include "count/paths.h"
+#include "tests/support/count_kernel_checks.h"
 
 namespace {
 
@@ -39,7 +42,16 @@ TEST(PortableCountPaths, ReferenceCompressKeepsTheMarkedBytesInOrder) {
 
 TEST(PortableCountPaths, Avx2PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx2); }
 
-TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(portableAvx2); }
+TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableAvx2, count::countBytesEightTables));
+}
+
+TEST(PortableCountPaths, Avx2ByteTableLoopCountsAsThePlainLoop) {
+  count_kernel_checks::expectCountsWholeSteps(count::portableFourTablesAvx2, 32);
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableAvx2, count::portableFourTablesAvx2));
+}
 
 TEST(PortableCountPaths, Avx512PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx512); }
 
@@ -63,7 +75,8 @@ TEST(PortableCountPaths, Avx2TalliesAsThePlainLoops) {
 }
 
 TEST(PortableCountPaths, Avx512CountsAsThePlainLoop) {
-  count_kernel_checks::expectCountsOfThePlainLoop(portableAvx512);
+  count_kernel_checks::expectCountsOfThePlainLoop(
+      count_kernel_checks::pathWith(portableAvx512, count::portableFourTablesAvx2));
 }
 
 }  // namespace

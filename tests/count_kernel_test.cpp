@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "count/kernel.h"
-#include "count/pack_paths.h"
-#include "tests/count_kernel_checks.h"
+#include "count/paths.h"
+#include "tests/support/count_kernel_checks.h"
 
 using namespace count;
 using count_kernel_checks::bytesOf;
@@ -71,6 +71,35 @@ TEST(CountKernel, APairTableOutOfUseCountsForNothing) {
   }
 }
 
+// A small input touches only the tables that pay for their fold: text too
+// short for pairs is counted byte by byte, a few bytes with one array.
+TEST(CountKernel, ASmallInputTouchesOnlyTheTablesItPaysFor) {
+  struct Case {
+    const char* what;
+    std::size_t length;
+    bool pairs;
+    bool byteTables;
+  };
+  const Case cases[] = {
+      {"255 bytes", 255, false, false},
+      {"256 bytes", 256, false, true},
+      {"text under 96 KiB", 96 * 1024 - 1, false, true},
+      {"96 KiB of text", 96 * 1024, true, false},
+  };
+  for (const Case& c : cases) {
+    const auto tables = std::make_unique<CountTables>();
+    const auto text = bytesOf(Kind::text, c.length);
+    addByteCounts(*tables, text.data(), text.size());
+    EXPECT_EQ(tables->pairsUsed, c.pairs) << c.what;
+    EXPECT_EQ(tables->byteTablesUsed, c.byteTables) << c.what;
+    std::int64_t counted[256] = {};
+    std::int64_t expected[256] = {};
+    takeByteCounts(*tables, counted);
+    addByteCountsPlain(text.data(), text.size(), expected);
+    EXPECT_TRUE(std::equal(counted, counted + 256, expected)) << c.what;
+  }
+}
+
 TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
   constexpr std::uint32_t kTop = 0xFFFFFFFF;
   for (const Kind kind : {Kind::random, Kind::text, Kind::skewed}) {  // each way of counting a block
@@ -78,6 +107,7 @@ TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
     std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), kTop);
     tables->pairsUsed = true;
     for (auto& table : tables->byteCounts) std::fill(std::begin(table), std::end(table), kTop);
+    tables->byteTablesUsed = true;
     tables->bytesSinceFold = kFoldAfterBytes - 100;  // one block more and the tables could overflow
     const auto bytes = bytesOf(kind, 16384);
     std::int64_t counted[256] = {};
@@ -155,9 +185,34 @@ TEST_P(CountPathTest, PacksTheOtherBytes) {
   count_kernel_checks::expectPacksTheOtherBytes(path().packOthers);
 }
 
-TEST_P(CountPathTest, CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(path().packOthers); }
+TEST_P(CountPathTest, CountsAsThePlainLoop) { count_kernel_checks::expectCountsOfThePlainLoop(path()); }
 
 INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, static_cast<int>(countPaths().size())),
                          [](const testing::TestParamInfo<int>& info) {
                            return countPaths()[static_cast<std::size_t>(info.param)].name;
                          });
+
+// Each way of counting random bytes this CPU runs, the one it is not given
+// too, with no packing and with the packing it runs.
+TEST(CountKernel, EveryByteTableLoopCountsAsThePlainLoop) {
+  struct Loop {
+    const char* name;
+    CountBytes countBytes;
+    std::size_t step;
+    bool runsHere;
+  };
+  const Loop loops[] = {
+    {"eight tables", countBytesEightTables, 16, true},
+#if TALLOX_COUNT_PATH_AVX2
+    {"four tables, AVX2", countBytesFourTablesAvx2, 32, __builtin_cpu_supports("avx2") != 0},
+#endif
+  };
+  for (const Loop& loop : loops) {
+    if (!loop.runsHere) continue;
+    SCOPED_TRACE(loop.name);
+    count_kernel_checks::expectCountsWholeSteps(loop.countBytes, loop.step);
+    count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(nullptr, loop.countBytes));
+    count_kernel_checks::expectCountsOfThePlainLoop(
+        count_kernel_checks::pathWith(chosenPath().packOthers, loop.countBytes));
+  }
+}

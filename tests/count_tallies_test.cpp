@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "count/figures.h"
+#include "count/paths.h"
 #include "count/run_tallies.h"
-#include "count/tally_paths.h"
+#include "tests/support/memory_reader.h"
 
 namespace {
 
@@ -177,12 +178,7 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
     const std::vector<unsigned char> bytes =
         text ? textLike(9 * count::kRunBytes + 12345, 3) : fixture(9 * count::kRunBytes + 12345, 3);
     const auto size = static_cast<std::int64_t>(bytes.size());
-    const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                             std::size_t& got) {
-      std::memcpy(buffer, bytes.data() + offset, length);
-      got = length;
-      return std::uint16_t{0};
-    };
+    const count::PositionalReader read = testing_support::memoryReader(bytes);
     for (const std::int64_t blockBytes :
          {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 18, std::int64_t{1} << 20}) {
       const Direct d = directly(bytes, blockBytes);
@@ -217,12 +213,7 @@ TEST(RunTallies, EqualTheDirectSumsWhenTheSlotsWrap) {
   const std::vector<unsigned char> bytes =
       fixture(static_cast<std::size_t>(sizing.slots() + 3) * count::kRunBytes + 77, 13);
   const auto size = static_cast<std::int64_t>(bytes.size());
-  const count::PositionalReader read = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                           std::size_t& got) {
-    std::memcpy(buffer, bytes.data() + offset, length);
-    got = length;
-    return std::uint16_t{0};
-  };
+  const count::PositionalReader read = testing_support::memoryReader(bytes);
   const Direct d = directly(bytes, kBlockBytes);
   std::vector<BlockFigures> blocks;
   RunTallies tallies({true, true, kBlockBytes}, 8, [&](const BlockFigures& b) { blocks.push_back(b); });
@@ -292,7 +283,7 @@ TEST(TallyPaths, EqualThePlainLoops) {
                                     {0xB5, 0x04, 0xF4, 0xB5, 0x04, 0xF4},
                                     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   for (std::size_t e = 0; e < std::size(edges); ++e) std::memcpy(bytes.data() + 6 * (3 + 7 * e), edges[e], 6);
-  for (const count::TallyPath& path : count::tallyPaths()) {
+  for (const count::CountPath& path : count::countPaths()) {
     if (!path.runsHere) continue;
     for (std::size_t length = 0; length <= bytes.size(); ++length) {
       EXPECT_EQ(path.neighbourProducts(bytes.data(), length), count::neighbourProductsScalar(bytes.data(), length))
@@ -303,7 +294,7 @@ TEST(TallyPaths, EqualThePlainLoops) {
   }
   // Past the 32-bit lanes' fold.
   const std::vector<unsigned char> ones(300'000, 0xFF);
-  EXPECT_EQ(count::chosenTallyPath().neighbourProducts(ones.data(), ones.size()), std::uint64_t{299'999} * 255 * 255);
+  EXPECT_EQ(count::chosenPath().neighbourProducts(ones.data(), ones.size()), std::uint64_t{299'999} * 255 * 255);
 }
 
 // Groups on either side of the circle and just inside and outside it,
@@ -365,7 +356,7 @@ TEST(TallyPaths, JudgeGroupsAtTheCircleExactly) {
     return hits;
   };
   const std::size_t groups = bytes.size() / 6;
-  for (const count::TallyPath& path : count::tallyPaths()) {
+  for (const count::CountPath& path : count::countPaths()) {
     if (!path.runsHere) continue;
     for (std::size_t start = 0; start < 40; ++start) {
       const std::size_t whole = start % 8 == 0 ? groups - start : 0;

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

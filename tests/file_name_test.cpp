@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_names.h"
+#include "platform/rules/dos_names.h"
 
 using namespace cmdline;
 

@@ -11,11 +11,11 @@
 
 #include "cmdline/file_name.h"
 #include "cmdline/parameter_reader.h"
-#include "platform/dos_errors.h"
-#include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
+#include "platform/rules/dos_names.h"
 #include "platform/runtime.h"
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 using namespace platform;
 using namespace platform::posix;

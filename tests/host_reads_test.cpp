@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
-#include "tests/temporary_directory.h"
+#include "platform/rules/dos_errors.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "console/key_prompt.h"
 
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using console::keyPrompt;
 using platform::textAttribute;

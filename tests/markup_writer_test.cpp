@@ -1,7 +1,7 @@
 #include "console/markup_writer.h"
 
 #include "console/attributes.h"
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using namespace console;
 using platform::textAttribute;

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "count/paths.h"
+
 namespace {
 
 // The pairs counted one by one.
@@ -24,13 +26,21 @@ TEST(MinEntropy, JoinsOfEveryLengthAndStartOnEveryPath) {
   for (std::size_t start = 0; start < 40; start += 13) {
     for (std::size_t length = 0; length + start <= bytes.size(); length += length < 80 ? 1 : 397) {
       const std::int64_t expected = joinsOneByOne(bytes, start, length);
-      EXPECT_EQ(count::joinedOnesPlain(bytes.data() + start, length), expected) << start << " " << length;
+      for (const count::CountPath& path : count::countPaths()) {
+        if (path.runsHere) {
+          EXPECT_EQ(path.joinedOnes(bytes.data() + start, length), expected)
+              << path.name << " " << start << " " << length;
+        }
+      }
       EXPECT_EQ(count::joinedOnes(bytes.data() + start, length), expected) << start << " " << length;
     }
   }
   const std::vector<unsigned char> allOnes(3000, 0xFF);
-  EXPECT_EQ(count::joinedOnesPlain(allOnes.data(), allOnes.size()), 2999);  // past a lane's 255 words
-  EXPECT_EQ(count::joinedOnes(allOnes.data(), allOnes.size()), 2999);
+  for (const count::CountPath& path : count::countPaths()) {
+    if (path.runsHere) {
+      EXPECT_EQ(path.joinedOnes(allOnes.data(), allOnes.size()), 2999) << path.name;  // past a lane's 255 words
+    }
+  }
 }
 
 TEST(MinEntropy, TheMostCommonByteGivesThePublishedFigure) {

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 
 namespace fs = std::filesystem;
 using platform::host::NewFile;

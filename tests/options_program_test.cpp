@@ -14,8 +14,8 @@
 
 #include "count/engine.h"
 #include "count/tables.h"
-#include "tests/program_runner.h"
-#include "tests/tmux_pane.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/tmux_pane.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;

@@ -50,7 +50,7 @@ if command -v lintian >/dev/null; then
   lintian "$package" >"$work/lintian.log" 2>&1
   grep -q '^E: ' "$work/lintian.log" && fail "lintian: $(cat "$work/lintian.log")"
 else
-  fail "lintian is missing (make package-tools installs it)"
+  fail "lintian is missing (./dependencies.sh check installs it)"
 fi
 
 [ "$failures" -eq 0 ] && echo "$(basename "$package"): $(tr '\n' ' ' <<<"$files")"

@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -210,7 +210,9 @@ TEST_P(TinyFilesTest, EachResultComesInOrderPreparedForItself) {
       return true;
     };
     script::FileList list({dir->path() + "/t"}, true);
-    EXPECT_TRUE(script::countEachInOrder(list, {}, sink, prepare));
+    script::InputHearing hearing;
+    hearing.prepare = prepare;
+    EXPECT_TRUE(script::countEachInOrder(list, {}, sink, hearing));
     EXPECT_EQ(heard, files.size());
     EXPECT_EQ(timesPrepared.size(), files.size());
   });

@@ -1,7 +1,7 @@
 #include "cmdline/parameter_reader.h"
 
 #include "platform/runtime.h"
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using cmdline::commandTail;
 using cmdline::readParameter;

@@ -1,4 +1,4 @@
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using namespace platform;
 

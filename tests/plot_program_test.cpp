@@ -11,7 +11,7 @@
 #include <iterator>
 #include <set>
 
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
 
@@ -33,8 +33,8 @@ std::set<std::string> namesIn(const std::string& directory) {
 // The picture parses as XML, rsvg-convert renders it into a PNG that is
 // not blank, and there the bar of `dominant` is the tallest.
 ::testing::AssertionResult rendersWithTallest(const std::string& picture, int dominant) {
-  const std::string command =
-      "python3 " TALLOX_SOURCE_DIR "/tests/svg_render_check.py '" + picture + "' " + std::to_string(dominant) + " 2>&1";
+  const std::string command = "python3 " TALLOX_SOURCE_DIR "/tests/support/svg_render_check.py '" + picture + "' " +
+                              std::to_string(dominant) + " 2>&1";
   const int status = std::system(command.c_str());
   if (status == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << command << " failed (" << status << ")";
@@ -126,7 +126,8 @@ TEST_F(PlotTest, AFailedRunLeavesTheOldPictureAndNothingElse) {
        "tallox: --blocks takes a size of at least 256 bytes, not \"0\" (tallox --help lists the options)\n"},
       {{"--plot", "old.svg"}, 1, "tallox: --plot needs a FILE (tallox --help lists the options)\n"},
       {{"--plot"}, 1, "tallox: --plot needs a value (tallox --help lists the options)\n"},
-      {{"--plot=", "geese.txt"}, 1,
+      {{"--plot=", "geese.txt"},
+       1,
        "tallox: --plot takes the name of the picture's file (tallox --help lists the options)\n"},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/program_runner.h"
-#include "tests/program_screens.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/program_screens.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <fstream>
 
-#include "tests/program_runner.h"
-#include "tests/program_screens.h"
-#include "tests/read_hold.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/program_screens.h"
+#include "tests/support/read_hold.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunningProgram;

@@ -1,9 +1,9 @@
-#include "platform/host.h"
-
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <thread>
+
+#include "platform/host.h"
 
 TEST(UsableProcessors, AtLeastOneAndNoMoreThanTheHostHas) {
   const int usable = platform::host::usableProcessorCount();

@@ -13,8 +13,8 @@
 #include <map>
 #include <thread>
 
-#include "tests/program_runner.h"
-#include "tests/program_screens.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/program_screens.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
@@ -83,22 +83,14 @@ TEST_F(ProgramTest, AnEmptyFileShowsHeadersOnlyAndTheCombinedViewsFixedOrder) {
   const std::string controlNames[] = {" Null  ", "  ^A   ", "  ^B   ", "  ^C   ", "  ^D   ", "  ^E   ",
                                       "  ^F   ", " Bell  ", "BackSp ", "  Tab  ", "LineFd ", "  ^K   ",
                                       "FormFd ", " C.Ret.", "  ^N   ", "  ^O   ", "  ^P   ", "  ^Q   "};
-  const int leftCodes[] = {85, 84, 87, 86, 81, 80, 83, 82};
+  // Equal counts come out of the sort in this order: row r of the left
+  // column holds code 85 with the bits of r flipped.
+  const int leftCodes[] = {85, 84, 87, 86, 81, 80, 83, 82, 93, 92, 95, 94, 89, 88, 91, 90, 69, 68};
   std::map<int, std::string> page{{1, kBothHeader[0]}, {2, kBothHeader[1]}};
   for (int line = 0; line < 18; ++line) {
-    const std::string full = bothLine(0, "", 0, 0, controlNames[line], line);
-    page[3 + line] = full;
-  }
-  for (int line = 0; line < 8; ++line) {
-    page[3 + line] =
-        bothLine(0, letterName(static_cast<char>(leftCodes[line])), leftCodes[line], 0, controlNames[line], line);
-  }
-  // Rows 9 to 18 of the left column follow the same steps; check the rows that are certain.
-  for (int line = 8; line < 18; ++line) {
-    const std::string shown = screenRow(result.screens[2], 7 + line);
-    page[3 + line] = shown;
-    EXPECT_EQ(shown.substr(0, 28).substr(0, 8), "       0");
-    EXPECT_EQ(shown.substr(36), bothLine(0, "       ", 0, 0, controlNames[line], line).substr(36));
+    const int code = leftCodes[line];
+    const std::string name = code == '_' ? "UnderLn" : letterName(static_cast<char>(code));
+    page[3 + line] = bothLine(0, name, code, 0, controlNames[line], line);
   }
   page[21] = kPagingBar;
   EXPECT_EQ(result.screens[2], viewScreen(row4, page));

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
@@ -266,6 +267,44 @@ TEST_F(StatisticsTest, BlockRowsAreEachBlocksOwnFigures) {
   }
 }
 
+// Of several files, each file's rows are its rows alone, in the order
+// given, led by its name: a CSV field, or JSON's "file" first in one
+// object a line. A file too large for one thread is counted across all of
+// them at its place; one that cannot be counted is a line on standard
+// error and the others go on.
+TEST_F(StatisticsTest, BlocksOfSeveralFilesAreEachFilesOwnRowsLedByItsName) {
+  const std::vector<std::string> names = {"small", "large", "empty", "has,comma"};
+  dir.file("small", textBytes(10'000));
+  dir.file("large", randomBytes(17 << 20, 5));
+  dir.file("empty", "");
+  dir.file("has,comma", randomBytes(5000, 6));
+  for (const char* format : {"--csv", "--json"}) {
+    const bool json = std::string(format) == "--json";
+    std::string expected = json ? ""
+                                : "file,offset,length,entropy,chi_square_probability_percent,min_entropy,"
+                                  "min_entropy_bits,min_entropy_markov,kind\n";
+    for (const std::string& name : names) {
+      const ProgramRun alone = run({"--blocks=64K", format, name});
+      ASSERT_EQ(alone.exitCode, 0) << alone.errors;
+      if (json) {
+        for (nlohmann::ordered_json block : nlohmann::ordered_json::parse(alone.output)) {
+          nlohmann::ordered_json named = {{"file", name}};
+          named.update(block);
+          expected += named.dump() + "\n";
+        }
+        continue;
+      }
+      const std::string led = name.find(',') == std::string::npos ? name : "\"" + name + "\"";
+      const std::vector<std::string> rows = lines(alone.output);
+      for (std::size_t row = 1; row < rows.size(); ++row) expected += led + "," + rows[row] + "\n";
+    }
+    const ProgramRun several = run({"--blocks=64K", format, names[0], "missing", names[1], names[2], names[3]});
+    EXPECT_EQ(several.exitCode, 2) << format;
+    EXPECT_EQ(several.errors, "tallox: missing: no such file\n") << format;
+    EXPECT_EQ(several.output, expected) << format;
+  }
+}
+
 TEST_F(StatisticsTest, JsonCarriesTheFiguresTheCountsAndTheFractions) {
   dir.file("abc", "aab");
   const ProgramRun result = run({"--json", "abc"});
@@ -340,8 +379,7 @@ TEST_F(StatisticsTest, WrongOptionsAreRefusedWithOneLineAnd1) {
        "--offset takes a byte count such as 4096 or 4K, not \"99999999999G\""},
       {{"--stats", "--offset"}, "--offset needs a value"},
       {{"--json", "f", "--length"}, "--length needs a value"},
-      {{"--blocks", "f", "f"}, "--blocks takes one FILE"},
-      {{"--blocks", "-r", "f"}, "--blocks takes one FILE"},
+      {{"--blocks", "--total", "f", "f"}, "--blocks and --total are two outputs: choose one"},
       {{"--plot", "p.svg", "f", "f"}, "--plot takes one FILE"},
       {{"--plot", "p.svg", "--total", "f"}, "--plot takes one FILE"},
       {{"--stats"}, "--stats needs a FILE"},

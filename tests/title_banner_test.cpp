@@ -1,6 +1,6 @@
 #include "console/title_banner.h"
 
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using namespace console;
 using platform::ShortString;

@@ -6,7 +6,7 @@
 
 #include "app/char_table.h"
 #include "platform/pc_console.h"
-#include "tests/console_fixture.h"
+#include "tests/support/console_fixture.h"
 
 using app::countField;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "platform/windows/host_names.h"
 #include "platform/windows/wide_text.h"
 

@@ -2,7 +2,7 @@
 // its path forms.
 #include <gtest/gtest.h>
 
-#include "tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
 using testing_support::screenRow;

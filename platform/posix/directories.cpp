@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 
 namespace platform {
 namespace {

@@ -9,10 +9,10 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos_errors.h"
-#include "platform/name_search.h"
-#include "platform/short_string.h"
+#include "platform/rules/cp437.h"
+#include "platform/rules/dos_errors.h"
+#include "platform/rules/name_search.h"
+#include "platform/rules/short_string.h"
 
 namespace platform::posix {
 namespace {

@@ -9,15 +9,17 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
 #include "platform/posix/descriptor_wait.h"
 #include "platform/posix/ending_cleanup.h"
 #include "platform/posix/file_systems.h"
 #include "platform/posix/host_names.h"
 #include "platform/posix/screen_output.h"
+#include "platform/rules/dos_errors.h"
+#include "platform/rules/temporary_names.h"
 
 namespace platform {
 namespace {
@@ -111,14 +113,6 @@ std::string replacedPath(const std::string& hostPath) {
   return realpath(hostPath.c_str(), resolved) != nullptr ? std::string(resolved) : hostPath;
 }
 
-// "dir/.name.tallox-PID-N" beside "dir/name": hidden, and the process's own.
-std::string temporaryBeside(const std::string& path, int attempt) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tallox-" + std::to_string(getpid()) + "-" +
-         std::to_string(attempt);
-}
-
 // A FIFO or character device takes the bytes as they come.
 std::uint16_t openStreamForWriting(const std::string& path, host::NewFile& file) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -138,19 +132,18 @@ std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
   if (exists && !S_ISREG(existing.st_mode)) return kAccessDenied;
   // Permissions as the umask gives them, or as the replaced file had them.
   const mode_t mode = exists ? existing.st_mode & 07777 : 0666;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = temporaryBeside(file.path, attempt);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd >= 0) {
-      posix::removeOnEnding(temporary);
-      if (exists) fchmod(fd, mode);
-      file.handle = fd;
-      file.temporaryPath = temporary;
-      return 0;
-    }
-    if (errno != EEXIST) return errno == ENOENT ? kPathNotFound : dosErrorOfOpen(errno);
-  }
-  return kAccessDenied;
+  return createBeside(file.path, "/", static_cast<std::uint64_t>(getpid()),
+                      [&](const std::string& temporary) -> std::optional<std::uint16_t> {
+                        const int fd =
+                            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+                        if (fd < 0 && errno == EEXIST) return std::nullopt;
+                        if (fd < 0) return errno == ENOENT ? kPathNotFound : dosErrorOfOpen(errno);
+                        posix::removeOnEnding(temporary);
+                        if (exists) fchmod(fd, mode);
+                        file.handle = fd;
+                        file.temporaryPath = temporary;
+                        return 0;
+                      });
 }
 
 std::uint16_t host::writeNewFile(const NewFile& file, std::string_view bytes) {

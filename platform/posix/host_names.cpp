@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/dos_errors.h"
-#include "platform/named_arguments.h"
+#include "platform/rules/dos_errors.h"
+#include "platform/rules/named_arguments.h"
 
 namespace platform::posix {
 namespace {

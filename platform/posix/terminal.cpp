@@ -9,10 +9,10 @@
 
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/posix/keys.h"
 #include "platform/posix/process.h"
 #include "platform/posix/screen_output.h"
+#include "platform/rules/cp437.h"
 
 namespace platform::posix {
 namespace {

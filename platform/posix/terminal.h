@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen_image.h"
+#include "platform/rules/screen_image.h"
 
 namespace platform::posix {
 

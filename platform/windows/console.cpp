@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 
 namespace platform::windows {
 namespace {

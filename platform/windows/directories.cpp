@@ -3,8 +3,8 @@
 // once to find what it names.
 #include <windows.h>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
-#include "platform/dos_errors.h"
 #include "platform/host.h"
+#include "platform/rules/dos_errors.h"
+#include "platform/rules/temporary_names.h"
 #include "platform/windows/ending_cleanup.h"
 #include "platform/windows/host_names.h"
 #include "platform/windows/streams.h"
@@ -94,14 +96,6 @@ std::uint16_t openDiskFile(const std::wstring& hostPath, bool readOnly, host::Fi
   return 0;
 }
 
-// "dir\.name.tallox-PID-N" beside "dir\name", the process's own.
-std::string temporaryBeside(const std::string& path, int attempt) {
-  const std::size_t separator = path.find_last_of("\\/:");
-  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-  return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tallox-" + std::to_string(GetCurrentProcessId()) +
-         "-" + std::to_string(attempt);
-}
-
 }  // namespace
 
 std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
@@ -109,19 +103,17 @@ std::uint16_t host::createNewFile(std::string_view hostPath, NewFile& file) {
   file.path = std::string(hostPath);
   const DWORD attributes = GetFileAttributesW(windows::wideFromUtf8(hostPath).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = temporaryBeside(file.path, attempt);
-    const HANDLE created = CreateFileW(windows::wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created != INVALID_HANDLE_VALUE) {
-      windows::removeOnEnding(temporary);
-      file.handle = reinterpret_cast<FileHandle>(created);
-      file.temporaryPath = temporary;
-      return 0;
-    }
-    if (GetLastError() != ERROR_FILE_EXISTS) return dosErrorOfOpen(GetLastError());
-  }
-  return kAccessDenied;
+  return createBeside(file.path, "\\/:", GetCurrentProcessId(),
+                      [&](const std::string& temporary) -> std::optional<std::uint16_t> {
+                        const HANDLE created = CreateFileW(windows::wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0,
+                                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                        if (created == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) return std::nullopt;
+                        if (created == INVALID_HANDLE_VALUE) return dosErrorOfOpen(GetLastError());
+                        windows::removeOnEnding(temporary);
+                        file.handle = reinterpret_cast<FileHandle>(created);
+                        file.temporaryPath = temporary;
+                        return 0;
+                      });
 }
 
 std::uint16_t host::writeNewFile(const NewFile& file, std::string_view bytes) {

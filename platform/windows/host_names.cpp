@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-#include "platform/dos_errors.h"
-#include "platform/name_search.h"
-#include "platform/named_arguments.h"
-#include "platform/short_string.h"
+#include "platform/rules/cp437.h"
+#include "platform/rules/dos_errors.h"
+#include "platform/rules/name_search.h"
+#include "platform/rules/named_arguments.h"
+#include "platform/rules/short_string.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform::windows {

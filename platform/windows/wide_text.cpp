@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/cp437.h"
+#include "platform/rules/cp437.h"
 
 namespace platform::windows {
 

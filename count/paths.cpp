@@ -1,0 +1,51 @@
+// The table of the paths this build has, and the one this CPU runs.
+#include "count/paths.h"
+
+#include <algorithm>
+
+#if TALLOX_COUNT_PATH_AVX2 || TALLOX_COUNT_PATH_AVX512
+#include "count/cpu_x86.h"
+#endif
+
+namespace count {
+namespace {
+
+#if TALLOX_COUNT_PATH_AVX2
+// The byte-table loop by the processor's identity, never by timing: AMD's
+// with AVX-512 (Zen 4 and later) count fastest into four tables from
+// 256-bit loads (a tenth faster on Zen 5, as fast on random bytes and a
+// tenth faster on the packed bytes of skewed data on Zen 4); the others
+// as they were measured first, into eight from 64-bit loads.
+CountBytes byteLoopOfThisX86() {
+  return cpuIsAmd() && cpuHasAvx512Vbmi2() && cpuHasAvx2() ? countBytesFourTablesAvx2 : countBytesEightTables;
+}
+#endif
+
+}  // namespace
+
+std::span<const CountPath> countPaths() {
+  static const CountPath paths[] = {
+#if TALLOX_COUNT_PATH_AVX512
+    // Every processor with AVX-512 has AVX2, whose other loops it runs.
+    {"avx512", packOthersAvx512, byteLoopOfThisX86(), neighbourProductsAvx2, monteCarloHitsAvx2, joinedOnesAvx2,
+     cpuHasAvx512Vbmi2() && cpuHasAvx2()},
+#endif
+#if TALLOX_COUNT_PATH_NEON
+    {"neon", packOthersNeon, countBytesEightTables, neighbourProductsScalar, monteCarloHitsScalar, joinedOnesScalar,
+     true},
+#endif
+#if TALLOX_COUNT_PATH_AVX2
+    {"avx2", packOthersAvx2, byteLoopOfThisX86(), neighbourProductsAvx2, monteCarloHitsAvx2, joinedOnesAvx2,
+     cpuHasAvx2()},
+#endif
+    {"scalar", nullptr, countBytesEightTables, neighbourProductsScalar, monteCarloHitsScalar, joinedOnesScalar, true},
+  };
+  return paths;
+}
+
+const CountPath& chosenPath() {
+  static const CountPath& path = *std::ranges::find_if(countPaths(), [](const CountPath& p) { return p.runsHere; });
+  return path;
+}
+
+}  // namespace count

@@ -1,0 +1,12 @@
+// How many stretch tallies a pass may keep waiting in slots at once.
+#pragma once
+
+#include <cstdint>
+
+namespace count {
+
+// For blocks of `blockBytes` (0: no blocks): as many as a few MiB hold,
+// at least 64 and at most the engine's kRunSlots.
+std::int64_t slotsFor(std::int64_t blockBytes);
+
+}  // namespace count

@@ -1,0 +1,216 @@
+// The inputs listed by the file list, counted by the parallel counts,
+// printed by the request's printer on the thread that counted each, and
+// written here in order; the sum kept for the total.
+#include "script/pipeline.h"
+
+#include <optional>
+
+#include "platform/host.h"
+#include "platform/rules/dos_errors.h"
+#include "script/file_list.h"
+#include "script/messages.h"
+#include "script/parallel_counts.h"
+#include "script/plot.h"
+#include "script/progress.h"
+
+namespace script {
+namespace {
+
+// Written text is let out at about this size, so memory stays flat.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+// What the one result of a request has beside its output: the picture
+// (--plot), and the progress line while the count goes on.
+class Extras {
+ public:
+  explicit Extras(const CommandRequest& request) : request_(request) {}
+
+  // Before the count: 0, or the exit code of a picture that cannot be made.
+  int start() { return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile); }
+
+  // What the count must give them: the blocks, for the picture's line.
+  void ask(SourceRequest& source) const {
+    if (request_.plotFile.empty()) return;
+    source.blocks = true;
+    source.blockBytes = request_.blockBytes;
+  }
+
+  void started(const RangeFacts& range) {
+    const std::int64_t total = range.size ? range.length : request_.length.value_or(kUnknownTotal);
+    progress_.emplace(total, request_.progress && platform::host::standardErrorIsTerminal(), hostTerminal());
+  }
+  void addBlock(const BlockRecord& block) {
+    if (!request_.plotFile.empty()) picture_.addBlock(block);
+  }
+  void progress(std::int64_t done) { progress_->update(done); }
+
+  // Before standard output is written, which the line must not be mixed
+  // into; it comes back at the next run.
+  void clearTheTerminal() {
+    if (progress_) progress_->end();
+  }
+
+  // After the count and the output: the picture written and named.
+  int finish(const Counted& counted) {
+    clearTheTerminal();
+    return request_.plotFile.empty() ? 0 : picture_.finish(counted.range, counted.counts, counted.blockBytes);
+  }
+
+ private:
+  const CommandRequest& request_;
+  PictureFile picture_;
+  std::optional<ProgressLine> progress_;
+};
+
+// Standard output, let out in pieces of about kFlushBytes, the terminal
+// cleared of the progress line first.
+class Output {
+ public:
+  explicit Output(Extras& extras) : extras_(extras) {}
+  std::string& pending() { return pending_; }
+  bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
+  bool letOut() {
+    extras_.clearTheTerminal();
+    written_ = written_ && platform::host::writeStandardOutput(pending_);
+    pending_.clear();
+    return written_;
+  }
+  bool written() const { return written_; }
+
+ private:
+  Extras& extras_;
+  std::string pending_;
+  bool written_ = true;
+};
+
+// The sum of every counted range: counts and in-order sums add, each
+// file's pairs and groups kept within it.
+class Total {
+ public:
+  explicit Total(std::int64_t offset) { sum_.range.offset = offset; }
+  void add(const Counted& counted) {
+    for (std::size_t value = 0; value < 256; ++value) sum_.counts[value] += counted.counts[value];
+    sum_.range.length += counted.range.length;
+    sum_.serial.bytes += counted.serial.bytes;
+    sum_.serial.products += counted.serial.products;
+    sum_.serial.joins.ones += counted.serial.joins.ones;
+    sum_.serial.joins.sequences += counted.serial.joins.sequences;
+    sum_.serial.joins.startingOnes += counted.serial.joins.startingOnes;
+    sum_.serial.joins.endingOnes += counted.serial.joins.endingOnes;
+    sum_.monteCarlo.groups += counted.monteCarlo.groups;
+    sum_.monteCarlo.hits += counted.monteCarlo.hits;
+  }
+  const Counted& sum() const { return sum_; }
+
+ private:
+  Counted sum_;
+};
+
+void sayPastEnd(const RangeFacts& range) {
+  if (!range.pastEnd) return;
+  report(range.name, "offset " + std::to_string(range.offset) + " is at or past the end: an empty range", 0);
+}
+
+// One request's run: its inputs heard of in order, their text written.
+class Run {
+ public:
+  Run(const CommandRequest& request, const ResultPrinter& printer)
+      : request_(request),
+        printer_(printer),
+        alone_(!request.namedResults),
+        extras_(request),
+        output_(extras_),
+        sum_(request.offset) {}
+
+  int go() {
+    if (const int failure = alone_ ? extras_.start() : 0) return failure;
+    SourceRequest asked;
+    asked.offset = request_.offset;
+    asked.length = request_.length;
+    printer_.ask(asked);
+    if (alone_) extras_.ask(asked);
+    output_.pending() += printer_.head();
+    FileList list(request_.files, request_.recursive);
+    const CountsSink sink = [this](const InputCounts& input) { return heard(input); };
+    countEachInOrder(list, asked, sink, hearing());
+    if (alone_ && firstFailure_ != 0) return firstFailure_;
+    if (output_.written()) {
+      if (request_.total) {
+        std::string text;
+        printer_.total(sum_.sum(), text);
+        put(text);
+      }
+      output_.pending() += printer_.tail();
+    }
+    if (!output_.letOut()) return report("standard output", "write error", platform::kDeviceWriteFault);
+    if (firstFailure_ != 0) return firstFailure_;
+    return alone_ ? extras_.finish(only_) : 0;
+  }
+
+ private:
+  // On the counting threads: an input counted at its place has its blocks
+  // written as they come, the others' wait in their text; the one result
+  // of a request has its extras.
+  InputHearing hearing() {
+    InputHearing hearing;
+    if (alone_) {
+      hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t blockBytes) {
+        extras_.started(range);
+        printer_.start(blockBytes);
+      };
+      hearing.progress = [this](InputCounts&, std::int64_t done) { extras_.progress(done); };
+    }
+    hearing.block = [this](InputCounts& input, const BlockRecord& block) {
+      if (!input.atItsPlace) {
+        printer_.block(input.name, block, input.prepared);
+        return;
+      }
+      if (alone_) extras_.addBlock(block);
+      printer_.block(input.name, block, output_.pending());
+      output_.letOutIfFull();
+    };
+    hearing.prepare = [this](InputCounts& input) {
+      if (input.counted && request_.eachFile) printer_.result(input.result, input.prepared);
+    };
+    return hearing;
+  }
+
+  // On this thread, in order: false stops the count.
+  bool heard(const InputCounts& input) {
+    if (!input.counted) {
+      output_.letOut();  // what came before it, first
+      report(input.failure.name, input.failure.reason, input.failure.exitCode);
+      if (firstFailure_ == 0) firstFailure_ = input.failure.exitCode;
+      return output_.written();
+    }
+    sum_.add(input.result);
+    if (alone_) only_ = input.result;
+    if (request_.eachFile) {
+      if (printer_.leavesPastEndUnsaid()) sayPastEnd(input.result.range);
+      put(input.prepared);
+    }
+    return output_.letOutIfFull();
+  }
+
+  void put(const std::string& text) {
+    if (!first_) output_.pending() += printer_.between();
+    output_.pending() += text;
+    first_ = false;
+  }
+
+  const CommandRequest& request_;
+  const ResultPrinter& printer_;
+  const bool alone_;  // one result: no file named, the extras shown
+  Extras extras_;
+  Output output_;
+  Total sum_;
+  Counted only_;  // alone: the result, for the picture
+  int firstFailure_ = 0;
+  bool first_ = true;
+};
+
+}  // namespace
+
+int printEachInput(const CommandRequest& request, const ResultPrinter& printer) { return Run(request, printer).go(); }
+
+}  // namespace script
