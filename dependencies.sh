@@ -40,6 +40,7 @@ check_needs=(
   "groff groff-base"
   "lintian lintian"
   "parallel parallel"
+  "/usr/lib/python3/dist-packages/scipy/__init__.py python3-scipy"
 )
 all_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"

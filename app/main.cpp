@@ -15,6 +15,7 @@
 #include "script/run.h"
 
 int main(int argc, char** argv) {
+  platform::host::holdStandardStreams();
   std::vector<std::string> arguments;
   script::CommandRequest request;
   try {

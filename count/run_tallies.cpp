@@ -40,6 +40,17 @@ std::optional<double> unlessNan(double figure) {
   return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
 }
 
+BlockClassCounts narrowed(const ClassCounts& classes) {
+  BlockClassCounts to{};
+  std::copy(classes.begin(), classes.end(), to.begin());
+  return to;
+}
+ClassCounts widened(const BlockClassCounts& classes) {
+  ClassCounts to{};
+  std::copy(classes.begin(), classes.end(), to.begin());
+  return to;
+}
+
 // Each block that fills up has its figures kept and its counts added to
 // the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, std::int64_t blockBytes,
@@ -59,7 +70,8 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       const MinEntropy m = minEntropyOf(counts, blockBytes, t.blockJoins);
       t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), orNan(m.byteMostCommon),
                          orNan(m.bitMostCommon), orNan(m.bitMarkov),
-                         static_cast<std::uint32_t>(mostCommonCount(counts)), onlyTextBytes(counts)});
+                         static_cast<std::uint32_t>(mostCommonCount(counts)), narrowed(classCountsOf(counts)),
+                         onlyTextBytes(counts)});
       t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
@@ -83,7 +95,8 @@ RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlo
       slots_(std::clamp<std::int64_t>(runs, 1, slotsFor(request.blockBytes))),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
-      threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0) {}
+      threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0),
+      pairs_(request.pairs ? std::make_unique<PairTallies>(std::max(threads, 1)) : nullptr) {}
 
 RunTallies::~RunTallies() = default;
 
@@ -92,13 +105,14 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
   StretchTally& t = reading_[static_cast<std::size_t>(thread)];
   const bool starting = t.length == 0;
   if (starting) t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
-  if (request_.serial) {
+  if (request_.serial || pairs_) {
     if (starting) {
       t.first = bytes[0];
-    } else {
+    } else if (request_.serial) {
       t.products += std::uint64_t{t.last} * bytes[0];
       t.joinedOnes += joinedOnes(t.last, bytes[0]);
     }
+    if (pairs_) pairs_->piece(thread, bytes, length, starting ? std::nullopt : std::optional<unsigned char>(t.last));
     t.last = bytes[length - 1];
   }
   for (std::size_t at = 0; at < length && (request_.serial || request_.monteCarlo); at += kInOrderBytes) {
@@ -154,22 +168,28 @@ void RunTallies::keep(int thread, std::int64_t slot) {
 void RunTallies::takeRun(std::int64_t slot) {
   StretchTally& s = kept_[static_cast<std::size_t>(slot)];
   if (s.length == 0) return;
-  if (request_.serial) takeSerial(s);
+  if (request_.serial || pairs_) takeEdges(s);
   if (request_.monteCarlo) takeGroups(s);
   if (request_.blockBytes > 0) takeBlocks(s);
   s.clear();
 }
 
-void RunTallies::takeSerial(const StretchTally& s) {
-  if (serial_.bytes == 0) {
+void RunTallies::takeEdges(const StretchTally& s) {
+  if (takenBytes_ == 0) {
     first_ = s.first;
   } else {
-    serial_.products += WideSum{last_} * s.first;
-    serial_.joins.ones += joinedOnes(last_, s.first);
+    if (request_.serial) {
+      serial_.products += WideSum{last_} * s.first;
+      serial_.joins.ones += joinedOnes(last_, s.first);
+    }
+    if (pairs_) pairs_->join(last_, s.first);
   }
-  serial_.products += s.products;
-  serial_.joins.ones += s.joinedOnes;
-  serial_.bytes += s.length;
+  if (request_.serial) {
+    serial_.products += s.products;
+    serial_.joins.ones += s.joinedOnes;
+    serial_.bytes += s.length;
+  }
+  takenBytes_ += s.length;
   last_ = s.last;
 }
 
@@ -197,7 +217,8 @@ void RunTallies::takeBlocks(const StretchTally& s) {
               block.chiSquare,
               {unlessNan(block.byteMostCommon), unlessNan(block.bitMostCommon), unlessNan(block.bitMarkov)},
               block.mostCommon,
-              block.onlyText});
+              block.onlyText,
+              widened(block.classes)});
     offset += request_.blockBytes;
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
@@ -219,8 +240,22 @@ void RunTallies::tellOpenBlock() {
   onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
             chiSquare(openBlock_.counts, openBlock_.length),
             minEntropyOf(openBlock_.counts, openBlock_.length, openBlock_.joins), mostCommonCount(openBlock_.counts),
-            onlyTextBytes(openBlock_.counts)});
+            onlyTextBytes(openBlock_.counts), classCountsOf(openBlock_.counts)});
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
+}
+
+void RunTallies::addByteCounts(std::int64_t counts[256]) const {
+  if (request_.blockBytes > 0) {
+    addBlockCounts(counts);
+  } else if (pairs_) {
+    // Every byte is the first of a pair, but the last.
+    pairs_->addFirstBytes(counts);
+    if (takenBytes_ > 0) ++counts[last_];
+  }
+}
+
+void RunTallies::addPairCounts(PairTable& pairs) const {
+  if (pairs_) pairs_->addTo(pairs);
 }
 
 void RunTallies::addBlockCounts(std::int64_t counts[256]) const {

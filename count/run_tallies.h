@@ -1,10 +1,11 @@
 // What the figures that need the bytes in order keep of each run, and how
 // the runs are put together in order: the pairs of neighbouring bytes for
-// the serial correlation, the 6-byte groups of the Monte Carlo estimate
-// and the blocks of a fixed size. Each run keeps only its edges (its first
-// and last byte, the bytes of a group or block it shares with the runs
-// beside it), so the sums are exact and the same however the input was
-// cut into runs and on how many threads they were read.
+// the serial correlation and the pair table, the 6-byte groups of the
+// Monte Carlo estimate and the blocks of a fixed size. Each run keeps only
+// its edges (its first and last byte, the bytes of a group or block it
+// shares with the runs beside it), so the sums are exact and the same
+// however the input was cut into runs and on how many threads they were
+// read.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "count/block_counts.h"
+#include "count/byte_classes.h"
 #include "count/engine.h"
 #include "count/min_entropy.h"
 #include "count/ordered_tallies.h"
+#include "count/pair_tally.h"
 
 namespace count {
 
@@ -26,9 +29,11 @@ struct TallyRequest {
   bool serial = false;
   bool monteCarlo = false;
   std::int64_t blockBytes = 0;  // 0: no blocks
+  bool pairs = false;           // the count of each pair of neighbouring bytes
 };
 
-// One block, its figures from its counts (count/figures.h).
+// One block, its figures from its counts (count/figures.h), and how many
+// of its bytes are of each class.
 struct BlockFigures {
   std::int64_t offset;
   std::int64_t length;
@@ -37,6 +42,7 @@ struct BlockFigures {
   MinEntropy minEntropy;
   std::int64_t mostCommon;  // count/figures.h
   bool onlyText;
+  ClassCounts classes{};
 };
 using BlockSink = std::function<void(const BlockFigures&)>;
 
@@ -59,8 +65,9 @@ class RunTallies : public RunWork {
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;
   void keep(int thread, std::int64_t slot) override;
-  // Blocks count every byte: the counts of the whole input are theirs.
-  bool countsEveryByte() const override { return request_.blockBytes > 0; }
+  // Blocks and pairs count every byte: the counts of the whole input are
+  // theirs.
+  bool countsEveryByte() const override { return request_.blockBytes > 0 || request_.pairs; }
   // As many as a few MiB hold and the input has runs: all the engine has
   // for a large input, unless many small blocks' figures wait in each.
   std::int64_t slots() const override { return slots_; }
@@ -79,6 +86,12 @@ class RunTallies : public RunWork {
   const MonteCarloSums& monteCarlo() const { return monteCarlo_; }
   // With blocks, after finish: adds every byte of the input to counts[value].
   void addBlockCounts(std::int64_t counts[256]) const;
+  // When the tallies count every byte, after finish: adds every byte of the
+  // input to counts[value], from the blocks or from the pairs.
+  void addByteCounts(std::int64_t counts[256]) const;
+  // With pairs, after finish: adds each pair of neighbours in the input
+  // (not the last byte with the first) to pairs[first * 256 + second].
+  void addPairCounts(PairTable& pairs) const;
 
  private:
   struct OpenGroup {
@@ -96,7 +109,9 @@ class RunTallies : public RunWork {
     BlockCountSpace space;
   };
 
-  void takeSerial(const StretchTally& s);
+  // The first and last bytes: the serial products and the pairs where
+  // two stretches meet.
+  void takeEdges(const StretchTally& s);
   void takeGroups(const StretchTally& s);
   void takeBlocks(const StretchTally& s);
   // The block the input so far ends in, told as one.
@@ -115,6 +130,8 @@ class RunTallies : public RunWork {
   OpenBlock openBlock_;  // and the block
   SerialSums serial_;
   MonteCarloSums monteCarlo_;
+  std::unique_ptr<PairTallies> pairs_;  // only when pairs are asked for
+  std::int64_t takenBytes_ = 0;
   std::int64_t toldCounts_[256] = {};  // of the blocks told from openBlock_
   unsigned char first_ = 0;
   unsigned char last_ = 0;

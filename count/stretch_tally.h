@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "count/block_counts.h"
+#include "count/byte_classes.h"
 #include "count/min_entropy.h"
 #include "count/ordered_tallies.h"
 
@@ -20,8 +22,9 @@ namespace count {
 
 // The figures of a whole block; its offset and length follow from its
 // place. Packed, as the slots of small blocks hold thousands: the
-// min-entropy estimates NaN where undefined, the most common count in 32
-// bits as a stretch's are.
+// min-entropy estimates NaN where undefined, the most common count and
+// the class counts in 32 bits as a stretch's are.
+using BlockClassCounts = std::array<std::uint32_t, kByteClasses>;
 struct BlockShape {
   double entropyBits;
   double chiSquare;
@@ -29,9 +32,10 @@ struct BlockShape {
   double bitMostCommon;
   double bitMarkov;
   std::uint32_t mostCommon;
+  BlockClassCounts classes;
   bool onlyText;
 };
-static_assert(sizeof(BlockShape) == 48);
+static_assert(sizeof(BlockShape) == 72);
 
 // What a stretch has of the blocks: the counts of its bytes before the
 // first block edge (its lead), the figures of the whole blocks after it,

@@ -14,6 +14,13 @@
 
 namespace platform::host {
 
+// First of all, before any file is made: a standard input, output or
+// error that is not open is held, so that no file the program makes takes
+// its place (POSIX: its number; Windows: its handle's value), while a read
+// of standard input or a write of the others still fails as on a stream
+// that is not open.
+void holdStandardStreams();
+
 // Start-up, before anything else: Ctrl-C (and Ctrl-Break) is only noted
 // from now on, a closed output is an error and no kill, and the command
 // tail is built from the arguments (UTF-8, as `arguments` gave them, less
@@ -103,6 +110,9 @@ enum class PathKind { missing, unreachable, regularFile, stream, other };
 // a stream read to its end (a pipe, FIFO or character device), or
 // something else (a directory, a block device, a socket).
 PathKind pathKind(std::string_view hostPath);
+// Whether two host paths name one file (after links; hard links are one),
+// so that nothing is written over a file being read.
+bool namesSameFile(std::string_view a, std::string_view b);
 // Opens a regular file or a stream read-only by its host path: 0 or a DOS
 // error number (kAccessDenied for anything that is neither by now).
 std::uint16_t openHostFile(std::string_view hostPath, FileHandle& handle);

@@ -8,6 +8,9 @@
 
 namespace script {
 
+// Any bytes in base64 (RFC 4648, padded).
+std::string base64Of(std::string_view bytes);
+
 // The name with every byte that is no UTF-8 replaced by U+FFFD: always
 // valid UTF-8, for reading.
 std::string readableName(std::string_view name);

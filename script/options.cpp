@@ -17,7 +17,10 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --json [RANGE] FILE
        tallox --blocks[=SIZE] [--json] [-r] [RANGE] FILE...
        tallox --blocks[=SIZE] --edges[=HIGH,LOW] [--json] [RANGE] FILE
+       tallox --pairs [--csv | --json] [--total] [-r] [RANGE] FILE...
+       tallox --compare [--blocks[=SIZE]] [--csv | --json] [RANGE] A B
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
+       tallox --map OUT [--map-by class | entropy] [RANGE] FILE
        tallox --csv | --stats | --json [--total] [-r] [RANGE] FILE...
        tallox --total [-r] [RANGE] FILE...
        tallox --help | --version
@@ -70,6 +73,27 @@ is standard input:
                 the block size B: HIGH = 8 (1 - 23/B) - 0.4, LOW = HIGH -
                 0.56 bits per byte; of one FILE only
                   tallox --blocks=64K --edges firmware.bin
+  --pairs FILE  the pairs of neighbouring bytes: how many, the conditional
+                entropy H(next | current) = H(pairs) - H(first bytes) in
+                bits, and the overlapping serial test (the pairs' psi-square
+                less the first bytes', 65280 degrees of freedom) with how
+                often random bytes exceed it; with --csv
+                "first,second,count" for each pair that occurs, in code
+                order; with --json the figures and the counts as an object
+                  tallox --pairs firmware.bin
+                  tallox --pairs --csv firmware.bin
+  --compare A B
+                how far apart the bytes of A and B are: the Jensen-Shannon
+                distance in bits (0: the same shares, 1: no value in
+                common), the Kullback-Leibler divergence of A from B in
+                bits (each count given 1/2 more, so it stays finite), the
+                entropy of each, and the 16 values whose share changed
+                most, largest first; with --csv one row a value, each with
+                the figures; with --json one object; with --blocks the
+                distance of each block of A from B's at the same offset,
+                as CSV rows or (--json) a JSON array
+                  tallox --compare old.bin new.bin
+                  tallox --compare --blocks=64K old.bin new.bin
   --offset N    count from byte N on (a stream skips N bytes); at or past
                 the end the range is empty and the output says so
                   tallox --stats --offset 1M disk.img
@@ -84,6 +108,19 @@ is standard input:
                 only: with several, -r or --total it is refused
                   tallox --plot firmware.svg firmware.bin
                   tallox --stats --plot disk.svg --offset 1M disk.img
+  --map OUT     draw the range into OUT as SVG along a Hilbert curve
+                through 256 x 256 cells, each cell a run of consecutive
+                bytes (as few as fill the cells), coloured by the class
+                most of its bytes are of: 0x00, 0xFF, printable ASCII,
+                other control codes, 0x80-0xFE; with a legend and the
+                offsets where the curve starts, enters each quarter and
+                ends; alone or beside an output above, of one FILE only,
+                never over it; OUT takes its name once whole
+                  tallox --map firmware-map.svg firmware.bin
+  --map-by class | entropy
+                with --map: colour each cell by its class (the default) or
+                by the entropy of its bytes, 0 to 8 bits
+                  tallox --map disk-map.svg --map-by entropy disk.img
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
                 standard error when that is a terminal, erased at the end
@@ -151,11 +188,15 @@ struct Given {
   bool csv = false;
   bool stats = false;
   bool json = false;
+  bool pairs = false;
+  bool compare = false;
   bool fraction = false;
   bool help = false;
   bool version = false;
   bool noProgress = false;
   std::string plot;
+  std::string map;
+  std::string mapBy;
   bool recursive = false;
   bool total = false;
   std::string blocks;  // "auto" when given without a size
@@ -168,6 +209,8 @@ struct Given {
   bool offsetGiven = false;
   bool lengthGiven = false;
   bool plotGiven = false;
+  bool mapGiven = false;
+  bool mapByGiven = false;
 };
 
 // CLI11's words for a refusal, in ours where we have them.
@@ -197,11 +240,16 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   app.add_flag("--csv", given.csv)->disable_flag_override();
   app.add_flag("--stats", given.stats)->disable_flag_override();
   app.add_flag("--json", given.json)->disable_flag_override();
+  app.add_flag("--pairs", given.pairs)->disable_flag_override();
+  app.add_flag("--compare", given.compare)->disable_flag_override();
   app.add_flag("--fraction", given.fraction)->disable_flag_override();
   app.add_flag("--help", given.help)->disable_flag_override();
   app.add_flag("--version", given.version)->disable_flag_override();
   app.add_flag("--no-progress", given.noProgress)->disable_flag_override();
   const CLI::Option* plot = app.add_option("--plot", given.plot)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* map = app.add_option("--map", given.map)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* mapBy =
+      app.add_option("--map-by", given.mapBy)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
@@ -226,6 +274,10 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = "--plot takes the name of the picture's file";
     return false;
   }
+  if (std::find(arguments.begin(), end, "--map=") != end) {
+    problem = "--map takes the name of the map's file";
+    return false;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
@@ -234,6 +286,8 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     return false;
   }
   given.plotGiven = plot->count() > 0;
+  given.mapGiven = map->count() > 0;
+  given.mapByGiven = mapBy->count() > 0;
   given.blocksGiven = blocks->count() > 0;
   given.edgesGiven = edges->count() > 0;
   given.offsetGiven = offset->count() > 0;
@@ -259,10 +313,27 @@ CommandRequest judge(const Given& given) {
   if (given.edgesGiven && !blocks) return refusal("--edges goes with --blocks");
   if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
   if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
-  if (given.fraction && (!given.csv || given.stats || blocks)) {
+  if (given.compare) {
+    for (const auto& [other, name] : {std::pair{given.stats, "--stats"},
+                                      {given.pairs, "--pairs"},
+                                      {given.total, "--total"},
+                                      {given.recursive, "--recursive"},
+                                      {given.fraction, "--fraction"},
+                                      {given.plotGiven, "--plot"},
+                                      {given.edgesGiven, "--edges"}}) {
+      if (other) return refusal(std::string("--compare and ") + name + " do not go together");
+    }
+    if (given.files.size() != 2) return refusal("--compare takes two files, A and B");
+  }
+  if (given.pairs && (blocks || given.stats)) {
+    return refusal(std::string("--pairs and ") + (blocks ? "--blocks" : "--stats") + " are two outputs: choose one");
+  }
+  if (given.fraction && (!given.csv || given.stats || blocks || given.pairs)) {
     return refusal("--fraction is a column of the --csv counts table");
   }
-  const char* output = blocks        ? "--blocks"
+  const char* output = given.compare ? "--compare"
+                       : given.pairs ? "--pairs"
+                       : blocks      ? "--blocks"
                        : given.stats ? "--stats"
                        : given.json  ? "--json"
                        : given.csv   ? "--csv"
@@ -271,12 +342,29 @@ CommandRequest judge(const Given& given) {
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
   if (output == nullptr && plot) output = "--plot";
-  if (output == nullptr) return refusal("no output chosen: --csv, --stats, --json, --blocks or --plot");
+  const bool map = given.mapGiven;
+  if (map && given.map.empty()) return refusal("--map takes the name of the map's file");
+  if (given.mapByGiven && !map) return refusal("--map-by is how --map colours its cells");
+  if (given.mapByGiven && given.mapBy != "class" && given.mapBy != "entropy") {
+    return refusal("--map-by takes class or entropy, not \"" + given.mapBy + "\"");
+  }
+  if (map && (plot || blocks || given.compare)) {
+    return refusal(std::string("--map and ") +
+                   (plot     ? "--plot"
+                    : blocks ? "--blocks"
+                             : "--compare") +
+                   " do not go together: the map cuts the range into its own cells");
+  }
+  if (output == nullptr && map) output = "--map";
+  if (output == nullptr) {
+    return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot or --map");
+  }
   if (given.files.empty()) return refusal(std::string(output) + " needs a FILE");
-  const bool namedResults = given.files.size() > 1 || given.recursive || given.total;
+  const bool namedResults = !given.compare && (given.files.size() > 1 || given.recursive || given.total);
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
   if (given.edgesGiven && namedResults) return refusal("--edges takes one FILE");
+  if (map && namedResults) return refusal("--map takes one FILE");
   std::string problem;
   std::optional<std::int64_t> offset;
   if (given.offsetGiven && !sizeOf("--offset", given.offset, offset, problem)) return refusal(problem);
@@ -307,12 +395,21 @@ CommandRequest judge(const Given& given) {
   request.recursive = given.recursive;
   request.total = given.total;
   request.namedResults = namedResults;
-  request.eachFile = !given.total || given.csv || given.stats || given.json;  // --total alone: the sum only
+  request.eachFile =
+      !given.total || given.csv || given.stats || given.json || given.pairs;  // --total alone: the sum only
   request.fraction = given.fraction;
   request.plotFile = given.plot;
+  request.mapFile = given.map;
+  request.mapByEntropy = given.mapBy == "entropy";
   request.progress = !given.noProgress;
   request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
-  if (blocks) {
+  if (given.compare) {
+    request.action = CommandAction::writeComparison;
+    request.comparedByBlocks = blocks;
+    if (blocks && request.format == Format::text) request.format = Format::csv;
+  } else if (given.pairs) {
+    request.action = CommandAction::writePairs;
+  } else if (blocks) {
     request.action = CommandAction::writeBlocks;
     if (request.format == Format::text) request.format = Format::csv;
   } else if (given.stats || given.json) {

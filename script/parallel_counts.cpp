@@ -1,8 +1,8 @@
 // Many inputs counted at once. This thread walks the list into a window of
 // slots kept in list order and hands each finished head to the sink; a
-// pool of one thread per further processor takes the waiting slots a few
-// at a time, counts each through the source on that thread alone and
-// prepares its result there. While its head is not done this thread counts
+// pool of one thread per further processor (as many as the host makes)
+// takes the waiting slots a few at a time, counts each through the source
+// on that thread alone and prepares its result there. While its head is not done this thread counts
 // waiting slots too, and sleeps only when none is left. A tiny file takes
 // less time to count than a wake-up, so the pool is handed several slots
 // at once, the window is refilled several slots at a time, and a thread
@@ -20,6 +20,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -266,7 +269,13 @@ class OrderedCounting {
   // pool stops, and what it leaves waits for others; the next claim is
   // sized by the files of this one.
   void work() {
-    Counter counter(asked_, hearing_);
+    std::optional<Counter> made;
+    try {
+      made.emplace(asked_, hearing_);
+    } catch (const std::bad_alloc&) {
+      return;  // no space for it: one thread fewer, and nothing claimed
+    }
+    Counter& counter = *made;
     Claim claim{};
     std::size_t most = 1;
     for (std::size_t claimed = awaitClaim(claim, most); claimed > 0; claimed = awaitClaim(claim, most)) {
@@ -312,7 +321,17 @@ class OrderedCounting {
       const std::lock_guard lock(mutex_);
       if (waiting_ == 0) return;
     }
-    for (int i = 0; i < poolSize_; ++i) pool_.emplace_back([this] { work(); });
+    // A thread the host will not make means fewer of them: this one counts
+    // whatever the pool leaves.
+    for (int i = 0; i < poolSize_; ++i) {
+      try {
+        pool_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        return;
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
   }
 
   // Each thread ends the file it counts and leaves; the rest of its claim

@@ -3,11 +3,14 @@
 // written here in order; the sum kept for the total.
 #include "script/pipeline.h"
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
 #include "script/file_list.h"
+#include "script/hilbert_map.h"
 #include "script/messages.h"
 #include "script/parallel_counts.h"
 #include "script/plot.h"
@@ -26,10 +29,21 @@ class Extras {
   explicit Extras(const CommandRequest& request) : request_(request) {}
 
   // Before the count: 0, or the exit code of a picture that cannot be made.
-  int start() { return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile); }
+  int start() {
+    if (!request_.mapFile.empty()) {
+      const MapColouring colouring = request_.mapByEntropy ? MapColouring::byEntropy : MapColouring::byClass;
+      if (const int failure = map_.create(request_.mapFile, request_.files.front(), colouring)) return failure;
+    }
+    return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile);
+  }
 
-  // What the count must give them: the blocks, for the picture's line.
+  // What the count must give them: the blocks, for the picture's line or
+  // the map's cells.
   void ask(SourceRequest& source) const {
+    if (!request_.mapFile.empty()) {
+      source.blocks = true;
+      source.mostBlocks = kMapCells;
+    }
     if (request_.plotFile.empty()) return;
     source.blocks = true;
     source.blockBytes = request_.blockBytes;
@@ -41,6 +55,7 @@ class Extras {
   }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
+    if (!request_.mapFile.empty()) map_.addBlock(block);
   }
   void progress(std::int64_t done) { progress_->update(done); }
 
@@ -53,12 +68,16 @@ class Extras {
   // After the count and the output: the picture written and named.
   int finish(const Counted& counted) {
     clearTheTerminal();
+    if (!request_.mapFile.empty()) {
+      if (const int failure = map_.finish(counted.range, counted.blockBytes)) return failure;
+    }
     return request_.plotFile.empty() ? 0 : picture_.finish(counted.range, counted.counts, counted.blockBytes);
   }
 
  private:
   const CommandRequest& request_;
   PictureFile picture_;
+  MapFile map_;
   std::optional<ProgressLine> progress_;
 };
 
@@ -83,8 +102,8 @@ class Output {
   bool written_ = true;
 };
 
-// The sum of every counted range: counts and in-order sums add, each
-// file's pairs and groups kept within it.
+// The sum of every counted range: counts, in-order sums and byte pairs
+// add, each file's pairs and groups kept within it.
 class Total {
  public:
   explicit Total(std::int64_t offset) { sum_.range.offset = offset; }
@@ -100,10 +119,19 @@ class Total {
     sum_.monteCarlo.groups += counted.monteCarlo.groups;
     sum_.monteCarlo.hits += counted.monteCarlo.hits;
   }
+  // On any counting thread, once a result's text is made: its pairs, so
+  // that it need not keep them while it waits its turn.
+  void addPairs(const count::PairTable& pairs) {
+    const std::lock_guard<std::mutex> hold(pairsLock_);
+    if (!pairs_) sum_.pairs = pairs_ = std::make_shared<count::PairTable>();
+    for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += pairs[pair];
+  }
   const Counted& sum() const { return sum_; }
 
  private:
   Counted sum_;
+  std::mutex pairsLock_;
+  std::shared_ptr<count::PairTable> pairs_;  // sum_'s, when the inputs have them
 };
 
 void sayPastEnd(const RangeFacts& range) {
@@ -171,6 +199,9 @@ class Run {
     };
     hearing.prepare = [this](InputCounts& input) {
       if (input.counted && request_.eachFile) printer_.result(input.result, input.prepared);
+      if (!input.result.pairs) return;
+      if (request_.total) sum_.addPairs(*input.result.pairs);
+      input.result.pairs.reset();
     };
     return hearing;
   }

@@ -5,6 +5,7 @@
 #include "script/csv.h"
 #include "script/edges.h"
 #include "script/json_print.h"
+#include "script/pairs_print.h"
 #include "script/statistics.h"
 #include "script/statistics_print.h"
 
@@ -130,6 +131,45 @@ class EdgesPrinter : public ResultPrinter {
   mutable std::optional<EdgeFinder> finder_;
 };
 
+// --pairs: the figures as text (a blank line between two), the pairs that
+// occur as CSV rows (of several inputs led by their file, the total's by
+// an empty field), or one JSON object a line.
+class PairsPrinter : public ResultPrinter {
+ public:
+  explicit PairsPrinter(const CommandRequest& request) : request_(request) {}
+  void ask(SourceRequest& source) const override { source.pairs = true; }
+  // Of one input, the CSV header comes with its rows: nothing is written
+  // when it cannot be counted.
+  std::string head() const override {
+    return request_.format == Format::csv && request_.namedResults && request_.eachFile ? "file," + header() : "";
+  }
+  void result(const Counted& counted, std::string& text) const override {
+    if (request_.format == Format::csv && !request_.namedResults) text += header();
+    print(counted, request_.namedResults ? csvField(counted.range.name) + "," : "", false, text);
+  }
+  void total(const Counted& sum, std::string& text) const override {
+    if (request_.format == Format::csv && !request_.eachFile) text += header();
+    Counted named = sum;
+    if (request_.format == Format::text) named.range.name = "(all files)";
+    print(named, request_.eachFile ? "," : "", true, text);
+  }
+  std::string_view between() const override { return request_.format == Format::text ? "\n" : ""; }
+  bool leavesPastEndUnsaid() const override { return request_.format == Format::csv; }
+
+ private:
+  void print(const Counted& counted, std::string_view lead, bool isTotal, std::string& text) const {
+    switch (request_.format) {
+      case Format::text: text += pairsText(counted); break;
+      case Format::csv: addPairRows(text, lead, pairsOf(counted)); break;
+      case Format::json: text += pairsJson(counted, isTotal); break;
+    }
+  }
+
+  static std::string header() { return "first,second,count\n"; }
+
+  const CommandRequest& request_;
+};
+
 // --plot alone: the picture is all, and nothing goes to standard output.
 class PictureOnlyPrinter : public ResultPrinter {
  public:
@@ -150,6 +190,7 @@ std::unique_ptr<ResultPrinter> printerFor(const CommandRequest& request, const P
     case CommandAction::writeBlocks:
       if (request.edges) return std::make_unique<EdgesPrinter>(request);
       return std::make_unique<BlocksPrinter>(request);
+    case CommandAction::writePairs: return std::make_unique<PairsPrinter>(request);
     default: return std::make_unique<PictureOnlyPrinter>();
   }
 }

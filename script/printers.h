@@ -1,6 +1,6 @@
 // Each output format as one printer over the results of a request, in
 // input order: the counts table, the statistics (text, CSV, JSON), the
-// blocks, and the picture alone, which prints nothing.
+// blocks, the byte pairs, and the picture alone, which prints nothing.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,8 @@ enum class CommandAction {
   writeStatistics,
   writeBlocks,
   writePicture,
+  writePairs,
+  writeComparison,
   refuse
 };
 
@@ -40,8 +42,11 @@ struct CommandRequest {
   bool edges = false;                      // writeBlocks: the edges instead of the blocks
   std::optional<double> edgeHigh;          // --edges=HIGH,LOW; none: from the block size
   std::optional<double> edgeLow;
-  std::string plotFile;  // --plot: where the picture goes; empty: none
-  bool progress = true;  // the progress line on a terminal; --no-progress: none
+  std::string plotFile;           // --plot: where the picture goes; empty: none
+  std::string mapFile;            // --map: where the map goes; empty: none
+  bool mapByEntropy = false;      // --map-by entropy: cells coloured by entropy, not class
+  bool comparedByBlocks = false;  // writeComparison: block by block
+  bool progress = true;           // the progress line on a terminal; --no-progress: none
 };
 
 }  // namespace script

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "count/byte_classes.h"
 #include "script/kinds.h"
 
 namespace script {
@@ -53,6 +54,7 @@ struct BlockRecord {
   std::optional<double> minEntropyBits;
   std::optional<double> minEntropyMarkov;
   Kind kind;
+  count::ClassCounts classes{};  // its bytes of each class
 };
 
 }  // namespace script

@@ -4,6 +4,7 @@
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
+#include "script/compare.h"
 #include "script/messages.h"
 #include "script/options.h"
 #include "script/pipeline.h"
@@ -23,10 +24,12 @@ int carryOut(const CommandRequest& request, const ProgramFacts& facts) {
     case CommandAction::showHelp: return writeText(helpText());
     case CommandAction::showVersion: return writeText(versionLine(facts));
     case CommandAction::refuse: return refuseCommandLine(request.problem);
+    case CommandAction::writeComparison: return compareInputs(request, facts);
     case CommandAction::writeCsv:
     case CommandAction::writeStatistics:
     case CommandAction::writeBlocks:
-    case CommandAction::writePicture: return printEachInput(request, *printerFor(request, facts));
+    case CommandAction::writePicture:
+    case CommandAction::writePairs: return printEachInput(request, *printerFor(request, facts));
     case CommandAction::runScreen: break;
   }
   return 1;

@@ -34,7 +34,7 @@ int failRead(SourceFailure* failure, std::string_view name, std::uint16_t error)
 }
 
 count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t blockBytes) {
-  return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0};
+  return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0, request.pairs};
 }
 
 // Blocks from the tallies, with the input's offsets and their probability.
@@ -44,8 +44,17 @@ count::BlockSink blockSinkFor(const BlockListener& listener, std::int64_t rangeO
     const double probability = chiSquareProbabilityPercent(figures.chiSquare);
     listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits, probability,
                     figures.minEntropy.byteMostCommon, figures.minEntropy.bitMostCommon, figures.minEntropy.bitMarkov,
-                    kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability})});
+                    kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability}),
+                    figures.classes});
   };
+}
+
+// After the count: the pair table, when it was asked for.
+void keepPairs(const SourceRequest& request, const count::RunTallies& tallies, Counted& counted) {
+  if (!request.pairs) return;
+  auto pairs = std::make_shared<count::PairTable>();
+  tallies.addPairCounts(*pairs);
+  counted.pairs = std::move(pairs);
 }
 
 void startBlocks(const BlockListener& listener, const Counted& counted) {
@@ -74,7 +83,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   const auto heard = [&listener](const count::FinishedRun& run) {
     if (listener.progress) listener.progress(run.offset + static_cast<std::int64_t>(run.got));
   };
-  if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0) {
+  if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0 && !wanted.pairs) {
     return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
   count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start), (length + kRunSize - 1) / kRunSize);
@@ -86,9 +95,10 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
       count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies, request.keptSpace);
   if (error != 0) return error;
   tallies.finish();
-  if (tallies.countsEveryByte()) tallies.addBlockCounts(counted.counts.data());
+  if (tallies.countsEveryByte()) tallies.addByteCounts(counted.counts.data());
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
+  keepPairs(request, tallies, counted);
   return 0;
 }
 
@@ -123,7 +133,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   }
   bool ended = skipped < request.offset;
   count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset), 1);
-  const bool tallied = request.serial || request.monteCarlo || request.blocks;
+  const bool tallied = request.serial || request.monteCarlo || request.blocks || request.pairs;
   std::uint16_t error = 0;
   std::int64_t done = 0;
   const count::RunReader readRun = [&](unsigned char* bytes) -> std::size_t {
@@ -150,6 +160,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
   counted.range.pastEnd = request.offset > 0 && done == 0 && ended;
   counted.serial = tallies.serial();
   counted.monteCarlo = tallies.monteCarlo();
+  keepPairs(request, tallies, counted);
   return 0;
 }
 
@@ -224,7 +235,10 @@ int countHostFile(const SourceRequest& request, Counted& counted, const BlockLis
         platform::host::closeFile(file);
         return kLeftForMoreThreads;
       }
-      counted.blockBytes = request.blockBytes.value_or(defaultBlockBytes(counted.range.length));
+      const std::int64_t length = counted.range.length;
+      counted.blockBytes = request.blockBytes.value_or(
+          request.mostBlocks > 0 ? std::max<std::int64_t>(1, (length + request.mostBlocks - 1) / request.mostBlocks)
+                                 : defaultBlockBytes(length));
       startBlocks(listener, counted);
       error = countSized(file, request, counted, listener);
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,10 +30,12 @@ struct SourceRequest {
   std::optional<std::int64_t> length;  // none: to the end
   bool serial = false;                 // the pairs for the serial correlation
   bool monteCarlo = false;             // the 6-byte groups
+  bool pairs = false;                  // the count of each pair of neighbouring bytes
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
-  bool inTree = false;  // a file found in a tree: opened only while it is a regular file, never waited on
-  int threads = 0;      // at most this many threads count it; 0: as many as pay
+  std::int64_t mostBlocks = 0;  // not 0 and no blockBytes: blocks as small as cut a sized range into this many
+  bool inTree = false;          // a file found in a tree: opened only while it is a regular file, never waited on
+  int threads = 0;              // at most this many threads count it; 0: as many as pay
   count::KeptSpace* keptSpace = nullptr;  // this thread's, kept from file to file
   // Not 0: a range of a regular file longer than this is not counted here
   // but left to a count on more threads (kLeftForMoreThreads).
@@ -54,7 +57,8 @@ struct Counted {
   ByteCounts counts{};
   count::SerialSums serial;
   count::MonteCarloSums monteCarlo;
-  std::int64_t blockBytes = 0;  // the size the blocks were cut at
+  std::int64_t blockBytes = 0;                    // the size the blocks were cut at
+  std::shared_ptr<const count::PairTable> pairs;  // when asked for
 };
 
 // Hears, before the first block, of the range and the block size it will

@@ -12,6 +12,8 @@ std::string fixed(const std::optional<double>& value, int digits) {
   return value ? fixedDecimals(*value, digits) : "undefined";
 }
 
+}  // namespace
+
 std::string rangeLine(const RangeFacts& range) {
   std::string line = "Range:               ";
   if (range.pastEnd) {
@@ -23,8 +25,6 @@ std::string rangeLine(const RangeFacts& range) {
   if (range.size) line += " of " + std::to_string(*range.size);
   return line + "\n";
 }
-
-}  // namespace
 
 std::string statisticsText(const RangeFacts& range, const Statistics& s) {
   std::string text = "File:                " + range.name + "\n";

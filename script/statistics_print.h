@@ -7,6 +7,10 @@
 
 namespace script {
 
+// "Range:" and the bytes counted from where, or that the offset lay at or
+// past the end.
+std::string rangeLine(const RangeFacts& range);
+
 // One figure a line, each with what random bytes would give, and the
 // range counted (saying so when it lay past the end).
 std::string statisticsText(const RangeFacts& range, const Statistics& statistics);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -22,66 +21,11 @@
 #include "count/tables.h"
 #include "platform/host.h"
 #include "tests/support/memory_reader.h"
+#include "tests/support/space_budget.h"
 
 namespace {
 
-// The threads' spaces (a read buffer and count tables each, on a page
-// boundary) are the only page-aligned allocations: a budget of bytes for
-// them (-1: none) stands for memory that runs out after so many spaces.
-constexpr std::size_t kPageAlignment = 4096;
-constexpr std::int64_t kSpaceBytes =
-    (count::kReadBytes + sizeof(count::CountTables) + kPageAlignment - 1) / kPageAlignment * kPageAlignment;
-std::atomic<std::int64_t> pageAlignedBytesLeft{-1};
-
-struct SpaceBudget {
-  explicit SpaceBudget(int spaces) { pageAlignedBytesLeft = spaces * kSpaceBytes; }
-  ~SpaceBudget() { pageAlignedBytesLeft = -1; }
-};
-
-// Takes `size` bytes from the budget, if there is one: false when they are not left.
-bool takeFromBudget(std::size_t size) {
-  const auto bytes = static_cast<std::int64_t>(size);
-  std::int64_t left = pageAlignedBytesLeft.load();
-  while (left >= 0) {
-    if (left < bytes) return false;
-    if (pageAlignedBytesLeft.compare_exchange_weak(left, left - bytes)) return true;
-  }
-  return true;
-}
-
-void* alignedAllocation(std::size_t size, std::size_t alignment) {
-  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-#ifdef _WIN32
-  return _aligned_malloc(rounded, alignment);
-#else
-  return std::aligned_alloc(alignment, rounded);
-#endif
-}
-
-void alignedRelease(void* memory) {
-#ifdef _WIN32
-  _aligned_free(memory);
-#else
-  std::free(memory);
-#endif
-}
-
-}  // namespace
-
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  const auto align = static_cast<std::size_t>(alignment);
-  if (align >= kPageAlignment && !takeFromBudget(size)) throw std::bad_alloc();
-  if (void* memory = alignedAllocation(size, align)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
-// The array forms too: a sanitizer's runtime would otherwise take them.
-void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void operator delete[](void* memory, std::align_val_t) noexcept { alignedRelease(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { alignedRelease(memory); }
-
-namespace {
+using testing_support::SpaceBudget;
 
 constexpr std::int64_t kRun = static_cast<std::int64_t>(count::kRunBytes);
 constexpr std::uint16_t kFailure = 154;

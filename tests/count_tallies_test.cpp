@@ -57,7 +57,7 @@ Direct directly(const std::vector<unsigned char>& bytes, std::int64_t blockBytes
     d.blocks.push_back({static_cast<std::int64_t>(start), length, count::entropyBits(counts, length),
                         count::chiSquare(counts, length),
                         count::minEntropyOf(counts, length, joinsOf(bytes, start, end)), count::mostCommonCount(counts),
-                        count::onlyTextBytes(counts)});
+                        count::onlyTextBytes(counts), count::classCountsOf(counts)});
   }
   for (const unsigned char byte : bytes) ++d.counts[byte];
   return d;
@@ -97,6 +97,7 @@ void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& bloc
     EXPECT_EQ(blocks[i].minEntropy.bitMarkov, d.blocks[i].minEntropy.bitMarkov) << what << " block " << i;
     EXPECT_EQ(blocks[i].mostCommon, d.blocks[i].mostCommon) << what << " block " << i;
     EXPECT_EQ(blocks[i].onlyText, d.blocks[i].onlyText) << what << " block " << i;
+    EXPECT_EQ(blocks[i].classes, d.blocks[i].classes) << what << " block " << i;
   }
 }
 
@@ -270,6 +271,73 @@ TEST(RunTallies, EqualTheDirectSumsOverTextInLongPieces) {
     // Stretches up to a run, in pieces from a few bytes to a whole run.
     expectCutTalliesSame(bytes, blockBytes, count::kRunBytes, count::kRunBytes, 1, cuts,
                          "text, blocks of " + std::to_string(blockBytes));
+  }
+}
+
+// The count of each pair of neighbouring bytes, byte by byte.
+count::PairTable directPairs(const std::vector<unsigned char>& bytes) {
+  count::PairTable pairs{};
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) ++pairs[bytes[i] * 256u + bytes[i + 1]];
+  return pairs;
+}
+
+// The pairs, and the byte counts taken from them.
+void expectPairsSame(const RunTallies& tallies, const std::vector<unsigned char>& bytes, const std::string& what) {
+  std::int64_t counts[256] = {};
+  tallies.addByteCounts(counts);
+  std::int64_t directCounts[256] = {};
+  for (const unsigned char byte : bytes) ++directCounts[byte];
+  EXPECT_TRUE(std::equal(counts, counts + 256, directCounts)) << what;
+  count::PairTable pairs{};
+  tallies.addPairCounts(pairs);
+  const count::PairTable direct = directPairs(bytes);
+  const auto differs = std::mismatch(pairs.begin(), pairs.end(), direct.begin());
+  EXPECT_TRUE(differs.first == pairs.end()) << what << ": pair " << (differs.first - pairs.begin()) << " counted "
+                                            << *differs.first << ", there are " << *differs.second;
+}
+
+// Pairs alone and beside the serial sums, whose edges they share, of text
+// and of long stretches of one value (added at once): cut into stretches
+// and pieces of every size down to one byte, where each pair across a cut
+// must be counted once, and on the engine's threads.
+TEST(RunTallies, CountEachPairOfNeighboursOnceHoweverTheInputIsCut) {
+  std::mt19937 cuts(23);
+  for (const bool withSerial : {false, true}) {
+    const TallyRequest request{withSerial, false, 0, true};
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{70'001}, std::size_t{200'000}}) {
+      const std::vector<unsigned char> bytes =
+          size < 100'000 ? textLike(size, static_cast<unsigned>(size)) : oneValueStretches(size, 31);
+      for (const std::size_t longest : {std::size_t{1}, std::size_t{3}, std::size_t{9000}}) {
+        RunTallies tallies(request, 1, [](const BlockFigures&) {});
+        for (std::size_t at = 0; at < bytes.size();) {
+          const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % (2 * longest));
+          for (std::size_t done = 0; done < stretch;) {
+            const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longest);
+            tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+            done += piece;
+          }
+          tallies.keep(0, 0);
+          tallies.takeRun(0);
+          at += stretch;
+        }
+        tallies.finish();
+        expectPairsSame(tallies, bytes,
+                        "size " + std::to_string(size) + ", pieces up to " + std::to_string(longest) +
+                            (withSerial ? ", with serial" : ""));
+      }
+    }
+  }
+  const std::vector<unsigned char> bytes = fixture(9 * count::kRunBytes + 12345, 29);
+  const count::PositionalReader read = testing_support::memoryReader(bytes);
+  for (const int workers : {0, 1, 7}) {
+    RunTallies tallies(
+        {false, false, 0, true}, workers + 1, [](const BlockFigures&) {}, workers == 7 ? 3 : 1024);
+    const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+    std::int64_t counts[256] = {};
+    ASSERT_EQ(count::countAtOffsets(read, static_cast<std::int64_t>(bytes.size()), workers, onRun, counts, tallies), 0);
+    tallies.finish();
+    expectPairsSame(tallies, bytes, std::to_string(workers) + " workers");
   }
 }
 

@@ -6,15 +6,20 @@
 #include "script/parallel_counts.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <array>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <random>
+#include <system_error>
 #include <thread>
 
+#include "tests/support/space_budget.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -126,6 +131,68 @@ TEST_F(ParallelCountsTest, FailuresKeepTheirPlacesAndTheOthersAreCounted) {
   EXPECT_EQ(heard[2].exitCode, 2);
   EXPECT_EQ(heard[3].counts, heard[0].counts);
   EXPECT_FALSE(heard[4].counted);
+}
+
+// While it lives, no thread can be made: every one asks for a stack
+// larger than the address space.
+class ThreadsCannotStart {
+ public:
+  ThreadsCannotStart() {
+    EXPECT_EQ(pthread_getattr_default_np(&saved_), 0);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+    EXPECT_EQ(pthread_setattr_default_np(&huge), 0);
+    pthread_attr_destroy(&huge);
+  }
+  ~ThreadsCannotStart() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+  ThreadsCannotStart(const ThreadsCannotStart&) = delete;
+  ThreadsCannotStart& operator=(const ThreadsCannotStart&) = delete;
+
+ private:
+  pthread_attr_t saved_;
+};
+
+// Threads the host will not make, or make without memory for their
+// spaces, leave the count to fewer, down to this thread alone; without a
+// space for this one, it is out of memory.
+TEST_F(ParallelCountsTest, FewerThreadsThanAskedCountEveryFileAndNoneIsOutOfMemory) {
+  {
+    const ThreadsCannotStart noThreads;
+    ASSERT_THROW(std::thread([] {}).join(), std::system_error) << "the seam holds no thread back";
+  }
+  struct Case {
+    const char* what;
+    bool threadsStart;
+    int spaces;  // -1: as many as asked for
+  };
+  const Case cases[] = {
+      {"no thread can be made", false, -1},
+      {"threads, but a space for this one alone", true, 1},
+      {"threads, and spaces for three", true, 3},
+      {"neither threads nor spaces beyond this one's", false, 1},
+  };
+  for (const Case& c : cases) {
+    std::optional<ThreadsCannotStart> noThreads;
+    if (!c.threadsStart) noThreads.emplace();
+    std::optional<testing_support::SpaceBudget> budget;
+    if (c.spaces >= 0) budget.emplace(c.spaces);
+    script::FileList list({path("f")}, true);
+    const std::vector<Heard> heard = countAll(list);
+    budget.reset();
+    noThreads.reset();
+    ASSERT_EQ(heard.size(), files.size()) << c.what;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ(heard[i].name, files[i].first) << c.what;
+      EXPECT_EQ(heard[i].counts, countedHere(files[i].second)) << c.what << ": " << files[i].first;
+    }
+  }
+  const testing_support::SpaceBudget none(0);
+  script::FileList list({path("f")}, true);
+  EXPECT_THROW(script::countEachInOrder(list, {}, [](const script::InputCounts&) { return true; }), std::bad_alloc);
 }
 
 TEST_F(ParallelCountsTest, ASinkThatStopsHearsOfNothingMore) {

@@ -10,10 +10,13 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/support/program_runner.h"
 
 using testing_support::ProgramRun;
+using testing_support::RunOptions;
 
 namespace {
 
@@ -154,4 +157,62 @@ TEST_F(PlotTest, NoProgressLineReachesStandardErrorWhenItIsAPipe) {
     EXPECT_EQ(run.errors, "") << arguments[0];
   }
   EXPECT_NE(contentOf(dir.path() + "/big.svg").find("335,544,320 bytes (320 MiB)"), std::string::npos);
+}
+
+// A standard stream closed by the caller: no file the program makes takes
+// its place, so the picture holds a picture and nothing else, a closed
+// output is still a write error and a closed key input ends the screens.
+TEST_F(PlotTest, AClosedStandardStreamIsNoFileThePictureOrTheCountsGoTo) {
+  const std::string counted = "hello world\n";
+  struct Case {
+    std::string closing;  // the shell's redirection that closes it
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string errors;
+    bool csv;      // the counts' table on standard output
+    bool picture;  // c.svg made
+  };
+  const std::string writeError = "tallox: standard output: write error\n";
+  const Case cases[] = {
+      {">&-", {"--csv", "f.txt"}, 160, writeError, false, false},
+      {">&-", {"--csv", "--plot", "c.svg", "f.txt"}, 160, writeError, false, false},
+      {"2>&-", {"--csv", "--offset", "1G", "f.txt"}, 0, "", true, false},
+      {"2>&-", {"--plot", "c.svg", "--offset", "1G", "f.txt"}, 0, "", false, true},
+      {"<&-", {"--csv", "f.txt"}, 0, "", true, false},
+      {"<&-", {"--csv", "--plot", "c.svg", "f.txt"}, 0, "", true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.closing + " " + c.arguments[1];
+    std::filesystem::remove(dir.path() + "/c.svg");
+    dir.file("f.txt", counted);
+    RunOptions closed = inScratch();
+    closed.launcher = {"sh", "-c", "exec \"$0\" \"$@\" " + c.closing};
+    const ProgramRun run = testing_support::runTallox(c.arguments, "", closed);
+    EXPECT_EQ(run.exitCode, c.exitCode) << what;
+    EXPECT_EQ(run.errors, c.errors) << what;
+    if (c.csv) {
+      EXPECT_TRUE(run.output.starts_with("code,name,count\n")) << what;
+      EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 257) << what;
+    } else {
+      EXPECT_EQ(run.output, "") << what;
+    }
+    const std::set<std::string> expected =
+        c.picture ? std::set<std::string>{"c.svg", "f.txt"} : std::set<std::string>{"f.txt"};
+    EXPECT_EQ(namesIn(dir.path()), expected) << what;
+    EXPECT_EQ(contentOf(dir.path() + "/f.txt"), counted) << what;
+    if (c.picture) {
+      const std::string svg = contentOf(dir.path() + "/c.svg");
+      EXPECT_EQ(svg.find("tallox:"), std::string::npos) << what;
+      EXPECT_EQ(svg.find("code,name,count"), std::string::npos) << what;
+      EXPECT_TRUE(svg.starts_with("<?xml") && svg.ends_with("</svg>\n")) << what;
+    }
+  }
+  // The screens read their keys as from an input that has ended.
+  RunOptions noKeys = inScratch();
+  noKeys.launcher = {"sh", "-c", "exec \"$0\" \"$@\" <&-"};
+  const ProgramRun screens = testing_support::runTallox({"f.txt"}, "", noKeys);
+  EXPECT_EQ(screens.exitCode, 0);
+  ASSERT_FALSE(screens.screens.empty());
+  EXPECT_EQ(testing_support::screenRow(screens.screens[0], 4), "F.TXT   12 bytes");
+  EXPECT_EQ(screens.output, run({"f.txt"}).output);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/host.h"
@@ -185,4 +186,33 @@ TEST_F(WindowsHostTest, AFoldersEntriesComeWithTheirKinds) {
   EXPECT_EQ(host::listDirectory("missing", entries), kPathNotFound);
   EXPECT_NE(host::listDirectory("tree/b.txt", entries), 0);
   EXPECT_TRUE(entries.empty());
+}
+
+// A standard handle its parent closed is a value the next handle made may
+// get: held at start, it names no file the program makes, and each use of
+// it fails as on a stream that is not open.
+TEST_F(WindowsHostTest, AStandardHandleThatNamesNothingOpenIsNoFileMadeLater) {
+  const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (const DWORD stream : streams) {
+    const HANDLE saved = GetStdHandle(stream);
+    const HANDLE closed = CreateFileW(L"gone.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(closed));
+    SetStdHandle(stream, closed);
+    host::holdStandardStreams();
+    host::NewFile picture;
+    ASSERT_EQ(host::createNewFile("picture.svg", picture), 0) << stream;
+    char byte = 0;
+    std::int64_t got = 0;
+    const bool failsAsNotOpen = stream == STD_INPUT_HANDLE
+                                    ? host::readSome(host::standardInput(), &byte, 1, got) == kInvalidHandle
+                                : stream == STD_OUTPUT_HANDLE ? !host::writeStandardOutput("counts")
+                                                              : !host::writeStandardError("message");
+    EXPECT_EQ(host::writeNewFile(picture, "<svg/>"), 0);
+    EXPECT_EQ(host::keepNewFile(picture), 0);
+    SetStdHandle(stream, saved);
+    EXPECT_TRUE(failsAsNotOpen) << stream;
+    std::ifstream kept("picture.svg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "<svg/>") << stream;
+  }
 }

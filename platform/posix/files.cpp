@@ -197,6 +197,13 @@ host::PathKind host::pathKind(std::string_view hostPath) {
   return isStream(status.st_mode) ? PathKind::stream : PathKind::other;
 }
 
+bool host::namesSameFile(std::string_view a, std::string_view b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(std::string(a).c_str(), &first) == 0 && stat(std::string(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 host::FileHandle host::standardInput() { return STDIN_FILENO; }
 
 std::uint16_t host::fileSize(FileHandle handle, std::int64_t& bytes) {

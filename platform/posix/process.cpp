@@ -1,4 +1,5 @@
-// The POSIX process: start-up with the command tail, and every signal handler.
+// The POSIX process: start-up with its standard streams and the command
+// tail, and every signal handler.
 #include "platform/posix/process.h"
 
 #include <fcntl.h>
@@ -98,6 +99,14 @@ bool take(volatile sig_atomic_t& noted) {
 }
 
 }  // namespace
+
+void host::holdStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The null device the other way round takes fd, the lowest free number.
+    open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+  }
+}
 
 void host::start(const std::vector<std::string>& arguments) {
   openWakePipe();

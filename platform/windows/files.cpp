@@ -164,6 +164,30 @@ host::PathKind host::pathKind(std::string_view hostPath) {
                                                                                 : PathKind::regularFile;
 }
 
+namespace {
+
+// A file's volume and index, which no other file shares.
+std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(std::string_view hostPath) {
+  const HANDLE file =
+      CreateFileW(windows::wideFromUtf8(hostPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return info;
+}
+
+}  // namespace
+
+bool host::namesSameFile(std::string_view a, std::string_view b) {
+  const auto first = identityOf(a);
+  const auto second = identityOf(b);
+  return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+         first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+}
+
 host::FileHandle host::standardInput() { return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE)); }
 
 std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {

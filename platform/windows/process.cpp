@@ -1,4 +1,5 @@
-// The Windows process: start-up with the command tail, Ctrl-C and Ctrl-Break.
+// The Windows process: start-up with its standard streams and the command
+// tail, Ctrl-C and Ctrl-Break.
 #include "platform/windows/process.h"
 
 #include <atomic>
@@ -27,6 +28,19 @@ BOOL WINAPI noteBreak(DWORD event) {
 }
 
 }  // namespace
+
+// A standard handle that names nothing open (its parent closed it) would
+// be the value of the next handle made. Null names no handle ever, and
+// every use of it fails as that of the closed one did.
+void host::holdStandardStreams() {
+  for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) continue;
+    if (GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() == ERROR_INVALID_HANDLE) {
+      SetStdHandle(stream, nullptr);
+    }
+  }
+}
 
 HANDLE windows::breakEvent() {
   static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);

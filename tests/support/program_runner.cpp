@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -57,6 +60,35 @@ std::string takeErrors(std::FILE* errors) {
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) text.append(buffer, n);
   std::fclose(errors);
   return text;
+}
+
+// Whether `line` is one of wine's own: four or more hex digits of a
+// thread, then its class, as "0024:err:virtual:...".
+bool isLauncherLine(const std::string& line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string::npos || colon < 4) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::isupper(static_cast<unsigned char>(line[i])))
+      return false;
+  }
+  for (const char* kind : {"err:", "warn:", "fixme:", "trace:"}) {
+    if (line.compare(colon + 1, std::strlen(kind), kind) == 0) return true;
+  }
+  return false;
+}
+
+// Wine's own lines, which its WINEDEBUG lets through, out of the
+// program's standard error and into `launcher`.
+std::string withoutLauncherLines(const std::string& errors, std::string& launcher) {
+  std::string program;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    const std::size_t end = std::min(errors.find('\n', start), errors.size() - 1) + 1;
+    const std::string line = errors.substr(start, end - start);
+    (isLauncherLine(line) ? launcher : program) += line;
+    start = end;
+  }
+  return program;
 }
 
 std::string environmentOr(const char* name, const std::string& otherwise) {
@@ -172,9 +204,10 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (options.slowNonBlockingOutput) run.output.erase(0, kSlowReaderBacklog);
   run.screens = splitScreens(run.output, run.afterScreens);
-  run.errors = takeErrors(errors);
+  run.errors = withoutLauncherLines(takeErrors(errors), run.launcherErrors);
   // Shown with the test's own output, so a sanitizer's report is never lost.
   if (!run.errors.empty()) std::fprintf(stderr, "[tallox standard error]\n%s", run.errors.c_str());
+  if (!run.launcherErrors.empty()) std::fprintf(stderr, "[the launcher's own]\n%s", run.launcherErrors.c_str());
   return run;
 }
 
@@ -183,14 +216,18 @@ ProgramRun runOnce(const std::vector<std::string>& arguments, const std::string&
 ProgramRun runTallox(const std::vector<std::string>& arguments, const std::string& keys, const RunOptions& options) {
   ProgramRun run = runOnce(arguments, keys, options);
   // The launcher (wine) now and then ends on a signal of its own, SIGKILL
-  // from its server too; a run that can be repeated, with no call in the
-  // middle or one that changes nothing, is run once more.
-  // The program itself never ends on a signal there: a crash of tallox.exe
-  // is an exit code.
+  // from its server too, or fails as it starts the program, before it ran:
+  // an exit code with nothing written, the reason only in wine's own
+  // lines. A run that can be repeated, with no call in the middle or one
+  // that changes nothing, is run once more. The program itself never ends
+  // on a signal there (a crash of tallox.exe is an exit code), and fails
+  // without a word only where its streams are closed, which a second run
+  // finds alike.
   const bool launched = programCommand().size() > 1;
   const bool repeatable = !options.whileRunning || options.callRepeatable;
-  if (launched && run.endSignal != 0 && !run.timedOut && repeatable) {
-    std::fprintf(stderr, "[the launcher ended on signal %d: run again]\n", run.endSignal);
+  const bool notStarted = run.exitCode > 0 && run.output.empty() && run.errors.empty();
+  if (launched && (run.endSignal != 0 || notStarted) && !run.timedOut && repeatable) {
+    std::fprintf(stderr, "[the launcher ended (exit %d, signal %d): run again]\n", run.exitCode, run.endSignal);
     run = runOnce(arguments, keys, options);
   }
   return run;

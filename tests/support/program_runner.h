@@ -18,7 +18,8 @@ struct ProgramRun {
   std::string output;                // everything written to standard output
   std::vector<std::string> screens;  // the 25-line screens, form feeds taken off
   std::string afterScreens;          // what follows the last screen (the error report)
-  std::string errors;                // everything written to standard error
+  std::string errors;                // everything the program wrote to standard error
+  std::string launcherErrors;        // what the launcher (wine) wrote there of itself
   double cpuSeconds = 0;             // the child's user and system time
   int endSignal = 0;                 // the signal that ended it, 0 when it exited
   bool timedOut = false;             // ended by the runner at its deadline
