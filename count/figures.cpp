@@ -1,18 +1,51 @@
 // Entropy and chi-square of a count table, summed in code order so that
-// every caller gets the same digits.
+// every caller gets the same digits, on every host.
 #include "count/figures.h"
 
-#include <cmath>
+#include <algorithm>
+#include <iterator>
+
+#include "count/binary_log.h"
 
 namespace count {
 
+namespace {
+
+// Blocks of one size have the same few counts block after block (about
+// 16 each in 4 KiB of random bytes): each thread keeps the terms of the
+// small counts of the last total it was given, 0 where not yet known.
+constexpr std::int64_t kKeptCounts = 4096;
+struct KeptTerms {
+  std::int64_t total;
+  double bits[kKeptCounts + 1];
+};
+thread_local KeptTerms keptTerms;
+
+double termOf(std::int64_t count, std::int64_t total) {
+  const double p = static_cast<double>(count) / static_cast<double>(total);
+  return p * binaryLog(static_cast<double>(total) / static_cast<double>(count));
+}
+
+}  // namespace
+
 double entropyBits(const std::int64_t counts[256], std::int64_t total) {
   if (total == 0) return 0;
+  KeptTerms& kept = keptTerms;
+  if (kept.total != total) {
+    std::fill(std::begin(kept.bits), std::end(kept.bits), 0.0);
+    kept.total = total;
+  }
   double bits = 0;
   for (int value = 0; value < 256; ++value) {
-    if (counts[value] == 0) continue;
-    const double p = static_cast<double>(counts[value]) / static_cast<double>(total);
-    bits += p * std::log2(1 / p);
+    const std::int64_t count = counts[value];
+    if (count == 0) continue;
+    if (count > kKeptCounts) {
+      bits += termOf(count, total);
+      continue;
+    }
+    double& term = kept.bits[count];
+    if (term == 0) term = termOf(count, total);
+    bits += term;
   }
   return bits;
 }
@@ -26,6 +59,19 @@ double chiSquare(const std::int64_t counts[256], std::int64_t total) {
     sum += off * off / expected;
   }
   return sum;
+}
+
+std::int64_t mostCommonCount(const std::int64_t counts[256]) {
+  std::int64_t most = 0;
+  for (int value = 0; value < 256; ++value) most = std::max(most, counts[value]);
+  return most;
+}
+
+bool onlyTextBytes(const std::int64_t counts[256]) {
+  const auto text = [](int v) { return (v >= 0x07 && v <= 0x0D) || v == 0x1B || (v >= 0x20 && v <= 0x7E); };
+  for (int value = 0; value < 256; ++value)
+    if (counts[value] != 0 && !text(value)) return false;
+  return true;
 }
 
 }  // namespace count

@@ -6,12 +6,19 @@
 
 namespace count {
 
-// Bits per byte: the sum over the values of p * log2(1 / p), p being a
-// value's count over `total`. 0 when total is 0.
+// Bits per byte: the sum over the values of p * log2(total / count), p
+// being a value's count over `total`. 0 when total is 0.
 double entropyBits(const std::int64_t counts[256], std::int64_t total);
 
 // The sum over the 256 values of (count - total / 256)^2 / (total / 256).
 // 0 when total is 0.
 double chiSquare(const std::int64_t counts[256], std::int64_t total);
+
+// How often the most common value occurs.
+std::int64_t mostCommonCount(const std::int64_t counts[256]);
+
+// Whether every byte counted is one that text holds: 0x07-0x0D (bell,
+// backspace, tab, line ends, form feed), 0x1B (escape) or 0x20-0x7E.
+bool onlyTextBytes(const std::int64_t counts[256]);
 
 }  // namespace count

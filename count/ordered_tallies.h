@@ -1,5 +1,6 @@
 // The figures that need the bytes in order, as one stretch of them adds
 // to them: the products of neighbouring bytes for the serial correlation
+// (and the bits where they meet, for the Markov estimate)
 // and the 6-byte groups of the Monte Carlo estimate, on the path this CPU
 // runs (count/paths.h).
 #pragma once
@@ -7,15 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "count/min_entropy.h"
+
 namespace count {
 
 __extension__ typedef unsigned __int128 WideSum;  // room for sums over any input
 
 // The sum of x[i] * x[i + 1] over the bytes in order, the last byte paired
-// with the first.
+// with the first; and the bits where the bytes meet, for the Markov
+// estimate (the last byte paired with none).
 struct SerialSums {
   std::int64_t bytes = 0;
   WideSum products = 0;
+  ByteJoins joins;
 };
 
 // Groups of 6 bytes from the start, the first three a big-endian x and the

@@ -27,16 +27,18 @@ std::span<const CountPath> countPaths() {
   static const CountPath paths[] = {
 #if TALLOX_COUNT_PATH_AVX512
     // Every processor with AVX-512 has AVX2, whose other loops it runs.
-    {"avx512", packOthersAvx512, byteLoopOfThisX86(), neighbourProductsAvx2, monteCarloHitsAvx2,
+    {"avx512", packOthersAvx512, byteLoopOfThisX86(), neighbourProductsAvx2, monteCarloHitsAvx2, joinedOnesAvx2,
      cpuHasAvx512Vbmi2() && cpuHasAvx2()},
 #endif
 #if TALLOX_COUNT_PATH_NEON
-    {"neon", packOthersNeon, countBytesEightTables, neighbourProductsScalar, monteCarloHitsScalar, true},
+    {"neon", packOthersNeon, countBytesEightTables, neighbourProductsScalar, monteCarloHitsScalar, joinedOnesScalar,
+     true},
 #endif
 #if TALLOX_COUNT_PATH_AVX2
-    {"avx2", packOthersAvx2, byteLoopOfThisX86(), neighbourProductsAvx2, monteCarloHitsAvx2, cpuHasAvx2()},
+    {"avx2", packOthersAvx2, byteLoopOfThisX86(), neighbourProductsAvx2, monteCarloHitsAvx2, joinedOnesAvx2,
+     cpuHasAvx2()},
 #endif
-    {"scalar", nullptr, countBytesEightTables, neighbourProductsScalar, monteCarloHitsScalar, true},
+    {"scalar", nullptr, countBytesEightTables, neighbourProductsScalar, monteCarloHitsScalar, joinedOnesScalar, true},
   };
   return paths;
 }

@@ -1,5 +1,5 @@
 // The count kernel's paths: for each instruction set the build targets,
-// its packing loop and its in-order tally loops, each set in files of its
+// its packing loop and its in-order tally and join loops, each set in files of its
 // own, and the table of the paths this build has, of which the first this
 // CPU runs is chosen once.
 #pragma once
@@ -26,6 +26,9 @@ using NeighbourProducts = std::uint64_t (*)(const unsigned char* bytes, std::siz
 // Of `groups` 6-byte groups from `bytes`, how many are hits: x^2 + y^2 <=
 // (2^24 - 1)^2, x the first three bytes and y the last three, big-endian.
 using MonteCarloHits = std::int64_t (*)(const unsigned char* bytes, std::size_t groups);
+// Of the neighbouring pairs of bytes[0, length), how many have the first's
+// last bit and the second's first bit both 1.
+using JoinedOnes = std::int64_t (*)(const unsigned char* bytes, std::size_t length);
 
 // Built only for x86-64 targets; needs AVX2.
 std::size_t packOthersAvx2(const unsigned char* bytes, std::size_t length, unsigned char value, unsigned char* out);
@@ -41,9 +44,11 @@ std::size_t countBytesFourTablesAvx2(ByteTables& tables, const unsigned char* by
 
 std::uint64_t neighbourProductsScalar(const unsigned char* bytes, std::size_t length);
 std::int64_t monteCarloHitsScalar(const unsigned char* bytes, std::size_t groups);
+std::int64_t joinedOnesScalar(const unsigned char* bytes, std::size_t length);
 // Built only for x86-64 targets; need AVX2.
 std::uint64_t neighbourProductsAvx2(const unsigned char* bytes, std::size_t length);
 std::int64_t monteCarloHitsAvx2(const unsigned char* bytes, std::size_t groups);
+std::int64_t joinedOnesAvx2(const unsigned char* bytes, std::size_t length);
 
 struct CountPath {
   const char* name;
@@ -51,6 +56,7 @@ struct CountPath {
   CountBytes countBytes;  // random data and packed bytes: the loop this processor runs fastest
   NeighbourProducts neighbourProducts;
   MonteCarloHits monteCarloHits;
+  JoinedOnes joinedOnes;
   bool runsHere;  // this CPU has the instructions
 };
 

@@ -5,6 +5,7 @@
 #include "count/run_tallies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -34,6 +35,22 @@ std::int64_t widened(const StretchCounts& counts, std::int64_t to[256]) {
   return total;
 }
 
+double orNan(const std::optional<double>& figure) { return figure.value_or(NAN); }
+std::optional<double> unlessNan(double figure) {
+  return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
+}
+
+BlockClassCounts narrowed(const ClassCounts& classes) {
+  BlockClassCounts to{};
+  std::copy(classes.begin(), classes.end(), to.begin());
+  return to;
+}
+ClassCounts widened(const BlockClassCounts& classes) {
+  ClassCounts to{};
+  std::copy(classes.begin(), classes.end(), to.begin());
+  return to;
+}
+
 // Each block that fills up has its figures kept and its counts added to
 // the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, std::int64_t blockBytes,
@@ -41,6 +58,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
+    extendJoins(t.blockJoins, joinsOf(bytes, taken));
     addCounts(t.block, bytes, taken, space);
     t.blockLength += static_cast<std::int64_t>(taken);
     bytes += taken;
@@ -49,7 +67,12 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       settlePairs(space);
       std::int64_t counts[256];
       widened(t.block, counts);
-      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), classCountsOf(counts)});
+      const MinEntropy m = minEntropyOf(counts, blockBytes, t.blockJoins);
+      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), orNan(m.byteMostCommon),
+                         orNan(m.bitMostCommon), orNan(m.bitMarkov),
+                         static_cast<std::uint32_t>(mostCommonCount(counts)), narrowed(classCountsOf(counts)),
+                         onlyTextBytes(counts)});
+      t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockLength = 0;
@@ -87,6 +110,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
       t.first = bytes[0];
     } else if (request_.serial) {
       t.products += std::uint64_t{t.last} * bytes[0];
+      t.joinedOnes += joinedOnes(t.last, bytes[0]);
     }
     if (pairs_) pairs_->piece(thread, bytes, length, starting ? std::nullopt : std::optional<unsigned char>(t.last));
     t.last = bytes[length - 1];
@@ -96,8 +120,13 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     const std::size_t n = std::min(kInOrderBytes, length - at);
     const bool oneValue = isOneValue(stretch, n);
     if (request_.serial) {
-      if (at > 0) t.products += std::uint64_t{stretch[-1]} * stretch[0];
+      if (at > 0) {
+        t.products += std::uint64_t{stretch[-1]} * stretch[0];
+        t.joinedOnes += joinedOnes(stretch[-1], stretch[0]);
+      }
       t.products += oneValue ? (n - 1) * std::uint64_t{stretch[0]} * stretch[0] : neighbourProducts(stretch, n);
+      t.joinedOnes +=
+          oneValue ? static_cast<std::int64_t>(n - 1) * joinedOnes(stretch[0], stretch[0]) : joinedOnes(stretch, n);
     }
     if (request_.monteCarlo) {
       splitLead(
@@ -122,6 +151,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     splitLead(
         static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
         [&](const unsigned char* from, std::size_t n) {
+          extendJoins(b.leadJoins, joinsOf(from, n));
           addCounts(b.lead, from, n, own.space);
           b.leadLength += static_cast<std::int64_t>(n);
         },
@@ -148,11 +178,15 @@ void RunTallies::takeEdges(const StretchTally& s) {
   if (takenBytes_ == 0) {
     first_ = s.first;
   } else {
-    if (request_.serial) serial_.products += WideSum{last_} * s.first;
+    if (request_.serial) {
+      serial_.products += WideSum{last_} * s.first;
+      serial_.joins.ones += joinedOnes(last_, s.first);
+    }
     if (pairs_) pairs_->join(last_, s.first);
   }
   if (request_.serial) {
     serial_.products += s.products;
+    serial_.joins.ones += s.joinedOnes;
     serial_.bytes += s.length;
   }
   takenBytes_ += s.length;
@@ -171,26 +205,42 @@ void RunTallies::takeGroups(const StretchTally& s) {
 void RunTallies::takeBlocks(const StretchTally& s) {
   const StretchBlocks& b = *s.blocks;
   for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
+  if (b.leadLength > 0) extendJoins(openBlock_.joins, b.leadJoins);
   openBlock_.length += b.leadLength;
   if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
   for (const BlockShape& block : b.whole) {
-    onBlock_({offset, request_.blockBytes, block.entropyBits, block.chiSquare, block.classes});
+    onBlock_({offset,
+              request_.blockBytes,
+              block.entropyBits,
+              block.chiSquare,
+              {unlessNan(block.byteMostCommon), unlessNan(block.bitMostCommon), unlessNan(block.bitMarkov)},
+              block.mostCommon,
+              block.onlyText,
+              widened(block.classes)});
     offset += request_.blockBytes;
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
+  openBlock_.joins = b.blockJoins;
   openBlock_.offset = offset;
 }
 
 void RunTallies::finish() {
-  if (request_.serial && serial_.bytes > 0) serial_.products += WideSum{last_} * first_;
+  if (request_.serial && serial_.bytes > 0) {
+    serial_.products += WideSum{last_} * first_;
+    serial_.joins.sequences = 1;
+    serial_.joins.startingOnes = first_ >> 7;
+    serial_.joins.endingOnes = last_ & 1;
+  }
   if (request_.blockBytes > 0 && openBlock_.length > 0) tellOpenBlock();
 }
 
 void RunTallies::tellOpenBlock() {
   onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
-            chiSquare(openBlock_.counts, openBlock_.length), classCountsOf(openBlock_.counts)});
+            chiSquare(openBlock_.counts, openBlock_.length),
+            minEntropyOf(openBlock_.counts, openBlock_.length, openBlock_.joins), mostCommonCount(openBlock_.counts),
+            onlyTextBytes(openBlock_.counts), classCountsOf(openBlock_.counts)});
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 

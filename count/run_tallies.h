@@ -17,6 +17,7 @@
 #include "count/block_counts.h"
 #include "count/byte_classes.h"
 #include "count/engine.h"
+#include "count/min_entropy.h"
 #include "count/ordered_tallies.h"
 #include "count/pair_tally.h"
 
@@ -38,6 +39,9 @@ struct BlockFigures {
   std::int64_t length;
   double entropyBits;
   double chiSquare;
+  MinEntropy minEntropy;
+  std::int64_t mostCommon;  // count/figures.h
+  bool onlyText;
   ClassCounts classes{};
 };
 using BlockSink = std::function<void(const BlockFigures&)>;
@@ -98,6 +102,7 @@ class RunTallies : public RunWork {
     std::int64_t counts[256] = {};
     std::int64_t offset = 0;
     std::int64_t length = 0;
+    ByteJoins joins;
   };
   struct alignas(64) ThreadBlocks {
     std::int64_t wholeCounts[256] = {};

@@ -13,7 +13,7 @@ namespace count {
 namespace {
 
 constexpr std::size_t kSlotRoomBytes = std::size_t{3} << 20;
-constexpr std::int64_t kFewestSlots = 64;
+constexpr std::int64_t kFewestSlots = 32;
 
 }  // namespace
 

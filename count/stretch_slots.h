@@ -6,7 +6,7 @@
 namespace count {
 
 // For blocks of `blockBytes` (0: no blocks): as many as a few MiB hold,
-// at least 64 and at most the engine's kRunSlots.
+// at least 32 and at most the engine's kRunSlots.
 std::int64_t slotsFor(std::int64_t blockBytes);
 
 }  // namespace count

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -14,16 +15,27 @@
 
 #include "count/block_counts.h"
 #include "count/byte_classes.h"
+#include "count/min_entropy.h"
 #include "count/ordered_tallies.h"
 
 namespace count {
 
-// The figures of a whole block; its offset and length follow from its place.
+// The figures of a whole block; its offset and length follow from its
+// place. Packed, as the slots of small blocks hold thousands: the
+// min-entropy estimates NaN where undefined, the most common count and
+// the class counts in 32 bits as a stretch's are.
+using BlockClassCounts = std::array<std::uint32_t, kByteClasses>;
 struct BlockShape {
   double entropyBits;
   double chiSquare;
-  ClassCounts classes{};
+  double byteMostCommon;
+  double bitMostCommon;
+  double bitMarkov;
+  std::uint32_t mostCommon;
+  BlockClassCounts classes;
+  bool onlyText;
 };
+static_assert(sizeof(BlockShape) == 72);
 
 // What a stretch has of the blocks: the counts of its bytes before the
 // first block edge (its lead), the figures of the whole blocks after it,
@@ -36,12 +48,15 @@ struct StretchBlocks {
   std::vector<BlockShape> whole;
   StretchCounts block = {};
   std::int64_t blockLength = 0;
+  ByteJoins leadJoins;
+  ByteJoins blockJoins;
 
   // Empty again, its records' room kept.
   void clear() {
     if (leadLength > 0) std::fill(std::begin(lead), std::end(lead), 0);
     if (blockLength > 0) std::fill(std::begin(block), std::end(block), 0);
     leadLength = leadNeeded = firstWhole = blockLength = 0;
+    leadJoins = blockJoins = {};
     whole.clear();
   }
 };
@@ -55,6 +70,7 @@ struct alignas(64) StretchTally {
   unsigned char first = 0;
   unsigned char last = 0;
   std::uint64_t products = 0;  // a run is far too short to overflow it
+  std::int64_t joinedOnes = 0;
   // Monte Carlo groups
   unsigned char groupLead[kGroupBytes] = {};
   std::size_t groupLeadLength = 0;

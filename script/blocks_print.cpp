@@ -9,7 +9,13 @@
 namespace script {
 namespace {
 
-constexpr std::string_view kCsvHeader = "offset,length,entropy,chi_square_probability_percent\n";
+constexpr std::string_view kCsvHeader =
+    "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,kind\n";
+
+// An undefined figure (a block of one byte has no most common value) as null.
+nlohmann::ordered_json orNull(const std::optional<double>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
 
 // "file" and, for a name that is no UTF-8, "file_base64", as the
 // statistics' JSON names its file.
@@ -30,13 +36,19 @@ std::string BlockPrinter::begin() const {
 std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, bool first) const {
   if (format_ == BlockFormat::csv) {
     return (named_ ? csvField(name) + "," : "") + std::to_string(block.offset) + "," + std::to_string(block.length) +
-           "," + csvNumber(block.entropyBits) + "," + csvNumber(block.chiSquareProbabilityPercent) + "\n";
+           "," + csvNumber(block.entropyBits) + "," + csvNumber(block.chiSquareProbabilityPercent) + "," +
+           csvNumber(block.minEntropyBytes) + "," + csvNumber(block.minEntropyBits) + "," +
+           csvNumber(block.minEntropyMarkov) + "," + std::string(kindName(block.kind)) + "\n";
   }
   nlohmann::ordered_json object = named_ ? namedObject(name) : nlohmann::ordered_json::object();
   object.update(nlohmann::ordered_json{{"offset", block.offset},
                                        {"length", block.length},
                                        {"entropy", block.entropyBits},
-                                       {"chi_square_probability_percent", block.chiSquareProbabilityPercent}});
+                                       {"chi_square_probability_percent", block.chiSquareProbabilityPercent},
+                                       {"min_entropy", orNull(block.minEntropyBytes)},
+                                       {"min_entropy_bits", orNull(block.minEntropyBits)},
+                                       {"min_entropy_markov", orNull(block.minEntropyMarkov)},
+                                       {"kind", kindName(block.kind)}});
   // Invalid UTF-8 in a file name is replaced, never a throw.
   const std::string text = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (named_) return text + "\n";

@@ -18,7 +18,8 @@ enum class BlockFormat { csv, json };
 class BlockPrinter {
  public:
   BlockPrinter(BlockFormat format, bool named) : format_(format), named_(named) {}
-  // CSV: "offset,length,entropy,chi_square_probability_percent"; JSON: "[".
+  // CSV: "offset,length,entropy,chi_square_probability_percent,min_entropy,
+  // min_entropy_bits,min_entropy_markov,kind"; JSON: "[".
   std::string begin() const;
   // `first`: the first block of its input.
   std::string row(std::string_view name, const BlockRecord& block, bool first) const;

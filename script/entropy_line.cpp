@@ -16,13 +16,14 @@ void absorb(EntropySpan& span, const EntropySpan& next) {
   span.length = length;
   span.lowest = std::min(span.lowest, next.lowest);
   span.highest = std::max(span.highest, next.highest);
+  if (span.kind != next.kind) span.kind.reset();
 }
 
 }  // namespace
 
-void EntropyLine::addBlock(std::int64_t offset, std::int64_t length, double entropy) {
+void EntropyLine::addBlock(std::int64_t offset, std::int64_t length, double entropy, Kind kind) {
   if (spans_.empty()) blockBytes_ = length;
-  const EntropySpan block{offset, length, entropy, entropy, entropy};
+  const EntropySpan block{offset, length, entropy, entropy, entropy, kind};
   if (!spans_.empty() && blocksInLast_ < blocksPerSpan_) {
     absorb(spans_.back(), block);
     ++blocksInLast_;

@@ -5,19 +5,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "script/kinds.h"
 
 namespace script {
 
 // Consecutive blocks taken together: where they start, how many bytes
-// they hold, and their entropy in bits per byte, weighted by length
-// (`entropy`), lowest and highest.
+// they hold, their entropy in bits per byte, weighted by length
+// (`entropy`), lowest and highest, and their kind when all have the same.
 struct EntropySpan {
   std::int64_t offset = 0;
   std::int64_t length = 0;
   double entropy = 0;
   double lowest = 0;
   double highest = 0;
+  std::optional<Kind> kind;
 };
 
 class EntropyLine {
@@ -25,7 +29,7 @@ class EntropyLine {
   static constexpr std::size_t kMaxSpans = 1024;
 
   // The next block in file order: `length` bytes from `offset`.
-  void addBlock(std::int64_t offset, std::int64_t length, double entropy);
+  void addBlock(std::int64_t offset, std::int64_t length, double entropy, Kind kind);
 
   // In file order; each of the same number of blocks (blocksPerSpan) but
   // perhaps the last.

@@ -51,6 +51,10 @@ std::string statisticsJson(const RangeFacts& range, const Statistics& s, const B
       {"monte_carlo_pi", orNull(s.monteCarloPi)},
       {"monte_carlo_error_percent", orNull(s.monteCarloErrorPercent)},
       {"serial_correlation", orNull(s.serialCorrelation)},
+      {"min_entropy", orNull(s.minEntropyBytes)},
+      {"min_entropy_bits", orNull(s.minEntropyBits)},
+      {"min_entropy_markov", orNull(s.minEntropyMarkov)},
+      {"kind", kindName(s.kind)},
       {"counts", counts},
       {"fractions", fractions},
   });

@@ -13,6 +13,7 @@
 #include "script/json_members.h"
 #include "script/messages.h"
 #include "script/record_reader.h"
+#include "script/statistics_print.h"
 #include "script/total_print.h"
 #include "script/totals.h"
 
@@ -129,17 +130,19 @@ class Merger {
   bool statisticsRow(std::string_view line) {
     rowDue_ = false;
     const std::vector<std::string_view> fields = fieldsOf(line);
-    constexpr std::size_t kFirstSum = 11;
-    constexpr std::size_t kFirstCount = kFirstSum + 6;
-    if (fields.size() != kFirstCount + 256 || !fields[0].empty()) return refuse("is no statistics row of a total");
+    // The figures' columns, then the sums and facts, then the counts.
+    const std::size_t firstSum = figureColumns_;
+    constexpr std::size_t kSums = 10;
+    const std::size_t firstCount = firstSum + kSums;
+    if (fields.size() != firstCount + 256 || !fields[0].empty()) return refuse("is no statistics row of a total");
     Totals totals;
-    std::optional<std::int64_t> numbers[6];
+    std::optional<std::int64_t> numbers[kSums];
     const std::optional<std::int64_t> offset = integerOf(fields[1]);
     const std::optional<std::int64_t> bytes = integerOf(fields[2]);
-    const std::optional<count::WideSum> products = wideSumOf(fields[kFirstSum + 3]);
-    for (std::size_t i = 0; i < 6; ++i) numbers[i] = i == 3 ? 0 : integerOf(fields[kFirstSum + i]);
+    const std::optional<count::WideSum> products = wideSumOf(fields[firstSum + 3]);
+    for (std::size_t i = 0; i < kSums; ++i) numbers[i] = i == 3 ? 0 : integerOf(fields[firstSum + i]);
     for (std::size_t code = 0; code < 256; ++code) {
-      const std::optional<std::int64_t> n = integerOf(fields[kFirstCount + code]);
+      const std::optional<std::int64_t> n = integerOf(fields[firstCount + code]);
       if (!n) return refuse("is no statistics row of a total");
       totals.sum.counts[code] = *n;
     }
@@ -155,6 +158,7 @@ class Merger {
     totals.sum.serial.products = *products;
     totals.sum.monteCarlo.groups = *numbers[4];
     totals.sum.monteCarlo.hits = *numbers[5];
+    totals.sum.serial.joins = {*numbers[6], *numbers[7], *numbers[8], *numbers[9]};
     add(totals);
     return true;
   }
@@ -172,10 +176,17 @@ class Merger {
     }
     Totals totals;
     const std::optional<count::WideSum> products = wideSumOf(members_["serial_products"]);
-    const std::optional<std::int64_t> values[] = {number("offset"),          number("length"),
-                                                  number("files"),           number("failed"),
-                                                  number("serial_bytes"),    number("monte_carlo_groups"),
-                                                  number("monte_carlo_hits")};
+    const std::optional<std::int64_t> values[] = {number("offset"),
+                                                  number("length"),
+                                                  number("files"),
+                                                  number("failed"),
+                                                  number("serial_bytes"),
+                                                  number("monte_carlo_groups"),
+                                                  number("monte_carlo_hits"),
+                                                  number("join_ones"),
+                                                  number("join_sequences"),
+                                                  number("join_starting_ones"),
+                                                  number("join_ending_ones")};
     bool whole = members_["file"] == "null" && members_.counts.size() == 256 && products.has_value();
     for (const auto& value : values) whole = whole && value.has_value();
     for (std::size_t code = 0; whole && code < 256; ++code) {
@@ -191,6 +202,7 @@ class Merger {
     totals.sum.serial.bytes = *values[4];
     totals.sum.monteCarlo.groups = *values[5];
     totals.sum.monteCarlo.hits = *values[6];
+    totals.sum.serial.joins = {*values[7], *values[8], *values[9], *values[10]};
     totals.sum.serial.products = *products;
     add(totals);
     return true;
@@ -198,6 +210,7 @@ class Merger {
 
   JsonMembers members_;  // the last object's, its room kept from line to line
   const std::string statisticsHeader_ = withoutLineFeed(statisticsTotalCsvHeader());
+  const std::size_t figureColumns_ = fieldsOf(withoutLineFeed(statisticsCsvHeader())).size();
   std::optional<TotalForm> form_;
   std::optional<Totals> table_;  // a counts table being read
   std::int64_t rowsSeen_ = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "count/kernel.h"
+#include "script/edges.h"
 
 namespace script {
 namespace {
@@ -16,6 +17,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --stats [--csv | --json] [RANGE] FILE
        tallox --json [RANGE] FILE
        tallox --blocks[=SIZE] [--json] [-r] [RANGE] FILE...
+       tallox --blocks[=SIZE] --edges[=HIGH,LOW] [--json] [RANGE] FILE
        tallox --pairs [--csv | --json] [--total] [-r] [RANGE] FILE...
        tallox --compare [--blocks[=SIZE]] [--csv | --json] [RANGE] A B
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
@@ -47,23 +49,34 @@ is one of the inputs is refused:
                   tallox --csv --fraction notes.txt
   --stats FILE  entropy, optimum compression, chi-square and how often
                 random bytes exceed it, mean, Monte Carlo pi, serial
-                correlation: one figure a line, with what random bytes
-                give; with --csv a header and one row, with --json an
-                object; a figure the bytes leave undefined is "undefined",
-                an empty field, null
+                correlation, the kind (below) and min-entropy (NIST SP
+                800-90B: most common value on bytes and on bits, Markov on
+                bits): one figure a line, with what random bytes give;
+                with --csv a header and one row, with --json an object; a
+                figure the bytes leave undefined is "undefined", an empty
+                field, null
                   tallox --stats disk.img
                   tallox --stats --csv disk.img
   --json FILE   the figures, the 256 counts and their fractions as one
                 JSON object
                   tallox --json firmware.bin
   --blocks[=SIZE] FILE
-                offset, length, entropy and chi-square probability of
-                each SIZE bytes (the last may be shorter) in file order,
-                as CSV rows, with --json as a JSON array; SIZE at least
-                256; without it a power of two giving at most 4096 blocks,
-                at least 1K, and 64K on a stream
+                offset, length, entropy, chi-square probability, the
+                three min-entropy figures and the kind of each SIZE bytes
+                (the last may be shorter) in file order, as CSV rows, with
+                --json as a JSON array; SIZE at least 256; without it a
+                power of two giving at most 4096 blocks, at least 1K, and
+                64K on a stream
                   tallox --blocks firmware.bin
                   tallox --blocks=4K --json firmware.bin
+  --edges[=HIGH,LOW]
+                with --blocks, instead of the blocks: "offset,edge,entropy,
+                kind" where the entropy rises to HIGH or above and falls
+                to LOW or below, each edge once (a rising edge only at the
+                start or after a falling one); without HIGH,LOW they follow
+                the block size B: HIGH = 8 (1 - 23/B) - 0.4, LOW = HIGH -
+                0.56 bits per byte; of one FILE only
+                  tallox --blocks=64K --edges firmware.bin
   --pairs FILE  the pairs of neighbouring bytes: how many, the conditional
                 entropy H(next | current) = H(pairs) - H(first bytes) in
                 bits, and the overlapping serial test (the pairs' psi-square
@@ -165,6 +178,16 @@ is one of the inputs is refused:
 RANGE is --offset N, --length N or both; N and SIZE are bytes, with K, M
 or G for 1024, 1024^2, 1024^3 times.
 
+Kinds, the first rule that holds (HIGH as --edges takes it for the bytes
+judged): empty; constant (one value); sparse (one value is 90 % of the
+bytes or more); text (only 0x07-0x0D, 0x1B, 0x20-0x7E); random-like
+(entropy HIGH or more, chi-square probability 1 % to 99 %: encrypted,
+random, or the best compressors' output); compressed (entropy HIGH or
+more, the probability outside that band); binary. Under 1,280 bytes the
+chi-square test is unreliable: random-like and compressed are then
+high-entropy. Deflate is told from random in blocks of 64K and more, not
+reliably at 4K; LZMA output and encryption cannot be told apart.
+
 When standard output is not a terminal, every screen is written as 25 lines
 of text and a line holding a form feed; keys are then read from standard
 input, and its end reads as Escape.
@@ -214,10 +237,12 @@ struct Given {
   std::string filesFrom;
   bool null = false;
   std::string blocks;  // "auto" when given without a size
+  std::string edges;   // "auto" when given without thresholds
   std::string offset;
   std::string length;
   std::vector<std::string> files;
   bool blocksGiven = false;
+  bool edgesGiven = false;
   bool offsetGiven = false;
   bool lengthGiven = false;
   bool plotGiven = false;
@@ -271,15 +296,21 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   const CLI::Option* filesFrom = app.add_option("--files-from", given.filesFrom);
   app.add_flag("-0,--null", given.null)->disable_flag_override();
   const CLI::Option* blocks = app.add_flag("--blocks{auto}", given.blocks);
+  const CLI::Option* edges = app.add_flag("--edges{auto}", given.edges);
   const CLI::Option* offset =
       app.add_option("--offset", given.offset)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   const CLI::Option* length =
       app.add_option("--length", given.length)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("FILE", given.files);
-  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out.
+  // CLI11 reads "--blocks=" as "--blocks"; here it is a size left out,
+  // and in "--edges=" the thresholds.
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
   if (std::find(arguments.begin(), end, "--blocks=") != end) {
     problem = "--blocks takes a byte count such as 4096 or 4K, not \"\"";
+    return false;
+  }
+  if (std::find(arguments.begin(), end, "--edges=") != end) {
+    problem = "--edges takes HIGH,LOW in bits per byte, such as 7.5,7, not \"\"";
     return false;
   }
   if (std::find(arguments.begin(), end, "--plot=") != end) {
@@ -302,6 +333,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   given.mapByGiven = mapBy->count() > 0;
   given.filesFromGiven = filesFrom->count() > 0;
   given.blocksGiven = blocks->count() > 0;
+  given.edgesGiven = edges->count() > 0;
   given.offsetGiven = offset->count() > 0;
   given.lengthGiven = length->count() > 0;
   return true;
@@ -339,6 +371,7 @@ CommandRequest judge(const Given& given) {
   if (given.merge) return judgeMerge(given);
   if (given.null && !given.filesFromGiven) return refusal("--null is the form of a --files-from list");
   if (given.filesFromGiven && given.filesFrom.empty()) return refusal("--files-from takes the name of a list");
+  if (given.edgesGiven && !blocks) return refusal("--edges goes with --blocks");
   if (blocks && given.stats) return refusal("--blocks and --stats are two outputs: choose one");
   if (given.csv && given.json) return refusal("--csv and --json are two formats: choose one");
   if (given.compare) {
@@ -347,7 +380,8 @@ CommandRequest judge(const Given& given) {
                                       {given.total, "--total"},
                                       {given.recursive, "--recursive"},
                                       {given.fraction, "--fraction"},
-                                      {given.plotGiven, "--plot"}}) {
+                                      {given.plotGiven, "--plot"},
+                                      {given.edgesGiven, "--edges"}}) {
       if (other) return refusal(std::string("--compare and ") + name + " do not go together");
     }
     if (given.files.size() != 2) return refusal("--compare takes two files, A and B");
@@ -399,6 +433,7 @@ CommandRequest judge(const Given& given) {
       !given.compare && (given.files.size() > 1 || given.filesFromGiven || given.recursive || given.total);
   if (blocks && given.total) return refusal("--blocks and --total are two outputs: choose one");
   if (plot && namedResults) return refusal("--plot takes one FILE");
+  if (given.edgesGiven && namedResults) return refusal("--edges takes one FILE");
   if (map && namedResults) return refusal("--map takes one FILE");
   if (given.follow && !given.recursive) return refusal("--follow follows links in trees: it needs --recursive");
   std::string problem;
@@ -414,6 +449,18 @@ CommandRequest judge(const Given& given) {
       return refusal("--blocks takes a size of at least " + std::to_string(kSmallestBlock) + " bytes, not \"" +
                      given.blocks + "\"");
     }
+  }
+  if (given.edgesGiven) {
+    if (given.edges != "auto") {
+      const std::optional<EdgeThresholds> thresholds = edgeThresholdsOf(given.edges);
+      if (!thresholds) {
+        return refusal("--edges takes HIGH,LOW in bits per byte, 0 <= LOW <= HIGH <= 8, such as 7.5,7, not \"" +
+                       given.edges + "\"");
+      }
+      request.edgeHigh = thresholds->high;
+      request.edgeLow = thresholds->low;
+    }
+    request.edges = true;
   }
   request.files = given.files;
   request.filesFrom = given.filesFrom;

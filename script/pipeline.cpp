@@ -167,7 +167,10 @@ class Run {
   InputHearing hearing() {
     InputHearing hearing;
     if (alone_) {
-      hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t) { extras_.started(range); };
+      hearing.start = [this](InputCounts&, const RangeFacts& range, std::int64_t blockBytes) {
+        extras_.started(range);
+        printer_.start(blockBytes);
+      };
       hearing.progress = [this](InputCounts&, std::int64_t done) { extras_.progress(done); };
     } else {
       // Only an input counted at its place is heard of on this thread.

@@ -54,6 +54,21 @@ int PictureFile::create(const std::string& outPath) {
   return outPath == kPictureToStandardOutput ? 0 : createPictureFile(outPath, file_);
 }
 
+// More edges than a picture can label are counted, not kept.
+constexpr std::size_t kMostEdges = 64;
+
+void PictureFile::addBlock(const BlockRecord& block) {
+  line_.addBlock(block.offset, block.length, block.entropyBits, block.kind);
+  if (!edgeFinder_) edgeFinder_.emplace(defaultEdgeThresholds(block.length));
+  if (const std::optional<Edge> edge = edgeFinder_->next(block)) {
+    if (edges_.size() < kMostEdges) {
+      edges_.push_back(*edge);
+    } else {
+      ++edgesLeftOut_;
+    }
+  }
+}
+
 int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) {
   PlotInput input;
   input.fileName = range.name;
@@ -64,6 +79,8 @@ int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::
   input.entropy = line_.spans();
   input.blockBytes = blockBytes;
   input.blocksPerSpan = line_.blocksPerSpan();
+  input.edges = edges_;
+  input.edgesLeftOut = edgesLeftOut_;
   if (outPath_ == kPictureToStandardOutput) {
     return platform::host::writeStandardOutput(svgPicture(input))
                ? 0

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "script/edges.h"
 #include "script/entropy_line.h"
 #include "script/results.h"
 
@@ -38,7 +39,7 @@ class PictureFile {
   // write: reason") and its exit code, 160.
   int create(const std::string& outPath);
   // Each block of the count, in file order.
-  void addBlock(const BlockRecord& block) { line_.addBlock(block.offset, block.length, block.entropyBits); }
+  void addBlock(const BlockRecord& block);
   // The picture of the count written and given its name: 0, or the
   // failure reported and 160.
   int finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes);
@@ -47,6 +48,9 @@ class PictureFile {
   std::string outPath_;
   platform::host::NewFile file_;
   EntropyLine line_;
+  std::optional<EdgeFinder> edgeFinder_;  // made at the first block, from its size
+  std::vector<Edge> edges_;               // the first kMostEdges
+  std::int64_t edgesLeftOut_ = 0;
 };
 
 }  // namespace script

@@ -3,6 +3,7 @@
 
 #include "script/blocks_print.h"
 #include "script/csv.h"
+#include "script/edges.h"
 #include "script/json_print.h"
 #include "script/pairs_print.h"
 #include "script/statistics.h"
@@ -92,6 +93,33 @@ class BlocksPrinter : public ResultPrinter {
   const BlockPrinter rows_;
 };
 
+// --blocks --edges, of one input: a row where the entropy rises or falls,
+// the thresholds from the block size unless given. Its one input's blocks
+// come on one thread, in order: the finder follows them.
+class EdgesPrinter : public ResultPrinter {
+ public:
+  explicit EdgesPrinter(const CommandRequest& request) : request_(request), rows_(request.format == Format::json) {}
+  void ask(SourceRequest& source) const override {
+    source.blocks = true;
+    source.blockBytes = request_.blockBytes;
+  }
+  std::string head() const override { return rows_.begin(); }
+  void start(std::int64_t blockBytes) const override {
+    finder_.emplace(request_.edgeHigh ? EdgeThresholds{*request_.edgeHigh, *request_.edgeLow}
+                                      : defaultEdgeThresholds(blockBytes));
+  }
+  void block(std::string_view, const BlockRecord& block, std::string& text) const override {
+    if (const std::optional<Edge> edge = finder_->next(block)) text += rows_.row(*edge);
+  }
+  void result(const Counted&, std::string&) const override {}
+  std::string tail() const override { return rows_.end(); }
+
+ private:
+  const CommandRequest& request_;
+  mutable EdgePrinter rows_;
+  mutable std::optional<EdgeFinder> finder_;
+};
+
 // --pairs: the figures as text (a blank line between two), the pairs that
 // occur as CSV rows (of several inputs led by their file, the total's by
 // an empty field), or one JSON object a line.
@@ -140,6 +168,7 @@ class PictureOnlyPrinter : public ResultPrinter {
 
 }  // namespace
 
+void ResultPrinter::start(std::int64_t) const {}
 void ResultPrinter::block(std::string_view, const BlockRecord&, std::string&) const {}
 void ResultPrinter::failure(const SourceFailure&, std::string&) const {}
 void ResultPrinter::total(const Totals&, std::string&) const {}
@@ -148,7 +177,9 @@ std::unique_ptr<ResultPrinter> printerFor(const CommandRequest& request, const P
   switch (request.action) {
     case CommandAction::writeCsv: return std::make_unique<CountsPrinter>(request, facts);
     case CommandAction::writeStatistics: return std::make_unique<StatisticsPrinter>(request);
-    case CommandAction::writeBlocks: return std::make_unique<BlocksPrinter>(request);
+    case CommandAction::writeBlocks:
+      if (request.edges) return std::make_unique<EdgesPrinter>(request);
+      return std::make_unique<BlocksPrinter>(request);
     case CommandAction::writePairs: return std::make_unique<PairsPrinter>(request);
     default: return std::make_unique<PictureOnlyPrinter>();
   }

@@ -3,6 +3,7 @@
 // blocks, the byte pairs, and the picture alone, which prints nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class ResultPrinter {
   virtual void ask(SourceRequest& source) const = 0;
   // Before the first result: a header, say.
   virtual std::string head() const { return {}; }
+  // Of a request of one result, before its first block: the size its
+  // blocks are cut at.
+  virtual void start(std::int64_t blockBytes) const;
   // One block of input `name`, in file order, added to `text`.
   virtual void block(std::string_view name, const BlockRecord& block, std::string& text) const;
   // One input's result, added to `text` after its blocks.

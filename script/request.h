@@ -43,11 +43,14 @@ struct CommandRequest {
   std::int64_t offset = 0;
   std::optional<std::int64_t> length;      // none: to the end
   std::optional<std::int64_t> blockBytes;  // writeBlocks, the picture: none, the size's default
-  std::string plotFile;                    // --plot: where the picture goes; empty: none
-  std::string mapFile;                     // --map: where the map goes; empty: none
-  bool mapByEntropy = false;               // --map-by entropy: cells coloured by entropy, not class
-  bool comparedByBlocks = false;           // writeComparison: block by block
-  bool progress = true;                    // the progress line on a terminal; --no-progress: none
+  bool edges = false;                      // writeBlocks: the edges instead of the blocks
+  std::optional<double> edgeHigh;          // --edges=HIGH,LOW; none: from the block size
+  std::optional<double> edgeLow;
+  std::string plotFile;           // --plot: where the picture goes; empty: none
+  std::string mapFile;            // --map: where the map goes; empty: none
+  bool mapByEntropy = false;      // --map-by entropy: cells coloured by entropy, not class
+  bool comparedByBlocks = false;  // writeComparison: block by block
+  bool progress = true;           // the progress line on a terminal; --no-progress: none
 };
 
 }  // namespace script

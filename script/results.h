@@ -9,6 +9,7 @@
 #include <string>
 
 #include "count/byte_classes.h"
+#include "script/kinds.h"
 
 namespace script {
 
@@ -35,6 +36,12 @@ struct Statistics {
   std::optional<double> monteCarloPi;
   std::optional<double> monteCarloErrorPercent;
   std::optional<double> serialCorrelation;
+  // Min-entropy (SP 800-90B): the most common value on bytes, in bits per
+  // byte; on bits, and the Markov estimate on bits, in bits per bit.
+  std::optional<double> minEntropyBytes;
+  std::optional<double> minEntropyBits;
+  std::optional<double> minEntropyMarkov;
+  Kind kind = Kind::empty;
 };
 
 // One block of --blocks; offsets are the input's.
@@ -43,6 +50,10 @@ struct BlockRecord {
   std::int64_t length;
   double entropyBits;
   double chiSquareProbabilityPercent;
+  std::optional<double> minEntropyBytes;  // as in Statistics
+  std::optional<double> minEntropyBits;
+  std::optional<double> minEntropyMarkov;
+  Kind kind;
   count::ClassCounts classes{};  // its bytes of each class
 };
 

@@ -46,8 +46,11 @@ count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t bl
 count::BlockSink blockSinkFor(const BlockListener& listener, std::int64_t rangeOffset) {
   if (!listener.block) return [](const count::BlockFigures&) {};
   return [&listener, rangeOffset](const count::BlockFigures& figures) {
-    listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits,
-                    chiSquareProbabilityPercent(figures.chiSquare), figures.classes});
+    const double probability = chiSquareProbabilityPercent(figures.chiSquare);
+    listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits, probability,
+                    figures.minEntropy.byteMostCommon, figures.minEntropy.bitMostCommon, figures.minEntropy.bitMarkov,
+                    kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability}),
+                    figures.classes});
   };
 }
 

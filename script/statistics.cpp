@@ -39,6 +39,13 @@ Statistics statisticsOf(const ByteCounts& counts, const count::SerialSums& seria
   if (serial.bytes == s.bytes && denominator != 0) {
     s.serialCorrelation = (total * static_cast<double>(serial.products) - sum * sum) / denominator;
   }
+  const count::MinEntropy m =
+      count::minEntropyOf(counts.data(), s.bytes, serial.bytes == s.bytes ? std::optional(serial.joins) : std::nullopt);
+  s.minEntropyBytes = m.byteMostCommon;
+  s.minEntropyBits = m.bitMostCommon;
+  s.minEntropyMarkov = m.bitMarkov;
+  s.kind = kindOf({s.bytes, count::mostCommonCount(counts.data()), count::onlyTextBytes(counts.data()), *s.entropyBits,
+                   *s.chiSquareProbabilityPercent});
   return s;
 }
 

@@ -41,21 +41,28 @@ std::string statisticsText(const RangeFacts& range, const Statistics& s) {
   text += "Monte Carlo pi:      " + fixed(s.monteCarloPi, 9) + ", off by " + fixed(s.monteCarloErrorPercent, 2) +
           " % (random: close to 3.141592654)\n";
   text += "Serial correlation:  " + fixed(s.serialCorrelation, 6) + " (random: close to 0)\n";
+  text += "Kind:                " + std::string(kindName(s.kind)) + "\n";
+  text += "Min-entropy:         " + fixed(s.minEntropyBytes, 6) +
+          " bits per byte by the most common byte (random: close to 8)\n";
+  text += "Min-entropy of bits: " + fixed(s.minEntropyBits, 6) + " bits per bit by the most common bit, " +
+          fixed(s.minEntropyMarkov, 6) + " by the Markov estimate (random: close to 1)\n";
   return text;
 }
 
 std::string statisticsCsvHeader() {
   return "file,offset,bytes,entropy,compression_percent,chi_square,chi_square_probability_percent,mean,"
-         "monte_carlo_pi,monte_carlo_error_percent,serial_correlation\n";
+         "monte_carlo_pi,monte_carlo_error_percent,serial_correlation,min_entropy,min_entropy_bits,"
+         "min_entropy_markov,kind\n";
 }
 
 std::string statisticsCsvRow(const RangeFacts& range, const Statistics& s) {
   std::string row = csvField(range.name) + "," + std::to_string(range.offset) + "," + std::to_string(s.bytes);
-  for (const auto* figure : {&s.entropyBits, &s.compressionPercent, &s.chiSquare, &s.chiSquareProbabilityPercent,
-                             &s.mean, &s.monteCarloPi, &s.monteCarloErrorPercent, &s.serialCorrelation}) {
+  for (const auto* figure :
+       {&s.entropyBits, &s.compressionPercent, &s.chiSquare, &s.chiSquareProbabilityPercent, &s.mean, &s.monteCarloPi,
+        &s.monteCarloErrorPercent, &s.serialCorrelation, &s.minEntropyBytes, &s.minEntropyBits, &s.minEntropyMarkov}) {
     row += "," + csvNumber(*figure);
   }
-  return row + "\n";
+  return row + "," + std::string(kindName(s.kind)) + "\n";
 }
 
 }  // namespace script

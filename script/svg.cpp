@@ -289,6 +289,72 @@ std::string stepPath(std::span<const EntropySpan> spans, const OffsetScale& scal
   return path;
 }
 
+// The kinds of data as the entropy panel shades them, in the same palette.
+struct KindShade {
+  Kind kind;
+  const char* colour;
+};
+constexpr KindShade kKindShades[] = {
+    {Kind::constant, "#999999"},   {Kind::sparse, "#56b4e9"},     {Kind::text, "#0072b2"},
+    {Kind::binary, "#009e73"},     {Kind::compressed, "#e69f00"}, {Kind::highEntropy, "#cc79a7"},
+    {Kind::randomLike, "#d55e00"},
+};
+constexpr const char* kRisingColour = "#b2182b";
+constexpr const char* kFallingColour = "#2166ac";
+constexpr int kKindLegendHeight = 26;
+
+const char* shadeOf(Kind kind) {
+  for (const KindShade& shade : kKindShades)
+    if (shade.kind == kind) return shade.colour;
+  return nullptr;
+}
+
+// Behind the line, each stretch of spans of one kind in that kind's colour.
+void kindShades(Page& page, int top, std::span<const EntropySpan> spans, const OffsetScale& scale) {
+  for (std::size_t i = 0; i < spans.size();) {
+    std::size_t end = i + 1;
+    while (end < spans.size() && spans[end].kind == spans[i].kind) ++end;
+    const char* colour = spans[i].kind ? shadeOf(*spans[i].kind) : nullptr;
+    if (colour != nullptr) {
+      const double from = scale.x(static_cast<double>(spans[i].offset));
+      const double to = scale.x(static_cast<double>(spans[end - 1].offset + spans[end - 1].length));
+      page.rect(from, top, to - from, kEntropyHeight, std::string(" fill=\"") + colour + "\" fill-opacity=\"0.18\"");
+    }
+    i = end;
+  }
+}
+
+// Each edge a dashed line across the panel, labelled with its offset.
+void edgeMarks(Page& page, int top, const PlotInput& input, const OffsetScale& scale) {
+  for (std::size_t i = 0; i < input.edges.size(); ++i) {
+    const Edge& edge = input.edges[i];
+    const bool rising = edge.direction == EdgeDirection::rising;
+    const char* colour = rising ? kRisingColour : kFallingColour;
+    const double x = scale.x(static_cast<double>(edge.offset));
+    page.raw("<line x1=\"" + fixedDecimals(x, 1) + "\" y1=\"" + std::to_string(top) + "\" x2=\"" + fixedDecimals(x, 1) +
+             "\" y2=\"" + std::to_string(top + kEntropyHeight) + "\" stroke=\"" + colour +
+             "\" stroke-width=\"1.4\" stroke-dasharray=\"4 3\"/>\n");
+    const std::string label = std::string(rising ? "\u2191 " : "\u2193 ") + withThousands(edge.offset);
+    page.text(x + 3, top + 14 + static_cast<double>(i % 4) * 14, label, fontStyle(11, colour));
+  }
+  if (input.edgesLeftOut > 0) {
+    page.text(kPlotLeft + kPlotWidth - 4, top + 14, "and " + withThousands(input.edgesLeftOut) + " more edges",
+              fontStyle(11, kNoteColour, "end"));
+  }
+}
+
+// The kinds the shading shows, and the two edges, under the panel.
+void kindLegend(Page& page, int y, std::span<const EntropySpan> spans) {
+  double x = kPlotLeft;
+  for (const KindShade& shade : kKindShades) {
+    if (std::none_of(spans.begin(), spans.end(), [&](const EntropySpan& s) { return s.kind == shade.kind; })) continue;
+    page.rect(x, y - 11, 14, 14, std::string(" fill=\"") + shade.colour + "\" fill-opacity=\"0.35\"");
+    page.text(x + 20, y, kindName(shade.kind), fontStyle(12, kTextColour));
+    x += 120;
+  }
+  page.text(x, y, "\u2191 rising, \u2193 falling edge", fontStyle(12, kTextColour));
+}
+
 double highestOf(const EntropySpan& span) { return span.highest; }
 double lowestOf(const EntropySpan& span) { return span.lowest; }
 double meanOf(const EntropySpan& span) { return span.entropy; }
@@ -320,6 +386,7 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
   if (!input.entropy.empty() && input.entropy.back().offset + input.entropy.back().length > input.entropy[0].offset) {
     const OffsetScale scale{static_cast<double>(input.entropy.front().offset),
                             static_cast<double>(input.entropy.back().offset + input.entropy.back().length)};
+    kindShades(page, top, input.entropy, scale);
     if (input.blocksPerSpan > 1) {
       const std::string band = stepPath(input.entropy, scale, top, highestOf, false) +
                                stepPath(input.entropy, scale, top, lowestOf, true) + "Z";
@@ -327,7 +394,9 @@ void entropyPanel(Page& page, int top, const PlotInput& input) {
     }
     page.raw("<path d=\"" + stepPath(input.entropy, scale, top, meanOf, false) + "\" fill=\"none\" stroke=\"" +
              kLineColour + "\" stroke-width=\"1.6\" stroke-linejoin=\"round\"/>\n");
+    edgeMarks(page, top, input, scale);
     offsetAxis(page, bottom, scale);
+    kindLegend(page, bottom + 36 + kKindLegendHeight, input.entropy);
   } else {
     emptyNote(page, top, kEntropyHeight);
   }
@@ -396,7 +465,7 @@ std::string svgPicture(const PlotInput& input) {
   constexpr int kLinearTop = 132;
   constexpr int kLogTop = kLinearTop + kBarsHeight + 92;
   constexpr int kEntropyTop = kLogTop + kBarsHeight + 110;
-  constexpr int kPageHeight = kEntropyTop + kEntropyHeight + 56;
+  constexpr int kPageHeight = kEntropyTop + kEntropyHeight + 56 + kKindLegendHeight;
   const std::string name = shownName(input.fileName);
   Page page;
   page.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");

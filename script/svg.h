@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/edges.h"
 #include "script/entropy_line.h"
 
 namespace script {
@@ -23,6 +24,8 @@ struct PlotInput {
   std::span<const EntropySpan> entropy;  // in file order, none for no bytes
   std::int64_t blockBytes = 0;           // what one block of the entropy line holds
   std::int64_t blocksPerSpan = 1;        // blocks behind each span
+  std::span<const Edge> edges;           // as --edges finds them by default, in file order
+  std::int64_t edgesLeftOut = 0;         // found beyond those
 };
 
 // The whole document, UTF-8, well-formed XML. The name is shown as typed,

@@ -25,6 +25,10 @@ std::string sumsCsv(const Totals& totals) {
   std::string row = "," + std::to_string(totals.files) + "," + std::to_string(totals.failed) + "," +
                     std::to_string(sum.serial.bytes) + "," + decimalOf(sum.serial.products) + "," +
                     std::to_string(sum.monteCarlo.groups) + "," + std::to_string(sum.monteCarlo.hits);
+  const count::ByteJoins& joins = sum.serial.joins;
+  for (const std::int64_t n : {joins.ones, joins.sequences, joins.startingOnes, joins.endingOnes}) {
+    row += "," + std::to_string(n);
+  }
   for (const std::int64_t n : sum.counts) row += "," + std::to_string(n);
   return row;
 }
@@ -91,6 +95,10 @@ class TotalPrinter : public ResultPrinter {
               ",\"failed\":" + std::to_string(totals.failed) + ",\"serial_bytes\":" + std::to_string(sum.serial.bytes) +
               ",\"monte_carlo_groups\":" + std::to_string(sum.monteCarlo.groups) +
               ",\"monte_carlo_hits\":" + std::to_string(sum.monteCarlo.hits) +
+              ",\"join_ones\":" + std::to_string(sum.serial.joins.ones) +
+              ",\"join_sequences\":" + std::to_string(sum.serial.joins.sequences) +
+              ",\"join_starting_ones\":" + std::to_string(sum.serial.joins.startingOnes) +
+              ",\"join_ending_ones\":" + std::to_string(sum.serial.joins.endingOnes) +
               ",\"serial_products\":" + decimalOf(sum.serial.products) + "}\n";
     return object;
   }
@@ -103,7 +111,8 @@ class TotalPrinter : public ResultPrinter {
 
 std::string statisticsTotalCsvHeader() {
   std::string header = withoutLastLineFeed(statisticsCsvHeader()) +
-                       ",files,failed,serial_bytes,serial_products,monte_carlo_groups,monte_carlo_hits";
+                       ",files,failed,serial_bytes,serial_products,monte_carlo_groups,monte_carlo_hits"
+                       ",join_ones,join_sequences,join_starting_ones,join_ending_ones";
   for (int code = 0; code < 256; ++code) header += ",count_" + std::to_string(code);
   return header + "\n";
 }

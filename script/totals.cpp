@@ -9,6 +9,10 @@ void addCounted(Totals& totals, const Counted& counted) {
   sum.range.length += counted.range.length;
   sum.serial.bytes += counted.serial.bytes;
   sum.serial.products += counted.serial.products;
+  sum.serial.joins.ones += counted.serial.joins.ones;
+  sum.serial.joins.sequences += counted.serial.joins.sequences;
+  sum.serial.joins.startingOnes += counted.serial.joins.startingOnes;
+  sum.serial.joins.endingOnes += counted.serial.joins.endingOnes;
   sum.monteCarlo.groups += counted.monteCarlo.groups;
   sum.monteCarlo.hits += counted.monteCarlo.hits;
   ++totals.files;

@@ -58,8 +58,8 @@ check "console/ includes neither app/, script/ nor cmdline/" \
   "$(offending '"(app|script|cmdline)/' $(sources console))"
 check "cmdline/ includes neither app/, script/ nor console/" \
   "$(offending '"(app|script|console)/' $(sources cmdline))"
-# Intrinsics belong to the packing, tally and byte-table loops of their instruction set alone.
-isa_files='^count/(pack|tally|byte_tables)_[a-z0-9]+\.cpp:'
+# Intrinsics belong to the packing, tally, byte-table and join loops of their instruction set alone.
+isa_files='^count/(pack|tally|byte_tables|joins)_[a-z0-9]+\.cpp:'
 check "instruction-set code only in count/'s per-instruction-set files" \
   "$(offending '<([a-z0-9]*intrin\.h|arm_neon\.h)>' "${above_platform[@]}" "${machine[@]}" "${rules[@]}" | grep -vE "$isa_files")"
 check "each back end keeps to its own folder" \

@@ -8,12 +8,15 @@
 #include <string>
 
 TEST(BlockPrinter, BlocksAreCsvRowsOrOneJsonArray) {
-  const script::BlockRecord blocks[] = {{0, 1024, 7.5, 50.25}, {1024, 10, 0, 1e-5}};
+  const script::BlockRecord blocks[] = {{0, 1024, 7.5, 50.25, 5.25, 0.75, 0.5, script::Kind::randomLike},
+                                        {1024, 1, 0, 1e-5, std::nullopt, 0, 0, script::Kind::constant}};
   const script::BlockPrinter csv(script::BlockFormat::csv, false);
   std::string table = csv.begin();
   for (const auto& block : blocks) table += csv.row("f", block, &block == blocks);
   table += csv.end();
-  EXPECT_EQ(table, "offset,length,entropy,chi_square_probability_percent\n0,1024,7.5,50.25\n1024,10,0,1e-05\n");
+  EXPECT_EQ(table,
+            "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,"
+            "kind\n0,1024,7.5,50.25,5.25,0.75,0.5,random-like\n1024,1,0,1e-05,,0,0,constant\n");
 
   for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const script::BlockPrinter json(script::BlockFormat::json, false);
@@ -25,6 +28,8 @@ TEST(BlockPrinter, BlocksAreCsvRowsOrOneJsonArray) {
     ASSERT_EQ(parsed.size(), rows);
     if (rows == 2) {
       EXPECT_EQ(parsed[1]["offset"], 1024);
+      EXPECT_TRUE(parsed[1]["min_entropy"].is_null());
+      EXPECT_EQ(parsed[0]["kind"], "random-like");
     }
   }
 }
@@ -32,10 +37,12 @@ TEST(BlockPrinter, BlocksAreCsvRowsOrOneJsonArray) {
 // A name that is no UTF-8 is readable in "file" and exact in "file_base64",
 // as the statistics' objects carry it; a CSV name is quoted where it must be.
 TEST(BlockPrinter, RowsOfSeveralFilesAreLedByTheirNames) {
-  const script::BlockRecord block{4096, 512, 0.5, 100};
+  const script::BlockRecord block{4096, 512, 0.5, 100, 0.25, 0.125, 0.0625, script::Kind::binary};
   const script::BlockPrinter csv(script::BlockFormat::csv, true);
-  EXPECT_EQ(csv.begin(), "file,offset,length,entropy,chi_square_probability_percent\n");
-  EXPECT_EQ(csv.row("a,b", block, false), "\"a,b\",4096,512,0.5,100\n");
+  EXPECT_EQ(csv.begin(),
+            "file,offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,"
+            "min_entropy_markov,kind\n");
+  EXPECT_EQ(csv.row("a,b", block, false), "\"a,b\",4096,512,0.5,100,0.25,0.125,0.0625,binary\n");
   EXPECT_EQ(csv.end(), "");
 
   const script::BlockPrinter json(script::BlockFormat::json, true);
@@ -47,5 +54,6 @@ TEST(BlockPrinter, RowsOfSeveralFilesAreLedByTheirNames) {
   EXPECT_EQ(parsed["file"], "a\xef\xbf\xbd");
   EXPECT_EQ(parsed["file_base64"], "Yf8=");
   EXPECT_EQ(parsed["offset"], 4096);
+  EXPECT_EQ(parsed["kind"], "binary");
   EXPECT_EQ(json.end(), "");
 }

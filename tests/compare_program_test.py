@@ -116,7 +116,8 @@ class Compare(ScratchCase):
         for arguments, problem in ((["a"], b"--compare takes two files, A and B"),
                                    (["a", "b", "a"], b"--compare takes two files, A and B"),
                                    (["--pairs", "a", "b"], b"--compare and --pairs do not go together"),
-                                   (["--total", "a", "b"], b"--compare and --total do not go together")):
+                                   (["--total", "a", "b"], b"--compare and --total do not go together"),
+                                   (["--blocks", "--edges", "a", "b"], b"--compare and --edges do not go together")):
             with self.subTest(arguments=arguments):
                 code, out, err = run(["--compare"] + arguments, self.dir)
                 self.assertEqual((code, out), (1, b""))

@@ -23,16 +23,26 @@ using count::TallyRequest;
 
 struct Direct {
   count::WideSum products = 0;
+  count::ByteJoins joins;
   count::MonteCarloSums monteCarlo;
   std::vector<BlockFigures> blocks;
   std::int64_t counts[256] = {};
 };
+
+// The pairs from byte `start` to `end` whose first ends in a 1 bit and
+// whose second starts with one.
+count::ByteJoins joinsOf(const std::vector<unsigned char>& bytes, std::size_t start, std::size_t end) {
+  count::ByteJoins joins{0, 1, bytes[start] >> 7, bytes[end - 1] & 1};
+  for (std::size_t i = start; i + 1 < end; ++i) joins.ones += (bytes[i] & 1) == 1 && bytes[i + 1] >= 128 ? 1 : 0;
+  return joins;
+}
 
 // The figures from their definitions, byte by byte.
 Direct directly(const std::vector<unsigned char>& bytes, std::int64_t blockBytes) {
   Direct d;
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n; ++i) d.products += count::WideSum{bytes[i]} * bytes[(i + 1) % n];
+  if (n > 0) d.joins = joinsOf(bytes, 0, n);
   for (std::size_t g = 0; g + 6 <= n; g += 6) {
     const double x = bytes[g] * 65536.0 + bytes[g + 1] * 256.0 + bytes[g + 2];
     const double y = bytes[g + 3] * 65536.0 + bytes[g + 4] * 256.0 + bytes[g + 5];
@@ -45,7 +55,9 @@ Direct directly(const std::vector<unsigned char>& bytes, std::int64_t blockBytes
     for (std::size_t i = start; i < end; ++i) ++counts[bytes[i]];
     const auto length = static_cast<std::int64_t>(end - start);
     d.blocks.push_back({static_cast<std::int64_t>(start), length, count::entropyBits(counts, length),
-                        count::chiSquare(counts, length), count::classCountsOf(counts)});
+                        count::chiSquare(counts, length),
+                        count::minEntropyOf(counts, length, joinsOf(bytes, start, end)), count::mostCommonCount(counts),
+                        count::onlyTextBytes(counts), count::classCountsOf(counts)});
   }
   for (const unsigned char byte : bytes) ++d.counts[byte];
   return d;
@@ -68,6 +80,10 @@ std::vector<unsigned char> fixture(std::size_t size, unsigned seed) {
 void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& blocks, const Direct& d,
                 const std::string& what) {
   EXPECT_TRUE(tallies.serial().products == d.products) << what;
+  EXPECT_EQ(tallies.serial().joins.ones, d.joins.ones) << what;
+  EXPECT_EQ(tallies.serial().joins.sequences, d.joins.sequences) << what;
+  EXPECT_EQ(tallies.serial().joins.startingOnes, d.joins.startingOnes) << what;
+  EXPECT_EQ(tallies.serial().joins.endingOnes, d.joins.endingOnes) << what;
   EXPECT_EQ(tallies.monteCarlo().groups, d.monteCarlo.groups) << what;
   EXPECT_EQ(tallies.monteCarlo().hits, d.monteCarlo.hits) << what;
   ASSERT_EQ(blocks.size(), d.blocks.size()) << what;
@@ -76,6 +92,11 @@ void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& bloc
     EXPECT_EQ(blocks[i].length, d.blocks[i].length) << what << " block " << i;
     EXPECT_DOUBLE_EQ(blocks[i].entropyBits, d.blocks[i].entropyBits) << what << " block " << i;
     EXPECT_DOUBLE_EQ(blocks[i].chiSquare, d.blocks[i].chiSquare) << what << " block " << i;
+    EXPECT_EQ(blocks[i].minEntropy.byteMostCommon, d.blocks[i].minEntropy.byteMostCommon) << what << " block " << i;
+    EXPECT_EQ(blocks[i].minEntropy.bitMostCommon, d.blocks[i].minEntropy.bitMostCommon) << what << " block " << i;
+    EXPECT_EQ(blocks[i].minEntropy.bitMarkov, d.blocks[i].minEntropy.bitMarkov) << what << " block " << i;
+    EXPECT_EQ(blocks[i].mostCommon, d.blocks[i].mostCommon) << what << " block " << i;
+    EXPECT_EQ(blocks[i].onlyText, d.blocks[i].onlyText) << what << " block " << i;
     EXPECT_EQ(blocks[i].classes, d.blocks[i].classes) << what << " block " << i;
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 using script::EntropyLine;
@@ -14,9 +15,9 @@ using script::EntropySpan;
 
 TEST(EntropyLine, KeepsEveryBlockWhileTheyFit) {
   EntropyLine line;
-  line.addBlock(0, 4096, 1.0);
-  line.addBlock(4096, 4096, 7.5);
-  line.addBlock(8192, 100, 0.0);
+  line.addBlock(0, 4096, 1.0, script::Kind::binary);
+  line.addBlock(4096, 4096, 7.5, script::Kind::randomLike);
+  line.addBlock(8192, 100, 0.0, script::Kind::constant);
   ASSERT_EQ(line.spans().size(), 3u);
   EXPECT_EQ(line.blocksPerSpan(), 1);
   EXPECT_EQ(line.blockBytes(), 4096);
@@ -35,7 +36,9 @@ TEST(EntropyLine, FoldsManyBlocksIntoBoundedSpans) {
     EntropyLine line;
     for (std::int64_t i = 0; i < blocks; ++i) {
       entropies.push_back(std::fmod(static_cast<double>(i) * 0.37, 8.0));
-      line.addBlock(i * block, std::min(block, size - i * block), entropies.back());
+      // Text up to block 1000, random-like after it: one span of both has no kind.
+      line.addBlock(i * block, std::min(block, size - i * block), entropies.back(),
+                    i < 1000 ? script::Kind::text : script::Kind::randomLike);
     }
     const std::vector<EntropySpan>& spans = line.spans();
     ASSERT_LE(spans.size(), EntropyLine::kMaxSpans) << blocks;
@@ -46,6 +49,7 @@ TEST(EntropyLine, FoldsManyBlocksIntoBoundedSpans) {
       EXPECT_EQ(spans[s].offset, offset) << blocks << " span " << s;
       double weighted = 0, lowest = 8, highest = 0;
       std::int64_t length = 0;
+      std::set<script::Kind> kinds;
       for (std::int64_t i = static_cast<std::int64_t>(s) * per;
            i < std::min(blocks, static_cast<std::int64_t>(s + 1) * per); ++i) {
         const std::int64_t bytes = std::min(block, size - i * block);
@@ -54,6 +58,11 @@ TEST(EntropyLine, FoldsManyBlocksIntoBoundedSpans) {
         length += bytes;
         lowest = std::min(lowest, e);
         highest = std::max(highest, e);
+        kinds.insert(i < 1000 ? script::Kind::text : script::Kind::randomLike);
+      }
+      EXPECT_EQ(spans[s].kind.has_value(), kinds.size() == 1) << blocks << " span " << s;
+      if (kinds.size() == 1) {
+        EXPECT_EQ(spans[s].kind, *kinds.begin());
       }
       EXPECT_EQ(spans[s].length, length);
       EXPECT_NEAR(spans[s].entropy, weighted / static_cast<double>(length), 1e-9);

@@ -148,13 +148,14 @@ std::vector<std::string> statisticsRow(const ProgramRun& run) {
   const std::vector<std::string> rows = lines(run.output);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(rows.size(), 2u) << run.output;
-  if (rows.size() != 2) return std::vector<std::string>(11);
+  if (rows.size() != 2) return std::vector<std::string>(15);
   EXPECT_EQ(rows[0],
             "file,offset,bytes,entropy,compression_percent,chi_square,chi_square_probability_percent,mean,"
-            "monte_carlo_pi,monte_carlo_error_percent,serial_correlation");
+            "monte_carlo_pi,monte_carlo_error_percent,serial_correlation,min_entropy,min_entropy_bits,"
+            "min_entropy_markov,kind");
   std::vector<std::string> row = fields(rows[1]);
-  EXPECT_EQ(row.size(), 11u) << rows[1];
-  row.resize(11);
+  EXPECT_EQ(row.size(), 15u) << rows[1];
+  row.resize(15);
   return row;
 }
 
@@ -241,7 +242,9 @@ TEST_F(StatisticsTest, BlockRowsAreEachBlocksOwnFigures) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::vector<std::string> rows = lines(result.output);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "offset,length,entropy,chi_square_probability_percent");
+    EXPECT_EQ(rows[0],
+              "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,"
+              "min_entropy_markov,kind");
     const std::int64_t expectedRows = (c.length + c.blockBytes - 1) / c.blockBytes;
     ASSERT_EQ(static_cast<std::int64_t>(rows.size()) - 1, expectedRows) << c.arguments[0];
     for (std::int64_t b = 0; b < expectedRows; ++b) {
@@ -255,7 +258,7 @@ TEST_F(StatisticsTest, BlockRowsAreEachBlocksOwnFigures) {
         chi += (n - length / 256.0) * (n - length / 256.0) / (length / 256.0);
       }
       const std::vector<std::string> row = fields(rows[static_cast<std::size_t>(b + 1)]);
-      ASSERT_EQ(row.size(), 4u);
+      ASSERT_EQ(row.size(), 8u);
       EXPECT_EQ(row[0], std::to_string(offset));
       EXPECT_EQ(row[1], std::to_string(length));
       EXPECT_NEAR(std::stod(row[2]), entropy, 1e-9) << offset;
@@ -277,7 +280,9 @@ TEST_F(StatisticsTest, BlocksOfSeveralFilesAreEachFilesOwnRowsLedByItsName) {
   dir.file("has,comma", randomBytes(5000, 6));
   for (const char* format : {"--csv", "--json"}) {
     const bool json = std::string(format) == "--json";
-    std::string expected = json ? "" : "file,offset,length,entropy,chi_square_probability_percent\n";
+    std::string expected = json ? ""
+                                : "file,offset,length,entropy,chi_square_probability_percent,min_entropy,"
+                                  "min_entropy_bits,min_entropy_markov,kind\n";
     for (const std::string& name : names) {
       const ProgramRun alone = run({"--blocks=64K", format, name});
       ASSERT_EQ(alone.exitCode, 0) << alone.errors;

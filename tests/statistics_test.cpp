@@ -25,17 +25,20 @@ TEST(ScriptStatistics, UndefinedFiguresAreLeftOutEverywhere) {
   const std::string text = script::statisticsText(range, none);
   EXPECT_EQ(text.find("nan"), std::string::npos) << text;
   EXPECT_NE(text.find("Serial correlation:  undefined"), std::string::npos) << text;
-  EXPECT_EQ(script::statisticsCsvRow(range, none), "f,0,0,,,,,,,,\n");
+  EXPECT_EQ(script::statisticsCsvRow(range, none), "f,0,0,,,,,,,,,,,,empty\n");
   const nlohmann::json json = nlohmann::json::parse(script::statisticsJson(range, none, countsOf("")));
   EXPECT_TRUE(json["serial_correlation"].is_null());
+  EXPECT_TRUE(json["min_entropy_markov"].is_null());
+  EXPECT_EQ(json["kind"], "empty");
   EXPECT_TRUE(json["fractions"][0].is_null());
 
   // One value: all figures but the correlation; under six bytes: no pi.
-  const script::Statistics same = script::statisticsOf(countsOf("zzzzz"), {5, 5 * 122 * 122}, {});
+  const script::Statistics same = script::statisticsOf(countsOf("zzzzz"), {5, 5 * 122 * 122, {0, 1, 0, 0}}, {});
   EXPECT_EQ(same.entropyBits, 0.0);
   EXPECT_EQ(same.mean, 122.0);
   EXPECT_FALSE(same.serialCorrelation);
   EXPECT_FALSE(same.monteCarloPi);
+  EXPECT_EQ(same.kind, script::Kind::constant);
   EXPECT_EQ(script::statisticsCsvRow(range, same).substr(0, 10), "f,0,5,0,10");
 }
 

@@ -56,7 +56,7 @@ TEST(Picture, DrawsABarForEachValueThatOccursToScale) {
   input.counts[200] = 1000;
   input.counts[255] = 1;
   input.size = 5011;
-  const std::vector<EntropySpan> spans = {{0, 5011, 2.5, 2.5, 2.5}};
+  const std::vector<EntropySpan> spans = {{0, 5011, 2.5, 2.5, 2.5, script::Kind::text}};
   input.entropy = spans;
   input.blockBytes = 5011;
   const std::string svg = script::svgPicture(input);
@@ -77,7 +77,9 @@ TEST(Picture, DrawsABarForEachValueThatOccursToScale) {
   EXPECT_EQ(occurrences(svg, "<g fill=\"#d55e00\">"), 2u);
   EXPECT_EQ(occurrences(svg, "<g fill=\"#0072b2\">"), 2u);
   EXPECT_EQ(occurrences(svg, "<g fill=\"#009e73\">"), 2u);
-  EXPECT_EQ(occurrences(svg, "<rect "), 3 + 4 * 2 + 1u);  // legend, bars twice, background
+  // Legend, bars twice, background; the one span's kind shaded, and in the kinds' legend.
+  EXPECT_EQ(occurrences(svg, "<rect "), 3 + 4 * 2 + 1 + 2u);
+  EXPECT_EQ(occurrences(svg, "fill=\"#0072b2\" fill-opacity=\"0.18\""), 1u);
 }
 
 TEST(Picture, OfNothingSaysSoAndStaysWellFormed) {
@@ -150,7 +152,7 @@ TEST(Picture, ASmallInputIsLabelledAsItIs) {
     input.offset = c.offset;
     input.counts['a'] = c.size;
     input.blockBytes = c.blockBytes;
-    const EntropySpan span{c.offset, c.size, c.entropy, c.entropy, c.entropy};
+    const EntropySpan span{c.offset, c.size, c.entropy, c.entropy, c.entropy, std::nullopt};
     input.entropy = std::span(&span, 1);
     const std::string svg = script::svgPicture(input);
     for (const std::string& part : c.shown) EXPECT_NE(svg.find(part), std::string::npos) << c.size << ": " << part;

@@ -23,7 +23,7 @@ TEST(Totals, AddTheirCountsSumsAndFiles) {
   script::Counted file;
   file.counts[7] = 3;
   file.range.length = 3;
-  file.serial = {3, WideSum{1} << 70};
+  file.serial = {3, WideSum{1} << 70, {5, 1, 1, 0}};
   file.monteCarlo = {2, 1};
   script::Totals one;
   script::addCounted(one, file);
@@ -37,6 +37,10 @@ TEST(Totals, AddTheirCountsSumsAndFiles) {
   EXPECT_EQ(both.sum.range.length, 12);
   EXPECT_EQ(both.sum.serial.bytes, 12);
   EXPECT_TRUE(both.sum.serial.products == WideSum{1} << 72);
+  EXPECT_EQ(both.sum.serial.joins.ones, 20);  // each file's joins kept as its own sequence
+  EXPECT_EQ(both.sum.serial.joins.sequences, 4);
+  EXPECT_EQ(both.sum.serial.joins.startingOnes, 4);
+  EXPECT_EQ(both.sum.serial.joins.endingOnes, 0);
   EXPECT_EQ(both.sum.monteCarlo.groups, 8);
   EXPECT_EQ(both.sum.monteCarlo.hits, 4);
 }

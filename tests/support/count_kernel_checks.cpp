@@ -167,7 +167,8 @@ void expectCountsWholeSteps(count::CountBytes countBytes, std::size_t step) {
 }
 
 count::CountPath pathWith(count::PackOthers packOthers, count::CountBytes countBytes) {
-  return {"checked", packOthers, countBytes, count::neighbourProductsScalar, count::monteCarloHitsScalar, true};
+  return {"checked", packOthers, countBytes, count::neighbourProductsScalar, count::monteCarloHitsScalar,
+          count::joinedOnesScalar, true};
 }
 
 }  // namespace count_kernel_checks

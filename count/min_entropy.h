@@ -1,0 +1,46 @@
+// The min-entropy estimates of NIST SP 800-90B from the counts of a range
+// and the bits where its neighbouring bytes meet: the most common value on
+// bytes and on bits, and the Markov estimate on bits (bits most
+// significant first).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace count {
+
+// The bytes in order, as the Markov estimate needs them beyond their
+// counts: how often a byte ending in a 1 bit is followed by a byte
+// starting with one, within each sequence of bytes counted (one for a
+// range, one per file of a total), and how the sequences start and end.
+struct ByteJoins {
+  std::int64_t ones = 0;
+  std::int64_t sequences = 0;
+  std::int64_t startingOnes = 0;  // sequences whose first byte starts with a 1 bit
+  std::int64_t endingOnes = 0;    // sequences whose last byte ends with one
+};
+
+// The joins of `length` > 0 bytes as one sequence.
+ByteJoins joinsOf(const unsigned char* bytes, std::size_t length);
+// `next` as the continuation of the one sequence of `joins` (or, when
+// `joins` has none, as all of it).
+void extendJoins(ByteJoins& joins, const ByteJoins& next);
+
+// Of the neighbouring pairs of `bytes`, how many have the first's last
+// bit and the second's first bit both 1, on the chosen path (count/paths.h).
+std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length);
+// The same of the pair (before, after).
+inline std::int64_t joinedOnes(unsigned char before, unsigned char after) { return before & after >> 7; }
+
+struct MinEntropy {
+  std::optional<double> byteMostCommon;  // bits per byte, 0 to 8; needs 2 bytes
+  std::optional<double> bitMostCommon;   // bits per bit, 0 to 1
+  std::optional<double> bitMarkov;       // bits per bit, 0 to 1
+};
+
+// From the counts of `total` bytes; the Markov estimate only with the
+// joins of those bytes.
+MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins);
+
+}  // namespace count
