@@ -15,9 +15,12 @@ import math
 import os
 import random
 import subprocess
-import tempfile
+import sys
 import unittest
 import xml.dom.minidom
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scratch_case import ScratchCase  # noqa: E402
 
 TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
 LAUNCHER = os.environ.get("TALLOX_LAUNCHER", "").split()
@@ -169,19 +172,7 @@ def markov_bits(size, seed):
     return bytes(out)
 
 
-class Analysis(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.dir = self.folder.name
-
-    def tearDown(self):
-        self.folder.cleanup()
-
-    def file(self, name, content):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(content)
-        return name
-
+class Analysis(ScratchCase):
     def stats(self, name):
         return json.loads(run(["--stats", "--json", name], self.dir))
 
@@ -192,14 +183,14 @@ class Analysis(unittest.TestCase):
         generator = random.Random(1)
         content = bytearray(b"\0" * 800_234 + bytes(generator.randrange(1, 256) for _ in range(199_766)))
         generator.shuffle(content)
-        name = self.file("mcv", bytes(content))
+        name = self.write("mcv", bytes(content))
         self.assertEqual(self.stats(name)["min_entropy"], 0.31965065183818203)
         row = rows_of(run(["--stats", "--csv", name], self.dir))[0]
         self.assertEqual(row["min_entropy"], "0.31965065183818203")
 
     def test_bit_estimates_are_their_definitions_on_biased_bits(self):
         content = markov_bits(100_003, 5)
-        name = self.file("bits", content)
+        name = self.write("bits", content)
         figures = self.stats(name)
         self.assertAlmostEqual(figures["min_entropy_bits"], bit_most_common(content), delta=1e-14)
         self.assertAlmostEqual(figures["min_entropy_markov"], bit_markov(content), delta=1e-14)
@@ -216,18 +207,18 @@ class Analysis(unittest.TestCase):
 
     def test_a_total_takes_each_files_transitions_alone(self):
         first, second = markov_bits(5001, 21), bytes([0x01]) + markov_bits(3000, 22)
-        lines = run(["--json", "--total", self.file("a", first), self.file("b", second)], self.dir).splitlines()
+        lines = run(["--json", "--total", self.write("a", first), self.write("b", second)], self.dir).splitlines()
         total = json.loads(lines[-1])
         self.assertIsNone(total["file"])
         self.assertAlmostEqual(total["min_entropy_markov"], bit_markov(first, second), delta=1e-14)
         self.assertNotAlmostEqual(total["min_entropy_markov"], bit_markov(first + second), delta=1e-9)
 
     def test_estimates_of_one_value_and_of_one_byte(self):
-        self.assertEqual(self.stats(self.file("zeros", bytes(1000)))["min_entropy_markov"], 0)
-        one = self.stats(self.file("one", b"\x5a"))
+        self.assertEqual(self.stats(self.write("zeros", bytes(1000)))["min_entropy_markov"], 0)
+        one = self.stats(self.write("one", b"\x5a"))
         self.assertIsNone(one["min_entropy"])  # the most common value needs two bytes
         self.assertAlmostEqual(one["min_entropy_markov"], bit_markov(b"\x5a"), delta=1e-15)
-        empty = self.stats(self.file("empty", b""))
+        empty = self.stats(self.write("empty", b""))
         self.assertEqual([empty[k] for k in ("min_entropy", "min_entropy_bits", "min_entropy_markov", "kind")],
                          [None, None, None, "empty"])
 
@@ -245,7 +236,7 @@ class Analysis(unittest.TestCase):
         ]
         for name, content, kind in cases:
             with self.subTest(name=name):
-                self.assertEqual(self.stats(self.file(name, content))["kind"], kind)
+                self.assertEqual(self.stats(self.write(name, content))["kind"], kind)
         # Deflate blocks of 64 KiB fail the chi-square test; blocks of
         # random bytes pass it; under 1,280 bytes neither is told apart.
         self.assertEqual({row["kind"] for row in self.blocks(["64K", "gzip"])}, {"compressed"})
@@ -254,7 +245,7 @@ class Analysis(unittest.TestCase):
 
     def test_edges_at_the_joins_of_zeros_and_random_bytes(self):
         content = bytes(100_000) + random_bytes(300_000, 7) + bytes(100_000)
-        name = self.file("zrz", content)
+        name = self.write("zrz", content)
         for block in (1024, 4096):
             with self.subTest(block=block):
                 rows = rows_of(run(["--blocks=%d" % block, "--edges", name], self.dir))
@@ -270,7 +261,7 @@ class Analysis(unittest.TestCase):
 
     def test_random_blocks_alone_rise_once(self):
         content = random_bytes(2 << 20, 8)
-        name = self.file("random", content)
+        name = self.write("random", content)
         for block in ("256", "1K", "4K"):
             with self.subTest(block=block):
                 rows = rows_of(run(["--blocks=" + block, "--edges", name], self.dir))
@@ -285,7 +276,7 @@ class Analysis(unittest.TestCase):
         parts = [("text", prose(128 * KIB, 13)), ("constant", bytes(192 * KIB)),
                  ("random-like", random_bytes(256 * KIB, 14)), ("compressed", gzip_stream(256 * KIB))]
         content = b"".join(p for _, p in parts)
-        name = self.file("firmware.bin", content)
+        name = self.write("firmware.bin", content)
         edges = rows_of(run(["--blocks=64K", "--edges", name], self.dir))
         self.assertEqual([(int(r["offset"]), r["edge"], r["kind"]) for r in edges],
                          [(0, "falling", "text"), (320 * KIB, "rising", "random-like")])
@@ -303,7 +294,7 @@ class Analysis(unittest.TestCase):
 
     def test_the_same_on_one_core_on_all_and_from_a_pipe(self):
         content = random_bytes(3 << 20, 15) + prose(1 << 20, 16) + bytes(1 << 20) + gzip_stream(1 << 20)
-        name = self.file("mixed", content)
+        name = self.write("mixed", content)
         with open(os.path.join(self.dir, name), "rb") as f:
             piped = f.read()
         for arguments in (["--blocks=4K"], ["--blocks=64K", "--edges"], ["--blocks=1K", "--edges", "--json"],
