@@ -8,7 +8,6 @@
 
 #include "count/figures.h"
 #include "platform/host.h"
-#include "platform/rules/dos_errors.h"
 #include "script/csv.h"
 #include "script/divergence.h"
 #include "script/messages.h"
@@ -27,18 +26,9 @@ using Json = nlohmann::ordered_json;
 
 Json orNull(const std::optional<double>& value) { return value ? Json(*value) : Json(); }
 
-std::string fixed(const std::optional<double>& value, int digits) {
-  return value ? fixedDecimals(*value, digits) : "undefined";
-}
-
 std::optional<double> entropyOf(const Counted& counted) {
   if (counted.range.length == 0) return std::nullopt;
   return count::entropyBits(counted.counts.data(), counted.range.length);
-}
-
-int writeOut(const std::string& text) {
-  if (platform::host::writeStandardOutput(text)) return 0;
-  return report("standard output", "write error", platform::kDeviceWriteFault);
 }
 
 // The figures of the comparison of two counted ranges.
@@ -56,11 +46,12 @@ Comparison compared(const Counted& a, const Counted& b) {
 std::string comparisonText(const Counted& a, const Counted& b, const Comparison& c, const ProgramFacts& facts) {
   std::string text = "A:                   " + a.range.name + "\n" + rangeLine(a.range);
   text += "B:                   " + b.range.name + "\n" + rangeLine(b.range);
-  text += "Distance:            " + fixed(c.distance, 6) +
+  text += "Distance:            " + fixedOrUndefined(c.distance, 6) +
           " (Jensen-Shannon, in bits: 0 the same shares, 1 no value in common)\n";
-  text += "Divergence:          " + fixed(c.divergence, 6) +
+  text += "Divergence:          " + fixedOrUndefined(c.divergence, 6) +
           " bits of A from B (Kullback-Leibler, each count given 1/2 more)\n";
-  text += "Entropy:             A " + fixed(entropyOf(a), 6) + ", B " + fixed(entropyOf(b), 6) + " bits per byte\n";
+  text += "Entropy:             A " + fixedOrUndefined(entropyOf(a), 6) + ", B " + fixedOrUndefined(entropyOf(b), 6) +
+          " bits per byte\n";
   text += "Changed most:        code  name      share A   share B  difference\n";
   for (const ShareChange& change : c.changes) {
     std::string code = std::to_string(change.code);
@@ -137,9 +128,9 @@ int compareWhole(const CommandRequest& request, const ProgramFacts& facts) {
   if (const int failure = countSource(rangeOf(request, request.files[1]), b)) return failure;
   const Comparison c = compared(a, b);
   switch (request.format) {
-    case Format::text: return writeOut(comparisonText(a, b, c, facts));
-    case Format::csv: return writeOut(comparisonCsv(a, b, c, facts));
-    case Format::json: return writeOut(comparisonJson(a, b, c, facts));
+    case Format::text: return writeOrReport(comparisonText(a, b, c, facts));
+    case Format::csv: return writeOrReport(comparisonCsv(a, b, c, facts));
+    case Format::json: return writeOrReport(comparisonJson(a, b, c, facts));
   }
   return 1;
 }
@@ -200,12 +191,12 @@ int compareBlocks(const CommandRequest& request) {
     }
     text += blockRow(request.format, request.offset + at, a, b, at == 0);
     if (text.size() >= kFlushBytes) {
-      if (const int failure = writeOut(text)) return failure;
+      if (const int failure = writeOrReport(text)) return failure;
       text.clear();
     }
   }
   if (json) text += "\n]\n";
-  return writeOut(text);
+  return writeOrReport(text);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host.h"
 #include "platform/rules/dos_errors.h"
 #include "script/json_members.h"
 #include "script/messages.h"
@@ -265,9 +264,7 @@ int mergeTotals(const CommandRequest& request, const ProgramFacts& facts) {
   const CommandRequest printerRequest = requestOf(merger.form());
   std::string text = merger.failures();
   totalPrinterFor(printerRequest, facts)->total(merger.sum(), text);
-  if (!platform::host::writeStandardOutput(text)) {
-    return report("standard output", "write error", platform::kDeviceWriteFault);
-  }
+  if (const int failure = writeOrReport(text)) return failure;
   const Totals& sum = merger.sum();
   if (sum.failed > 0) reportFailedFiles(sum.failed, sum.files + sum.failed);
   return merger.firstFailure();

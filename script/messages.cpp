@@ -68,6 +68,10 @@ int report(std::string_view name, std::string_view reason, int exitCode) {
   return exitCode;
 }
 
+int reportWriteError() { return report("standard output", "write error", platform::kDeviceWriteFault); }
+
+int writeOrReport(std::string_view text) { return platform::host::writeStandardOutput(text) ? 0 : reportWriteError(); }
+
 void reportFailedFiles(std::int64_t failed, std::int64_t listed) {
   eraseProgressLine();
   platform::host::writeStandardError("tallox: " + std::to_string(failed) + " of " + std::to_string(listed) +

@@ -20,6 +20,11 @@ std::string shownAsTyped(std::string_view text);
 // shown as typed, and returns exitCode.
 int report(std::string_view name, std::string_view reason, int exitCode);
 
+// Standard output's write error reported: 160.
+int reportWriteError();
+// `text` on standard output: 0, or its write error reported, 160.
+int writeOrReport(std::string_view text);
+
 // Writes "tallox: N of M files failed" and a line feed to standard error.
 void reportFailedFiles(std::int64_t failed, std::int64_t listed);
 

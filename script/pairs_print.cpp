@@ -17,10 +17,6 @@ nlohmann::ordered_json orNull(const std::optional<double>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
 }
 
-std::string fixed(const std::optional<double>& value, int digits) {
-  return value ? fixedDecimals(*value, digits) : "undefined";
-}
-
 }  // namespace
 
 const count::PairTable& pairsOf(const Counted& counted) {
@@ -34,11 +30,11 @@ std::string pairsText(const Counted& counted) {
   text += rangeLine(counted.range);
   text += "Pairs:               " + std::to_string(f.pairs) + " of neighbouring bytes, " + std::to_string(f.distinct) +
           " of the 65536 kinds occur\n";
-  text += "Conditional entropy: " + fixed(f.conditionalEntropyBits, 6) +
+  text += "Conditional entropy: " + fixedOrUndefined(f.conditionalEntropyBits, 6) +
           " bits per byte once the byte before is known (random: close to 8)\n";
-  text += "Serial test:         " + fixed(f.serialTest, 2) + ", " + std::to_string(kSerialTestFreedom) +
+  text += "Serial test:         " + fixedOrUndefined(f.serialTest, 2) + ", " + std::to_string(kSerialTestFreedom) +
           " degrees of freedom (random: near " + std::to_string(kSerialTestFreedom) + ")\n";
-  text += "Serial test exceeded: by random bytes " + fixed(f.serialTestProbabilityPercent, 2) +
+  text += "Serial test exceeded: by random bytes " + fixedOrUndefined(f.serialTestProbabilityPercent, 2) +
           " % of the time (random: mostly 10 % to 90 %; near 0 % or 100 % is suspect)\n";
   return text;
 }

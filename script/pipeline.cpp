@@ -204,8 +204,6 @@ class Run {
     for (std::size_t pair = 0; pair < count::kPairValues; ++pair) (*pairs_)[pair] += pairs[pair];
   }
 
-  static int reportWriteError() { return report("standard output", "write error", platform::kDeviceWriteFault); }
-
   // On this thread, in order: false stops the count.
   bool heard(const InputCounts& input) {
     if (!output_.written()) return false;  // what failed since is of that
@@ -246,7 +244,7 @@ class Run {
   Totals sum_;  // each file's pairs and groups kept within it
   std::mutex pairsLock_;
   std::shared_ptr<count::PairTable> pairs_;  // sum_'s, guarded by pairsLock_, when the inputs have them
-  Counted only_;  // alone: the result, for the picture
+  Counted only_;                             // alone: the result, for the picture
   int firstFailure_ = 0;
   bool first_ = true;
   std::int64_t finishedBytes_ = 0;  // of the inputs counted and heard of, for the progress line

@@ -82,9 +82,7 @@ int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::
   input.edges = edges_;
   input.edgesLeftOut = edgesLeftOut_;
   if (outPath_ == kPictureToStandardOutput) {
-    return platform::host::writeStandardOutput(svgPicture(input))
-               ? 0
-               : report("standard output", "write error", platform::kDeviceWriteFault);
+    return writeOrReport(svgPicture(input));
   }
   std::uint16_t error = platform::host::writeNewFile(file_, svgPicture(input));
   if (error == 0) error = platform::host::keepNewFile(file_);

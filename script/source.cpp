@@ -253,8 +253,7 @@ int openListed(const SourceRequest& request, platform::host::OpenedFile& file, S
   return 0;
 }
 
-int openSource(const SourceRequest& request, platform::host::OpenedFile& file, bool& stream,
-               SourceFailure* failure) {
+int openSource(const SourceRequest& request, platform::host::OpenedFile& file, bool& stream, SourceFailure* failure) {
   if (request.directory != nullptr) {
     // Gone since it was listed, or no regular file now: as a name would say.
     if (const std::uint16_t error = request.directory->openFile(request.entry, file)) {

@@ -7,14 +7,6 @@
 #include "script/units.h"
 
 namespace script {
-namespace {
-
-std::string fixed(const std::optional<double>& value, int digits) {
-  return value ? fixedDecimals(*value, digits) : "undefined";
-}
-
-}  // namespace
-
 std::string rangeLine(const RangeFacts& range) {
   std::string line = "Range:               ";
   if (range.pastEnd) {
@@ -31,21 +23,22 @@ std::string rangeLine(const RangeFacts& range) {
 std::string statisticsText(const RangeFacts& range, const Statistics& s) {
   std::string text = "File:                " + shownAsTyped(range.name) + "\n";  // as standard error shows it
   text += rangeLine(range);
-  text += "Entropy:             " + fixed(s.entropyBits, 6) + " bits per byte (random: close to 8)\n";
-  text += "Compression:         an optimal coding would save " + fixed(s.compressionPercent, 2) + " % (random: 0 %)\n";
-  text +=
-      "Chi-square:          " + fixed(s.chiSquare, 2) + " over 256 values, 255 degrees of freedom (random: near 255)\n";
-  text += "Chi-square exceeded: by random bytes " + fixed(s.chiSquareProbabilityPercent, 2) +
+  text += "Entropy:             " + fixedOrUndefined(s.entropyBits, 6) + " bits per byte (random: close to 8)\n";
+  text += "Compression:         an optimal coding would save " + fixedOrUndefined(s.compressionPercent, 2) +
+          " % (random: 0 %)\n";
+  text += "Chi-square:          " + fixedOrUndefined(s.chiSquare, 2) +
+          " over 256 values, 255 degrees of freedom (random: near 255)\n";
+  text += "Chi-square exceeded: by random bytes " + fixedOrUndefined(s.chiSquareProbabilityPercent, 2) +
           " % of the time (random: mostly 10 % to 90 %; near 0 % or 100 % is suspect)\n";
-  text += "Mean byte value:     " + fixed(s.mean, 4) + " (random: 127.5)\n";
-  text += "Monte Carlo pi:      " + fixed(s.monteCarloPi, 9) + ", off by " + fixed(s.monteCarloErrorPercent, 2) +
-          " % (random: close to 3.141592654)\n";
-  text += "Serial correlation:  " + fixed(s.serialCorrelation, 6) + " (random: close to 0)\n";
+  text += "Mean byte value:     " + fixedOrUndefined(s.mean, 4) + " (random: 127.5)\n";
+  text += "Monte Carlo pi:      " + fixedOrUndefined(s.monteCarloPi, 9) + ", off by " +
+          fixedOrUndefined(s.monteCarloErrorPercent, 2) + " % (random: close to 3.141592654)\n";
+  text += "Serial correlation:  " + fixedOrUndefined(s.serialCorrelation, 6) + " (random: close to 0)\n";
   text += "Kind:                " + std::string(kindName(s.kind)) + "\n";
-  text += "Min-entropy:         " + fixed(s.minEntropyBytes, 6) +
+  text += "Min-entropy:         " + fixedOrUndefined(s.minEntropyBytes, 6) +
           " bits per byte by the most common byte (random: close to 8)\n";
-  text += "Min-entropy of bits: " + fixed(s.minEntropyBits, 6) + " bits per bit by the most common bit, " +
-          fixed(s.minEntropyMarkov, 6) + " by the Markov estimate (random: close to 1)\n";
+  text += "Min-entropy of bits: " + fixedOrUndefined(s.minEntropyBits, 6) + " bits per bit by the most common bit, " +
+          fixedOrUndefined(s.minEntropyMarkov, 6) + " by the Markov estimate (random: close to 1)\n";
   return text;
 }
 

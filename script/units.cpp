@@ -12,6 +12,10 @@ std::string fixedDecimals(double value, int decimals) {
   return text;
 }
 
+std::string fixedOrUndefined(const std::optional<double>& value, int decimals) {
+  return value ? fixedDecimals(*value, decimals) : "undefined";
+}
+
 std::string trimmedDecimal(double value, int decimals) {
   std::string shown = fixedDecimals(value, decimals);
   if (shown.find('.') == std::string::npos) return shown;

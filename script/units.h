@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace script {
 
 // Exactly `decimals` decimals: 1.50, 2.00.
 std::string fixedDecimals(double value, int decimals);
+// A figure so, or "undefined" where the bytes leave it undefined.
+std::string fixedOrUndefined(const std::optional<double>& value, int decimals);
 
 // Up to `decimals` decimals, trailing zeros dropped: 1.5, 2, 1.125.
 std::string trimmedDecimal(double value, int decimals);
