@@ -158,8 +158,8 @@ std::string legend(MapColouring colouring, std::int64_t cellBytes) {
     y += kBarHeight + 12;
     if (cellBytes < 256) {
       const std::string most = fixedDecimals(std::log2(static_cast<double>(cellBytes)), 2);
-      svg +=
-          text(x, y += 22, "A cell of " + withThousands(cellBytes) + (cellBytes == 1 ? " byte" : " bytes"), kNoteStyle);
+      svg += text(x, y += 22, "A cell of " + withThousands(cellBytes) + " " + std::string(bytesWord(cellBytes)),
+                  kNoteStyle);
       svg += text(x, y += 16, "has at most " + most + " bits per byte.", kNoteStyle);
     }
   }
@@ -168,10 +168,6 @@ std::string legend(MapColouring colouring, std::int64_t cellBytes) {
 }
 
 }  // namespace
-
-std::int64_t mapCellBytes(std::int64_t length) {
-  return std::max<std::int64_t>(1, (length + kMapCells - 1) / kMapCells);
-}
 
 void MapCells::addBlock(const BlockRecord& block) {
   if (cells_.empty() || blocksInLast_ == blocksPerCell_) {
@@ -230,7 +226,7 @@ std::string mapSvg(const MapInput& input) {
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   svg += text(kLeft, 28, "Map of " + xmlText(name), kTitleStyle);
   std::string facts = withThousands(input.range.length) + " bytes from " + offsetText(input.range.offset) + ", " +
-                      withThousands(input.cellBytes) + (input.cellBytes == 1 ? " byte" : " bytes") + " a cell";
+                      withThousands(input.cellBytes) + " " + std::string(bytesWord(input.cellBytes)) + " a cell";
   svg += text(kLeft, 48, facts, kNoteStyle);
   svg +=
       text(kLeft, 66, "Read along a Hilbert curve: it starts at the top left and fills each quarter before the next,",

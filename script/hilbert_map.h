@@ -21,9 +21,6 @@ enum class MapColouring { byClass, byEntropy };
 constexpr int kMapSide = 256;
 constexpr std::int64_t kMapCells = std::int64_t{kMapSide} * kMapSide;
 
-// The bytes of a cell: as few as lay `length` bytes on the cells, at least 1.
-std::int64_t mapCellBytes(std::int64_t length);
-
 struct MapCell {
   std::int64_t length = 0;  // 0: past the range's end
   count::ClassCounts classes{};

@@ -146,14 +146,12 @@ class Run {
     countEachInOrder(list, asked, sink, hearing());
     if (!output_.written()) return reportWriteError();
     if (alone_ && firstFailure_ != 0) return firstFailure_;
-    if (output_.written()) {
-      if (request_.total) {
-        std::string text;
-        printer_.total(sum_, text);
-        put(text);
-      }
-      output_.pending() += printer_.tail();
+    if (request_.total) {
+      std::string text;
+      printer_.total(sum_, text);
+      put(text);
     }
+    output_.pending() += printer_.tail();
     if (!output_.letOut()) return reportWriteError();
     if (!alone_ && sum_.failed > 0) reportFailedFiles(sum_.failed, sum_.files + sum_.failed);
     if (firstFailure_ != 0) return firstFailure_;

@@ -206,6 +206,17 @@ int failOpen(SourceFailure* failure, std::string_view name, std::uint16_t error)
   return fail(failure, name, "cannot open: " + std::string(errorText(error)), 3);
 }
 
+// An opened regular file's size and whether it tells the length; closed
+// when it cannot be had.
+int takeSize(platform::host::OpenedFile& file, std::string_view name, SourceFailure* failure) {
+  file.sizeIsLength = platform::host::sizeIsLength(file.handle);
+  if (const std::uint16_t error = platform::host::fileSize(file.handle, file.size)) {
+    platform::host::closeFile(file.handle);
+    return failRead(failure, name, error);
+  }
+  return 0;
+}
+
 // A FILE as named: a regular file or a stream, links followed.
 int openNamed(const SourceRequest& request, platform::host::OpenedFile& file, bool& stream, SourceFailure* failure) {
   const std::string& hostPath = request.name;
@@ -216,12 +227,7 @@ int openNamed(const SourceRequest& request, platform::host::OpenedFile& file, bo
   }
   stream = kind == platform::host::PathKind::stream;
   if (stream) return 0;
-  file.sizeIsLength = platform::host::sizeIsLength(file.handle);
-  if (const std::uint16_t error = platform::host::fileSize(file.handle, file.size)) {
-    platform::host::closeFile(file.handle);
-    return failRead(failure, hostPath, error);
-  }
-  return 0;
+  return takeSize(file, hostPath, failure);
 }
 
 void closeSource(const SourceRequest& request, FileHandle file) {
@@ -245,12 +251,7 @@ int openListed(const SourceRequest& request, platform::host::OpenedFile& file, S
   if (const std::uint16_t error = platform::host::openHostRegularFile(request.name, file.handle)) {
     return failOpen(failure, request.name, error);  // gone or changed since it was listed
   }
-  file.sizeIsLength = platform::host::sizeIsLength(file.handle);
-  if (const std::uint16_t error = platform::host::fileSize(file.handle, file.size)) {
-    platform::host::closeFile(file.handle);
-    return failRead(failure, request.name, error);
-  }
-  return 0;
+  return takeSize(file, request.name, failure);
 }
 
 int openSource(const SourceRequest& request, platform::host::OpenedFile& file, bool& stream, SourceFailure* failure) {
