@@ -1,9 +1,8 @@
 // Block rows: offsets exact, figures to be read back exactly.
 #include "script/blocks_print.h"
 
-#include <nlohmann/json.hpp>
-
 #include "script/csv.h"
+#include "script/json_form.h"
 #include "script/name_forms.h"
 
 namespace script {
@@ -11,20 +10,6 @@ namespace {
 
 constexpr std::string_view kCsvHeader =
     "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,kind\n";
-
-// An undefined figure (a block of one byte has no most common value) as null.
-nlohmann::ordered_json orNull(const std::optional<double>& value) {
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
-}
-
-// "file" and, for a name that is no UTF-8, "file_base64", as the
-// statistics' JSON names its file.
-nlohmann::ordered_json namedObject(std::string_view name) {
-  nlohmann::ordered_json object;
-  object["file"] = readableName(name);
-  if (const std::optional<std::string> bytes = nameBytesInBase64(name)) object["file_base64"] = *bytes;
-  return object;
-}
 
 }  // namespace
 
@@ -50,7 +35,7 @@ std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, b
                                        {"min_entropy_markov", orNull(block.minEntropyMarkov)},
                                        {"kind", kindName(block.kind)}});
   // Invalid UTF-8 in a file name is replaced, never a throw.
-  const std::string text = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string text = jsonText(object);
   if (named_) return text + "\n";
   return (first ? "\n" : ",\n") + text;
 }

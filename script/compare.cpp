@@ -4,12 +4,12 @@
 #include "script/compare.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "count/figures.h"
 #include "platform/host.h"
 #include "script/csv.h"
 #include "script/divergence.h"
+#include "script/json_form.h"
 #include "script/messages.h"
 #include "script/name_forms.h"
 #include "script/source.h"
@@ -23,8 +23,6 @@ constexpr std::size_t kChangesShown = 16;
 constexpr std::size_t kFlushBytes = 64 * 1024;
 
 using Json = nlohmann::ordered_json;
-
-Json orNull(const std::optional<double>& value) { return value ? Json(*value) : Json(); }
 
 std::optional<double> entropyOf(const Counted& counted) {
   if (counted.range.length == 0) return std::nullopt;
@@ -84,9 +82,7 @@ std::string comparisonCsv(const Counted& a, const Counted& b, const Comparison& 
 
 Json rangeJson(const Counted& counted) {
   const RangeFacts& range = counted.range;
-  Json object;
-  object["file"] = readableName(range.name);
-  if (const std::optional<std::string> bytes = nameBytesInBase64(range.name)) object["file_base64"] = *bytes;
+  Json object = namedObject(range.name);
   object.update(Json{{"offset", range.offset},
                      {"length", range.length},
                      {"size", range.size ? Json(*range.size) : Json()},
@@ -110,7 +106,7 @@ std::string comparisonJson(const Counted& a, const Counted& b, const Comparison&
                     {"divergence_bits", orNull(c.divergence)},
                     {"divergence_prior", kDivergencePrior},
                     {"changed_most", changes}};
-  return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return jsonText(object) + "\n";
 }
 
 SourceRequest rangeOf(const CommandRequest& request, const std::string& name) {

@@ -2,27 +2,12 @@
 // doubles written to be read back exactly.
 #include "script/json_print.h"
 
-#include <nlohmann/json.hpp>
-
-#include "script/name_forms.h"
+#include "script/json_form.h"
 
 namespace script {
 namespace {
 
-// "file", and "file_base64" for a name that is no UTF-8.
-void nameMembers(const std::string& name, nlohmann::ordered_json& object) {
-  object["file"] = readableName(name);
-  if (const std::optional<std::string> bytes = nameBytesInBase64(name)) object["file_base64"] = *bytes;
-}
-
-std::string dumped(const nlohmann::ordered_json& object) {
-  // Invalid UTF-8 in a file name is replaced, never a throw.
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
-nlohmann::ordered_json orNull(const std::optional<double>& value) {
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
-}
+std::string dumped(const nlohmann::ordered_json& object) { return jsonText(object) + "\n"; }
 
 }  // namespace
 
@@ -36,7 +21,7 @@ std::string statisticsJson(const RangeFacts& range, const Statistics& s, const B
   if (total) {
     object["file"] = nullptr;
   } else {
-    nameMembers(range.name, object);
+    object = namedObject(range.name);
   }
   object.update(nlohmann::ordered_json{
       {"offset", range.offset},
@@ -63,7 +48,7 @@ std::string statisticsJson(const RangeFacts& range, const Statistics& s, const B
 
 std::string failureJson(const SourceFailure& failure) {
   nlohmann::ordered_json object;
-  nameMembers(failure.name, object);
+  object = namedObject(failure.name);
   object["error"] = failure.reason;
   object["exit"] = failure.exitCode;
   return dumped(object);

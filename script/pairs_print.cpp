@@ -2,22 +2,14 @@
 // from the same table.
 #include "script/pairs_print.h"
 
-#include <nlohmann/json.hpp>
-
 #include "script/csv.h"
-#include "script/name_forms.h"
+#include "script/json_form.h"
 #include "script/pair_figures.h"
 #include "script/statistics_print.h"
 #include "script/units.h"
 
 namespace script {
-namespace {
-
-nlohmann::ordered_json orNull(const std::optional<double>& value) {
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const count::PairTable& pairsOf(const Counted& counted) {
   static const count::PairTable none{};
@@ -55,11 +47,7 @@ std::string pairsJson(const Counted& counted, bool total) {
     if (pairs[pair] != 0) rows.push_back({pair >> 8, pair & 0xFF, pairs[pair]});
   }
   const RangeFacts& range = counted.range;
-  nlohmann::ordered_json object;
-  object["file"] = total ? nlohmann::ordered_json() : nlohmann::ordered_json(readableName(range.name));
-  if (const std::optional<std::string> bytes = nameBytesInBase64(range.name); bytes && !total) {
-    object["file_base64"] = *bytes;
-  }
+  nlohmann::ordered_json object = total ? nlohmann::ordered_json{{"file", nullptr}} : namedObject(range.name);
   object.update(nlohmann::ordered_json{
       {"offset", range.offset},
       {"length", range.length},
@@ -72,7 +60,7 @@ std::string pairsJson(const Counted& counted, bool total) {
       {"serial_test_probability_percent", orNull(f.serialTestProbabilityPercent)},
       {"counts", rows},
   });
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return jsonText(object) + "\n";
 }
 
 }  // namespace script
