@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "count/binary_log.h"
+#include "count/figures.h"
 #include "count/paths.h"
 
 namespace count {
@@ -80,7 +81,7 @@ MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, cons
   MinEntropy m;
   if (total == 0) return m;
   const BitSums sums = bitSumsOf(counts);
-  const std::int64_t most = *std::max_element(counts, counts + 256);
+  const std::int64_t most = mostCommonCount(counts);
   const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
   std::int64_t ones = 0, oneToOne = 0;
   for (const std::int64_t n : sums.ones) ones += n;
