@@ -105,12 +105,16 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
   StretchTally& t = reading_[static_cast<std::size_t>(thread)];
   const bool starting = t.length == 0;
   if (starting) t.groupLeadNeeded = (kGroupBytes - static_cast<std::size_t>(offset % kGroupBytes)) % kGroupBytes;
+  // Two neighbours that meet at a cut: their product and their joined bits.
+  const auto meet = [&t](unsigned char before, unsigned char after) {
+    t.products += std::uint64_t{before} * after;
+    t.joinedOnes += joinedOnes(before, after);
+  };
   if (request_.serial || pairs_) {
     if (starting) {
       t.first = bytes[0];
     } else if (request_.serial) {
-      t.products += std::uint64_t{t.last} * bytes[0];
-      t.joinedOnes += joinedOnes(t.last, bytes[0]);
+      meet(t.last, bytes[0]);
     }
     if (pairs_) pairs_->piece(thread, bytes, length, starting ? std::nullopt : std::optional<unsigned char>(t.last));
     t.last = bytes[length - 1];
@@ -120,10 +124,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     const std::size_t n = std::min(kInOrderBytes, length - at);
     const bool oneValue = isOneValue(stretch, n);
     if (request_.serial) {
-      if (at > 0) {
-        t.products += std::uint64_t{stretch[-1]} * stretch[0];
-        t.joinedOnes += joinedOnes(stretch[-1], stretch[0]);
-      }
+      if (at > 0) meet(stretch[-1], stretch[0]);
       t.products += oneValue ? (n - 1) * std::uint64_t{stretch[0]} * stretch[0] : neighbourProducts(stretch, n);
       t.joinedOnes +=
           oneValue ? static_cast<std::int64_t>(n - 1) * joinedOnes(stretch[0], stretch[0]) : joinedOnes(stretch, n);
