@@ -231,10 +231,7 @@ std::uint16_t host::openHostFile(std::string_view hostPath, FileHandle& handle) 
   handle = kNoFile;
   const std::string path(hostPath);
   if (pathKind(path) == PathKind::stream) return openStream(path, handle);
-  const int fd = openRegularByPath(path, O_RDONLY);
-  if (fd < 0) return hostErrorOfOpen(errno);
-  handle = fd;
-  return 0;
+  return openHostRegularFile(path, handle);
 }
 
 std::uint16_t host::openHostRegularFile(std::string_view hostPath, FileHandle& handle) {
