@@ -6,12 +6,20 @@
 # Usage: wine_server.sh start|stop PREFIX
 set -u
 action=$1
-export WINEPREFIX=$2 WINEDEBUG=-all
+# wine takes only an absolute prefix and says nothing when given another.
+case $2 in
+  /*) WINEPREFIX=$2 ;;
+  *) WINEPREFIX=$PWD/$2 ;;
+esac
+export WINEPREFIX WINEDEBUG=-all
 case $action in
   start)
     mkdir -p "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1
-    WINEDLLOVERRIDES=mscoree,mshtml= wine cmd /c exit </dev/null >/dev/null 2>&1
+    if ! WINEDLLOVERRIDES=mscoree,mshtml= wine cmd /c exit </dev/null >/dev/null 2>&1; then
+      echo "$0: wine could not start in $WINEPREFIX" >&2
+      exit 1
+    fi
     ;;
   stop) wineserver -k </dev/null >/dev/null 2>&1 || true ;;
   *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
