@@ -24,7 +24,21 @@ void addCounted(Totals& totals, const Counted& counted);
 void addTotals(Totals& totals, const Totals& more);
 
 std::string decimalOf(count::WideSum value);
-// Digits alone, within 128 bits; none otherwise.
-std::optional<count::WideSum> wideSumOf(std::string_view digits);
+
+// Digits alone, within the range of `Number` (std::int64_t, count::WideSum);
+// none otherwise. Here, so that a merge of many totals reads each count inline.
+template <typename Number>
+std::optional<Number> valueOfDigits(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  Number value = 0;
+  for (const char c : digits) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9 || __builtin_mul_overflow(value, Number{10}, &value) ||
+        __builtin_add_overflow(value, Number{digit}, &value)) {
+      return std::nullopt;
+    }
+  }
+  return value;
+}
 
 }  // namespace script
