@@ -22,9 +22,6 @@
 namespace script {
 namespace {
 
-// Written text is let out at about this size, so memory stays flat.
-constexpr std::size_t kFlushBytes = 64 * 1024;
-
 // What a request has beside its output: the picture of its one result
 // (--plot), and the progress line while the count goes on (of several
 // inputs, the bytes done so far).
