@@ -24,9 +24,15 @@ constexpr const char* kColumns[] = {"offset",
                                     "min_entropy_markov",
                                     "kind",
                                     "edge"};
-constexpr const char* kHeads[] = {"offset",       "length",        "entropy, bits per byte",
-                                  "chi-square exceeded, %", "min-entropy, bits per byte", "min-entropy of bits",
-                                  "Markov, bits per bit", "kind", "edge"};
+constexpr const char* kHeads[] = {"offset",
+                                  "length",
+                                  "entropy, bits per byte",
+                                  "chi-square exceeded, %",
+                                  "min-entropy, bits per byte",
+                                  "min-entropy of bits",
+                                  "Markov, bits per bit",
+                                  "kind",
+                                  "edge"};
 
 std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 
@@ -59,8 +65,8 @@ std::string tableStart(bool withHeads) {
 constexpr const char* kTableEnd = "</tbody></table>\n";
 
 std::string leftOutNote(std::int64_t blocks) {
-  return "<tr class=\"left-out\"><td colspan=\"" + std::to_string(std::size(kColumns)) + "\">" +
-         withThousands(blocks) + " " + (blocks == 1 ? "block" : "blocks") +
+  return "<tr class=\"left-out\"><td colspan=\"" + std::to_string(std::size(kColumns)) + "\">" + withThousands(blocks) +
+         " " + (blocks == 1 ? "block" : "blocks") +
          " not kept in this page: tallox --blocks --csv lists every one</td></tr>\n";
 }
 

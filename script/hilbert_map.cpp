@@ -197,11 +197,10 @@ std::string titledSquares(const MapInput& input) {
     }
     if (square.length == 0) continue;
     const std::int64_t from = input.range.offset + static_cast<std::int64_t>(first) * input.cellBytes;
-    const std::string title = "offsets " + withThousands(from) + " to " +
-                              withThousands(std::min(end, from + square.length) - 1) + ": most bytes " +
-                              kClassLooks[static_cast<std::size_t>(dominantClass(square))].legend + ", entropy " +
-                              fixedDecimals(entropyTimesLength / static_cast<double>(square.length), 2) +
-                              " bits per byte";
+    const std::string title =
+        "offsets " + withThousands(from) + " to " + withThousands(std::min(end, from + square.length) - 1) +
+        ": most bytes " + kClassLooks[static_cast<std::size_t>(dominantClass(square))].legend + ", entropy " +
+        fixedDecimals(entropyTimesLength / static_cast<double>(square.length), 2) + " bits per byte";
     const Cell at = hilbertCell(static_cast<std::int64_t>(first), input.side);
     svg += "<rect x=\"" + std::to_string(kLeft + at.column / cellsASide * pixels) + "\" y=\"" +
            std::to_string(kTop + at.row / cellsASide * pixels) + "\" width=\"" + std::to_string(pixels) +

@@ -371,9 +371,9 @@ bool sizeOf(const char* option, const std::string& text, std::optional<std::int6
 
 // --merge: the totals to add, and no other option, as the form is theirs.
 CommandRequest judgeMerge(const Given& given) {
-  const bool alone = !given.csv && !given.stats && !given.json && !given.fraction && !given.plotGiven && !given.reportGiven &&
-                     !given.recursive && !given.total && !given.blocksGiven && !given.offsetGiven &&
-                     !given.lengthGiven && !given.filesFromGiven && !given.null;
+  const bool alone = !given.csv && !given.stats && !given.json && !given.fraction && !given.plotGiven &&
+                     !given.reportGiven && !given.recursive && !given.total && !given.blocksGiven &&
+                     !given.offsetGiven && !given.lengthGiven && !given.filesFromGiven && !given.null;
   if (!alone) return refusal("--merge takes totals alone: their form is the output's");
   if (given.files.empty()) return refusal("--merge needs a TOTAL");
   CommandRequest request;
@@ -426,9 +426,8 @@ CommandRequest judge(const Given& given) {
                                      : nullptr;
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
-  for (const auto& [option, value] :
-       {std::pair{"--plot", &given.plot}, std::pair{"--report", &given.report}, std::pair{"--offset", &given.offset},
-        std::pair{"--length", &given.length}}) {
+  for (const auto& [option, value] : {std::pair{"--plot", &given.plot}, std::pair{"--report", &given.report},
+                                      std::pair{"--offset", &given.offset}, std::pair{"--length", &given.length}}) {
     if (value->starts_with("--")) return refusal(std::string(option) + " needs a value, not the option " + *value);
   }
   if (plot && given.plot == "-" && output != nullptr) {

@@ -66,7 +66,8 @@ double logShare(std::int64_t count, std::int64_t largest) {
 std::string pairsPng(const count::PairTable& pairs, std::int64_t largest) {
   std::vector<std::uint8_t> pixels(count::kPairValues, 0);
   for (std::size_t pair = 0; pair < count::kPairValues; ++pair) {
-    if (pairs[pair] > 0) pixels[pair] = static_cast<std::uint8_t>(1 + std::lround(logShare(pairs[pair], largest) * (kShades - 1)));
+    if (pairs[pair] > 0)
+      pixels[pair] = static_cast<std::uint8_t>(1 + std::lround(logShare(pairs[pair], largest) * (kShades - 1)));
   }
   std::vector<Rgb> palette{kNever};
   for (int i = 0; i < kShades; ++i) palette.push_back(shade(i / (kShades - 1.0)));
@@ -74,8 +75,8 @@ std::string pairsPng(const count::PairTable& pairs, std::int64_t largest) {
 }
 
 std::string text(int x, int y, const std::string& words, const char* style, const char* anchor = "start") {
-  return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " + style + " text-anchor=\"" +
-         anchor + "\">" + words + "</text>\n";
+  return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " + style + " text-anchor=\"" + anchor +
+         "\">" + words + "</text>\n";
 }
 
 // Every 32nd value along both sides, in hex, and what each side is.
@@ -112,7 +113,8 @@ std::string legend(std::int64_t largest) {
            hexColour(shade(1 - (i + 0.5) / kSteps)) + "\"/>\n";
   }
   for (int third = 0; third <= 3; ++third) {
-    const auto count = static_cast<std::int64_t>(std::llround(std::pow(static_cast<double>(std::max<std::int64_t>(largest, 1)), third / 3.0)));
+    const auto count = static_cast<std::int64_t>(
+        std::llround(std::pow(static_cast<double>(std::max<std::int64_t>(largest, 1)), third / 3.0)));
     svg += text(x + 28, top + kBarHeight - third * kBarHeight / 3 + (third == 0 ? 0 : 10), withThousands(count),
                 kNoteStyle);
   }
@@ -135,8 +137,8 @@ std::string squareTitle(const count::PairTable& pairs, std::size_t firstFrom, st
   }
   if (sum == 0) return {};
   return "first " + hexByte(firstFrom) + "-" + hexByte(firstFrom + kPairsPerSquare - 1) + ", second " +
-         hexByte(secondFrom) + "-" + hexByte(secondFrom + kPairsPerSquare - 1) + ": " + withThousands(sum) + " pairs (" +
-         fixedDecimals(100.0 * static_cast<double>(sum) / static_cast<double>(total), 3) + " %); most " +
+         hexByte(secondFrom) + "-" + hexByte(secondFrom + kPairsPerSquare - 1) + ": " + withThousands(sum) +
+         " pairs (" + fixedDecimals(100.0 * static_cast<double>(sum) / static_cast<double>(total), 3) + " %); most " +
          hexByte(most >> 8) + " " + hexByte(most & 0xFF) + ", " + withThousands(pairs[most]);
 }
 
@@ -167,15 +169,15 @@ std::string pairMapSvg(const count::PairTable& pairs) {
     largest = std::max(largest, count);
     distinct += count > 0;
   }
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kPageWidth) +
-                    "\" height=\"" + std::to_string(kPageHeight) + "\" viewBox=\"0 0 " + std::to_string(kPageWidth) +
-                    " " + std::to_string(kPageHeight) + "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kPageWidth) + "\" height=\"" +
+                    std::to_string(kPageHeight) + "\" viewBox=\"0 0 " + std::to_string(kPageWidth) + " " +
+                    std::to_string(kPageHeight) + "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n";
   svg += "<title>Pairs of neighbouring bytes</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   svg += text(kLeft, 28, "Pairs of neighbouring bytes", kTitleStyle);
   svg += text(kLeft, 48,
-              withThousands(total) + " pairs; " + withThousands(distinct) + " of the 65,536 kinds occur; the most common " +
-                  withThousands(largest) + " times",
+              withThousands(total) + " pairs; " + withThousands(distinct) +
+                  " of the 65,536 kinds occur; the most common " + withThousands(largest) + " times",
               kNoteStyle);
   svg += text(kLeft, 66,
               "Each cell a pair: first byte down, second across; darker is more often (log scale), white never.",

@@ -16,7 +16,8 @@ constexpr std::string_view kPolicy = "default-src 'none'; img-src data:; style-s
 
 // Light by default; dark where the reader asks for it, the pictures
 // turned to light on dark with their hues kept; light again on paper.
-constexpr std::string_view kStyle = R"(:root { --text: #222222; --note: #555555; --back: #ffffff; --rule: #dddddd; --edge: #fff1cc; }
+constexpr std::string_view kStyle =
+    R"(:root { --text: #222222; --note: #555555; --back: #ffffff; --rule: #dddddd; --edge: #fff1cc; }
 @media (prefers-color-scheme: dark) {
   :root { --text: #e8e8e8; --note: #b0b0b0; --back: #15171b; --rule: #3b3f47; --edge: #40351c; }
   figure svg { filter: invert(0.9) hue-rotate(180deg); }
@@ -97,8 +98,7 @@ std::string figuresTable(const ReportInput& input) {
       {"Pairs of neighbouring bytes", "pairs", std::to_string(input.pairs.pairs), ""},
       {"Conditional entropy", "conditional_entropy", figureOf(input.pairs.conditionalEntropyBits),
        "bits per byte once the byte before is known; random: close to 8"},
-      {"Serial test", "serial_test", figureOf(input.pairs.serialTest),
-       "65280 degrees of freedom; random: near 65280"},
+      {"Serial test", "serial_test", figureOf(input.pairs.serialTest), "65280 degrees of freedom; random: near 65280"},
       {"Serial test exceeded", "serial_test_probability_percent", figureOf(input.pairs.serialTestProbabilityPercent),
        "% of the time by random bytes; random: mostly 10 to 90"},
   };
