@@ -14,13 +14,15 @@ namespace {
 // only from data: URIs.
 constexpr std::string_view kPolicy = "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
 
-// Light by default; dark where the reader asks for it, the pictures
-// turned to light on dark with their hues kept; light again on paper.
+// Light by default; dark where the reader asks for it, the bars and the
+// line turned to light on dark with their hues kept, the maps left as
+// their legends tell their shades, on their light ground; light again on
+// paper.
 constexpr std::string_view kStyle =
     R"(:root { --text: #222222; --note: #555555; --back: #ffffff; --rule: #dddddd; --edge: #fff1cc; }
 @media (prefers-color-scheme: dark) {
   :root { --text: #e8e8e8; --note: #b0b0b0; --back: #15171b; --rule: #3b3f47; --edge: #40351c; }
-  figure svg { filter: invert(0.9) hue-rotate(180deg); }
+  figure.turns svg { filter: invert(0.9) hue-rotate(180deg); }
 }
 body { font-family: "DejaVu Sans", Verdana, Arial, sans-serif; color: var(--text); background: var(--back);
   max-width: 1180px; margin: 0 auto; padding: 12px 24px; line-height: 1.4; }
@@ -51,7 +53,7 @@ summary { padding: 3px 8px; cursor: pointer; border-bottom: 1px solid var(--rule
   :root { --text: #000000; --note: #444444; --back: #ffffff; --rule: #cccccc; --edge: #fff1cc; }
   body { max-width: none; padding: 0; font-size: 9.5pt; }
   table.blocks { font-size: 6.5pt; }
-  figure svg { filter: none; }
+  figure.turns svg { filter: none; }
 }
 )";
 
@@ -110,9 +112,10 @@ std::string figuresTable(const ReportInput& input) {
   return html + "</tbody></table>\n";
 }
 
-std::string figure(std::string_view picture, std::string_view aid) {
-  return "<figure><figcaption>" + std::string(aid) + "</figcaption>\n" + std::string(inlineSvg(picture)) +
-         "</figure>\n";
+// `turns`: the picture may be turned light on dark for a dark reading.
+std::string figure(std::string_view picture, std::string_view aid, bool turns = false) {
+  return std::string(turns ? "<figure class=\"turns\">" : "<figure>") + "<figcaption>" + std::string(aid) +
+         "</figcaption>\n" + std::string(inlineSvg(picture)) + "</figure>\n";
 }
 
 std::string shownName(const std::string& name) { return name == "-" ? "standard input" : name; }
@@ -140,7 +143,8 @@ std::string reportHtml(const ReportInput& input) {
   html += "<section id=\"bytes\">\n<h2>Byte values and entropy along the file</h2>\n" +
           figure(input.bytesPicture,
                  "Tall bars are common values, the log scale shows the rare ones; the entropy line is flat near 8 "
-                 "for compressed or encrypted data, an edge marks where it rises or falls.") +
+                 "for compressed or encrypted data, an edge marks where it rises or falls.",
+                 true) +
           "</section>\n";
   const std::string blockSize = withThousands(input.blockBytes) + " " + std::string(bytesWord(input.blockBytes));
   html += "<section id=\"blocks\">\n<h2>Blocks of " + blockSize + "</h2>\n<p class=\"aid\">" +
