@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "script/colours.h"
 #include "script/hilbert.h"
 #include "script/name_forms.h"
 #include "script/plot.h"
@@ -49,27 +50,7 @@ constexpr Rgb kRampStops[] = {
     {0x00, 0x00, 0x04}, {0x57, 0x10, 0x6E}, {0xBC, 0x37, 0x54}, {0xF9, 0x8E, 0x09}, {0xFC, 0xFF, 0xA4}};
 constexpr int kRampColours = 255;  // palette entries 1 to 255; 0 is a cell past the end
 
-Rgb rampColour(double share) {
-  const double at = std::clamp(share, 0.0, 1.0) * (std::size(kRampStops) - 1);
-  const auto low = std::min(static_cast<std::size_t>(at), std::size(kRampStops) - 2);
-  const double t = at - static_cast<double>(low);
-  Rgb colour{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    colour[c] =
-        static_cast<std::uint8_t>(std::lround(kRampStops[low][c] + t * (kRampStops[low + 1][c] - kRampStops[low][c])));
-  }
-  return colour;
-}
-
-std::string hexColour(const Rgb& rgb) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text = "#";
-  for (const std::uint8_t c : rgb) {
-    text += kDigits[c >> 4];
-    text += kDigits[c & 15];
-  }
-  return text;
-}
+Rgb rampColour(double share) { return colourAlong(kRampStops, share); }
 
 std::vector<Rgb> paletteFor(MapColouring colouring) {
   std::vector<Rgb> palette{kEmpty};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "script/colours.h"
 #include "script/name_forms.h"
 #include "script/png.h"
 #include "script/units.h"
@@ -33,23 +34,7 @@ constexpr const char* kTitleStyle = "font-size=\"16\" font-weight=\"bold\" fill=
 constexpr const char* kNoteStyle = "font-size=\"12\" fill=\"#555555\"";
 constexpr const char* kAxisStyle = "font-size=\"12\" fill=\"#222222\"";
 
-Rgb shade(double share) {
-  const double at = std::clamp(share, 0.0, 1.0) * (std::size(kShadeStops) - 1);
-  const auto low = std::min(static_cast<std::size_t>(at), std::size(kShadeStops) - 2);
-  const double t = at - static_cast<double>(low);
-  Rgb colour{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    colour[c] = static_cast<std::uint8_t>(
-        std::lround(kShadeStops[low][c] + t * (kShadeStops[low + 1][c] - kShadeStops[low][c])));
-  }
-  return colour;
-}
-
-std::string hexColour(const Rgb& rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
-  return text;
-}
+Rgb shade(double share) { return colourAlong(kShadeStops, share); }
 
 std::string hexByte(std::size_t value) {
   char text[8];
