@@ -12,7 +12,7 @@ set -euo pipefail
 build=${1:-build}
 tallox=$(realpath "$build/tallox")
 recipe=$(realpath "$(dirname "$0")/../tools/tallox_dask.py")
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-7}
 work=$(mktemp -d)
 cluster_pids=()
 stop_cluster() { [ ${#cluster_pids[@]} -eq 0 ] || kill "${cluster_pids[@]}" 2>/dev/null || true; wait || true; }
@@ -68,12 +68,12 @@ for name in "${!times[@]}"; do medians[$name]=$(median <<<"${times[$name]}"); do
 
 printf '\nThe Dask recipe, 2 GiB in 32 files: %s usable processors, load %s\n' "$(nproc)" \
   "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-58s %9s %9s %7s\n' "command" "seconds" "ratio" "target"
-printf '%-58s %9.3f\n' "tallox --total --json -r, one local run" "${medians[local]}"
+printf '%-62s %9s %9s %7s\n' "command" "seconds" "ratio" "target"
+printf '%-62s %9.3f\n' "tallox --total --json -r, one local run" "${medians[local]}"
 declare -A labels=([standing]="a standing cluster" [own]="the recipe's own cluster")
 for run in standing own; do
   counting=$(echo "${medians[$run]} - ${medians[$run.start]}" | bc -l)
-  printf '%-58s %9.3f\n' "${labels[$run]}: an empty list (its start-up)" "${medians[$run.start]}"
-  printf '%-58s %9.3f %9.2f %7s\n' "${labels[$run]}: the list, start-up aside / one run" "$counting" \
+  printf '%-62s %9.3f\n' "${labels[$run]}: an empty list (its start-up)" "${medians[$run.start]}"
+  printf '%-62s %9.3f %9.2f %7s\n' "${labels[$run]}: the list, start-up aside / one run" "$counting" \
     "$(ratio "$counting" "${medians[local]}")" "<= 1.5"
 done
