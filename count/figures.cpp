@@ -3,6 +3,8 @@
 #include "count/figures.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 
 #include "count/binary_log.h"
@@ -21,6 +23,10 @@ struct KeptTerms {
 };
 thread_local KeptTerms keptTerms;
 
+// Up to this many bytes, a power of two, the squares of the counts sum
+// below 2^53.
+constexpr std::int64_t kExactSquaresBytes = std::int64_t{1} << 26;
+
 double termOf(std::int64_t count, std::int64_t total) {
   const double p = static_cast<double>(count) / static_cast<double>(total);
   return p * binaryLog(static_cast<double>(total) / static_cast<double>(count));
@@ -35,10 +41,18 @@ double entropyBits(const std::int64_t counts[256], std::int64_t total) {
     std::fill(std::begin(kept.bits), std::end(kept.bits), 0.0);
     kept.total = total;
   }
-  double bits = 0;
+  // The values that occur, in code order, found without a branch: the
+  // terms are summed in that order, as each value that does not occur
+  // would add nothing.
+  unsigned char occurring[256];
+  int found = 0;
   for (int value = 0; value < 256; ++value) {
-    const std::int64_t count = counts[value];
-    if (count == 0) continue;
+    occurring[found] = static_cast<unsigned char>(value);
+    found += counts[value] != 0;
+  }
+  double bits = 0;
+  for (int i = 0; i < found; ++i) {
+    const std::int64_t count = counts[occurring[i]];
     if (count > kKeptCounts) {
       bits += termOf(count, total);
       continue;
@@ -53,6 +67,14 @@ double entropyBits(const std::int64_t counts[256], std::int64_t total) {
 double chiSquare(const std::int64_t counts[256], std::int64_t total) {
   if (total == 0) return 0;
   const double expected = static_cast<double>(total) / 256;
+  if (std::has_single_bit(static_cast<std::uint64_t>(total)) && total >= 256 && total <= kExactSquaresBytes) {
+    // Each (count - expected)^2 / expected is then a whole multiple of
+    // 1 / expected, and so is every partial sum, below 2^53 of them: the
+    // sum in code order is exact, and so is sum(count^2) / expected - total.
+    std::uint64_t squares = 0;
+    for (int value = 0; value < 256; ++value) squares += static_cast<std::uint64_t>(counts[value] * counts[value]);
+    return static_cast<double>(squares) / expected - static_cast<double>(total);
+  }
   double sum = 0;
   for (int value = 0; value < 256; ++value) {
     const double off = static_cast<double>(counts[value]) - expected;
