@@ -77,18 +77,27 @@ void extendJoins(ByteJoins& joins, const ByteJoins& next) {
   joins.endingOnes = next.endingOnes;
 }
 
+std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total) {
+  if (total < 2) return std::nullopt;
+  return minusBinaryLog(upperBound(mostCommon, total));
+}
+
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
+  return minEntropyOf(counts, total, mostCommonCount(counts), joins);
+}
+
+MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
+                        const std::optional<ByteJoins>& joins) {
   MinEntropy m;
   if (total == 0) return m;
   const BitSums sums = bitSumsOf(counts);
-  const std::int64_t most = mostCommonCount(counts);
   const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
   std::int64_t ones = 0, oneToOne = 0;
   for (const std::int64_t n : sums.ones) ones += n;
   for (const std::int64_t n : sums.pairs) oneToOne += n;
   // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
   const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
-  if (total > 1) m.byteMostCommon = minusBinaryLog(upperBound(most, total));
+  m.byteMostCommon = byteMostCommonBits(mostCommon, total);
   const std::int64_t bits = 8 * total;
   m.bitMostCommon = minusBinaryLog(upperBound(std::max(ones, bits - ones), bits));
   if (!joins) return m;

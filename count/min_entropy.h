@@ -42,5 +42,12 @@ struct MinEntropy {
 // From the counts of `total` bytes; the Markov estimate only with the
 // joins of those bytes.
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins);
+// The same, the count of the most common value already known.
+MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
+                        const std::optional<ByteJoins>& joins);
+
+// The estimate on bytes alone, from the count of the most common value
+// among `total` bytes.
+std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total);
 
 }  // namespace count

@@ -51,10 +51,45 @@ ClassCounts widened(const BlockClassCounts& classes) {
   return to;
 }
 
-// Each block that fills up has its figures kept and its counts added to
-// the thread's `wholeCounts`.
+// A block's figures from its counts and the joins of its bytes.
+BlockFigures blockFiguresOf(std::int64_t offset, const std::int64_t counts[256], std::int64_t length,
+                            const ByteJoins& joins) {
+  const std::int64_t most = mostCommonCount(counts);
+  return {offset,
+          length,
+          entropyBits(counts, length),
+          chiSquare(counts, length),
+          minEntropyOf(counts, length, most, joins),
+          most,
+          onlyTextBytes(counts),
+          classCountsOf(counts)};
+}
+
+BlockShape shapeOf(const BlockFigures& block) {
+  return {block.entropyBits,
+          block.chiSquare,
+          orNan(block.minEntropy.bitMostCommon),
+          orNan(block.minEntropy.bitMarkov),
+          static_cast<std::uint32_t>(block.mostCommon),
+          narrowed(block.classes),
+          block.onlyText};
+}
+
+BlockFigures figuresOf(const BlockShape& shape, std::int64_t offset, std::int64_t length) {
+  return {offset,
+          length,
+          shape.entropyBits,
+          shape.chiSquare,
+          {byteMostCommonBits(shape.mostCommon, length), unlessNan(shape.bitMostCommon), unlessNan(shape.bitMarkov)},
+          shape.mostCommon,
+          shape.onlyText,
+          widened(shape.classes)};
+}
+
+// Each block that fills up has its figures kept, or its row made, and its
+// counts added to the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, std::int64_t blockBytes,
-                 const unsigned char* bytes, std::size_t length) {
+                 const BlockRows& rows, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
@@ -67,11 +102,14 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       settlePairs(space);
       std::int64_t counts[256];
       widened(t.block, counts);
-      const MinEntropy m = minEntropyOf(counts, blockBytes, t.blockJoins);
-      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), orNan(m.byteMostCommon),
-                         orNan(m.bitMostCommon), orNan(m.bitMarkov),
-                         static_cast<std::uint32_t>(mostCommonCount(counts)), narrowed(classCountsOf(counts)),
-                         onlyTextBytes(counts)});
+      const BlockFigures block =
+          blockFiguresOf(t.firstWhole + t.wholeBlocks * blockBytes, counts, blockBytes, t.blockJoins);
+      if (rows.make) {
+        rows.make(block, t.rows);
+      } else {
+        t.whole.push_back(shapeOf(block));
+      }
+      ++t.wholeBlocks;
       t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
@@ -90,9 +128,17 @@ std::vector<StretchTally> tallies(std::int64_t n, bool withBlocks) {
 }  // namespace
 
 RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs)
+    : RunTallies(request, threads, std::move(onBlock), {}, runs) {}
+
+RunTallies::RunTallies(const TallyRequest& request, int threads, BlockRows rows, std::int64_t runs)
+    : RunTallies(request, threads, {}, std::move(rows), runs) {}
+
+RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, BlockRows rows, std::int64_t runs)
     : request_(request),
       onBlock_(std::move(onBlock)),
-      slots_(std::clamp<std::int64_t>(runs, 1, slotsFor(request.blockBytes))),
+      rows_(std::move(rows)),
+      slots_(std::clamp<std::int64_t>(runs, 1,
+                                      slotsFor(request.blockBytes, rows_.make ? rows_.rowBytes : sizeof(BlockShape)))),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
       threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0),
@@ -156,7 +202,9 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
           addCounts(b.lead, from, n, own.space);
           b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, own.wholeCounts, own.space, size, from, n); });
+        [&](const unsigned char* from, std::size_t n) {
+          tallyBlocks(b, own.wholeCounts, own.space, size, rows_, from, n);
+        });
   }
   t.length += static_cast<std::int64_t>(length);
 }
@@ -211,16 +259,14 @@ void RunTallies::takeBlocks(const StretchTally& s) {
   if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
-  for (const BlockShape& block : b.whole) {
-    onBlock_({offset,
-              request_.blockBytes,
-              block.entropyBits,
-              block.chiSquare,
-              {unlessNan(block.byteMostCommon), unlessNan(block.bitMostCommon), unlessNan(block.bitMarkov)},
-              block.mostCommon,
-              block.onlyText,
-              widened(block.classes)});
-    offset += request_.blockBytes;
+  if (rows_.make) {
+    if (!b.rows.empty()) rows_.write(b.rows);
+    offset += b.wholeBlocks * request_.blockBytes;
+  } else {
+    for (const BlockShape& block : b.whole) {
+      onBlock_(figuresOf(block, offset, request_.blockBytes));
+      offset += request_.blockBytes;
+    }
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
   openBlock_.joins = b.blockJoins;
@@ -238,11 +284,18 @@ void RunTallies::finish() {
 }
 
 void RunTallies::tellOpenBlock() {
-  onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
-            chiSquare(openBlock_.counts, openBlock_.length),
-            minEntropyOf(openBlock_.counts, openBlock_.length, openBlock_.joins), mostCommonCount(openBlock_.counts),
-            onlyTextBytes(openBlock_.counts), classCountsOf(openBlock_.counts)});
+  tell(blockFiguresOf(openBlock_.offset, openBlock_.counts, openBlock_.length, openBlock_.joins));
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
+}
+
+void RunTallies::tell(const BlockFigures& block) {
+  if (!rows_.make) {
+    onBlock_(block);
+    return;
+  }
+  toldRow_.clear();
+  rows_.make(block, toldRow_);
+  rows_.write(toldRow_);
 }
 
 void RunTallies::addByteCounts(std::int64_t counts[256]) const {

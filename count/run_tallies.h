@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "count/block_counts.h"
@@ -44,7 +46,18 @@ struct BlockFigures {
   bool onlyText;
   ClassCounts classes{};
 };
+// Hears of each block in file order.
 using BlockSink = std::function<void(const BlockFigures&)>;
+
+// A text row for each block instead: `make` adds a block's row to `text`
+// on the thread that tallied it (several at once), and its stretch keeps
+// the rows until `write` is given them in file order. `rowBytes`: about
+// how long a row is, for the room the stretches' rows take.
+struct BlockRows {
+  std::function<void(const BlockFigures&, std::string& text)> make;
+  std::function<void(std::string_view text)> write;
+  std::size_t rowBytes = 0;
+};
 
 // One stretch of input in order, as one thread tallies it and as it waits
 // in its slot (count/stretch_tally.h).
@@ -61,6 +74,8 @@ class RunTallies : public RunWork {
   // runs that may wait at once (those of a small input; 1 for a stream,
   // whose runs are taken one by one), so that no more slots are made.
   RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs = kRunSlots);
+  // The same, each block told as its row.
+  RunTallies(const TallyRequest& request, int threads, BlockRows rows, std::int64_t runs = kRunSlots);
   ~RunTallies() override;
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;
@@ -116,9 +131,15 @@ class RunTallies : public RunWork {
   void takeBlocks(const StretchTally& s);
   // The block the input so far ends in, told as one.
   void tellOpenBlock();
+  // One block, in file order.
+  void tell(const BlockFigures& block);
+
+  RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, BlockRows rows, std::int64_t runs);
 
   const TallyRequest request_;
   const BlockSink onBlock_;
+  const BlockRows rows_;
+  std::string toldRow_;  // a row made here, in file order
   const std::int64_t slots_;
   std::vector<StretchTally> reading_;  // one per thread
   std::vector<StretchTally> kept_;     // one per slot

@@ -1,12 +1,14 @@
 // How many stretch tallies a pass may keep waiting in slots at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace count {
 
-// For blocks of `blockBytes` (0: no blocks): as many as a few MiB hold,
+// For blocks of `blockBytes` (0: no blocks), each kept in a slot as
+// `blockRecordBytes` (its figures or its row): as many as a few MiB hold,
 // at least 32 and at most the engine's kRunSlots.
-std::int64_t slotsFor(std::int64_t blockBytes);
+std::int64_t slotsFor(std::int64_t blockBytes, std::size_t blockRecordBytes);
 
 }  // namespace count

@@ -1,6 +1,10 @@
 // Block rows: offsets exact, figures to be read back exactly.
 #include "script/blocks_print.h"
 
+#include <charconv>
+#include <initializer_list>
+#include <optional>
+
 #include "script/csv.h"
 #include "script/json_form.h"
 #include "script/name_forms.h"
@@ -10,6 +14,11 @@ namespace {
 
 constexpr std::string_view kCsvHeader =
     "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,kind\n";
+// About how long rows are: 117 and 243 bytes in 256-byte blocks of random
+// bytes, and a name of a few dozen.
+constexpr std::size_t kCsvRowBytes = 128;
+constexpr std::size_t kJsonRowBytes = 256;
+constexpr std::size_t kNameBytes = 32;
 
 }  // namespace
 
@@ -18,12 +27,29 @@ std::string BlockPrinter::begin() const {
   return named_ ? "" : "[";
 }
 
-std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, bool first) const {
+void BlockPrinter::addRow(std::string& text, std::string_view name, const BlockRecord& block, bool first) const {
   if (format_ == BlockFormat::csv) {
-    return (named_ ? csvField(name) + "," : "") + std::to_string(block.offset) + "," + std::to_string(block.length) +
-           "," + csvNumber(block.entropyBits) + "," + csvNumber(block.chiSquareProbabilityPercent) + "," +
-           csvNumber(block.minEntropyBytes) + "," + csvNumber(block.minEntropyBits) + "," +
-           csvNumber(block.minEntropyMarkov) + "," + std::string(kindName(block.kind)) + "\n";
+    if (named_) text.append(csvField(name)).append(",");
+    // Each field in place, as small blocks give millions of rows.
+    char field[32];
+    const auto add = [&](auto value) {
+      text.append(field, std::to_chars(field, field + sizeof field, value).ptr);
+      text.push_back(',');
+    };
+    add(block.offset);
+    add(block.length);
+    add(block.entropyBits);
+    add(block.chiSquareProbabilityPercent);
+    for (const std::optional<double>& estimate :
+         {block.minEntropyBytes, block.minEntropyBits, block.minEntropyMarkov}) {
+      if (estimate) {
+        add(*estimate);
+      } else {
+        text.push_back(',');
+      }
+    }
+    text.append(kindName(block.kind)).push_back('\n');
+    return;
   }
   nlohmann::ordered_json object = named_ ? namedObject(name) : nlohmann::ordered_json::object();
   object.update(nlohmann::ordered_json{{"offset", block.offset},
@@ -35,9 +61,16 @@ std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, b
                                        {"min_entropy_markov", orNull(block.minEntropyMarkov)},
                                        {"kind", kindName(block.kind)}});
   // Invalid UTF-8 in a file name is replaced, never a throw.
-  const std::string text = jsonText(object);
-  if (named_) return text + "\n";
-  return (first ? "\n" : ",\n") + text;
+  const std::string row = jsonText(object);
+  if (named_) {
+    text.append(row).push_back('\n');
+    return;
+  }
+  text.append(first ? "\n" : ",\n").append(row);
+}
+
+std::size_t BlockPrinter::rowBytes() const {
+  return (format_ == BlockFormat::csv ? kCsvRowBytes : kJsonRowBytes) + (named_ ? kNameBytes : 0);
 }
 
 std::string BlockPrinter::end() const { return format_ == BlockFormat::csv || named_ ? "" : "\n]\n"; }

@@ -58,6 +58,8 @@ class Extras {
   }
   // Of several inputs, whose sizes are not known ahead: the bytes done.
   void startedSeveral() { startProgress(kUnknownTotal); }
+  // Whether they follow the blocks.
+  bool takeBlocks() const { return !request_.mapFile.empty() || !request_.plotFile.empty(); }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
     if (!request_.mapFile.empty()) map_.addBlock(block);
@@ -175,6 +177,21 @@ class Run {
       hearing.progress = [this](InputCounts& input, std::int64_t done) {
         if (input.atItsPlace) extras_.progress(finishedBytes_ + done);
       };
+    }
+    if (printer_.blockRowsApart() && !(alone_ && extras_.takeBlocks())) {
+      hearing.row = [this](const InputCounts& input, const BlockRecord& block, std::string& text) {
+        printer_.block(input.name, block, text);
+      };
+      hearing.rows = [this](InputCounts& input, std::string_view text) {
+        if (!input.atItsPlace) {
+          input.prepared += text;
+          return;
+        }
+        output_.pending() += text;
+        output_.letOutIfFull();
+      };
+      hearing.rowBytes = printer_.blockRowBytes();
+      return hearing;
     }
     hearing.block = [this](InputCounts& input, const BlockRecord& block) {
       if (!input.atItsPlace) {

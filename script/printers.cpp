@@ -83,8 +83,10 @@ class BlocksPrinter : public ResultPrinter {
   }
   std::string head() const override { return rows_.begin(); }
   void block(std::string_view name, const BlockRecord& block, std::string& text) const override {
-    text += rows_.row(name, block, block.offset == request_.offset);
+    rows_.addRow(text, name, block, block.offset == request_.offset);
   }
+  bool blockRowsApart() const override { return true; }
+  std::size_t blockRowBytes() const override { return rows_.rowBytes(); }
   void result(const Counted&, std::string&) const override {}
   std::string tail() const override { return rows_.end(); }
 
