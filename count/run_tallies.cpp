@@ -86,10 +86,10 @@ BlockFigures figuresOf(const BlockShape& shape, std::int64_t offset, std::int64_
           widened(shape.classes)};
 }
 
-// Each block that fills up has its figures kept, or its row made, and its
-// counts added to the thread's `wholeCounts`.
+// Each block that fills up has its figures kept and its counts added to
+// the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, std::int64_t blockBytes,
-                 const BlockRows& rows, const unsigned char* bytes, std::size_t length) {
+                 const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
@@ -102,14 +102,9 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       settlePairs(space);
       std::int64_t counts[256];
       widened(t.block, counts);
-      const BlockFigures block =
-          blockFiguresOf(t.firstWhole + t.wholeBlocks * blockBytes, counts, blockBytes, t.blockJoins);
-      if (rows.make) {
-        rows.make(block, t.rows);
-      } else {
-        t.whole.push_back(shapeOf(block));
-      }
-      ++t.wholeBlocks;
+      const BlockFigures block = blockFiguresOf(t.firstWhole + static_cast<std::int64_t>(t.whole.size()) * blockBytes,
+                                                counts, blockBytes, t.blockJoins);
+      t.whole.push_back(shapeOf(block));
       t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
       std::fill(std::begin(t.block), std::end(t.block), 0);
@@ -137,10 +132,15 @@ RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlo
     : request_(request),
       onBlock_(std::move(onBlock)),
       rows_(std::move(rows)),
+      // Rows are dear: as many slots as the room holds, or one more than
+      // the threads, so that none waits for a slot while all count.
       slots_(std::clamp<std::int64_t>(runs, 1,
-                                      slotsFor(request.blockBytes, rows_.make ? rows_.rowBytes : sizeof(BlockShape)))),
+                                      rows_.make
+                                          ? slotsFor(request.blockBytes, rows_.rowBytes, std::max(threads, 1) + 1)
+                                          : slotsFor(request.blockBytes, sizeof(BlockShape), kFewestSlots))),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
+      slotRows_(rows_.make ? static_cast<std::size_t>(slots_) : 0),
       threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0),
       pairs_(request.pairs ? std::make_unique<PairTallies>(std::max(threads, 1)) : nullptr) {}
 
@@ -202,16 +202,36 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
           addCounts(b.lead, from, n, own.space);
           b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* from, std::size_t n) {
-          tallyBlocks(b, own.wholeCounts, own.space, size, rows_, from, n);
-        });
+        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, own.wholeCounts, own.space, size, from, n); });
   }
   t.length += static_cast<std::int64_t>(length);
 }
 
 void RunTallies::keep(int thread, std::int64_t slot) {
+  StretchTally& reading = reading_[static_cast<std::size_t>(thread)];
+  StretchTally& kept = kept_[static_cast<std::size_t>(slot)];
   if (request_.blockBytes > 0) settlePairs(threadBlocks_[static_cast<std::size_t>(thread)].space);
-  std::swap(reading_[static_cast<std::size_t>(thread)], kept_[static_cast<std::size_t>(slot)]);
+  if (!rows_.make) {
+    std::swap(reading, kept);
+    return;
+  }
+  // The rows are made here, once the slot is free, into the slot's own
+  // text: the figures they are made of stay with the thread, so that only
+  // the slots' rows wait, never a thread's as well.
+  std::string& rows = slotRows_[static_cast<std::size_t>(slot)];
+  rows.clear();
+  if (reading.blocks) {
+    std::vector<BlockShape>& whole = reading.blocks->whole;
+    std::int64_t offset = reading.blocks->firstWhole;
+    for (const BlockShape& block : whole) {
+      rows_.make(figuresOf(block, offset, request_.blockBytes), rows);
+      offset += request_.blockBytes;
+    }
+    reading.blocks->wholeBlocks = static_cast<std::int64_t>(whole.size());
+    whole.clear();
+  }
+  std::swap(reading, kept);
+  if (reading.blocks) std::swap(reading.blocks->whole, kept.blocks->whole);
 }
 
 void RunTallies::takeRun(std::int64_t slot) {
@@ -219,7 +239,7 @@ void RunTallies::takeRun(std::int64_t slot) {
   if (s.length == 0) return;
   if (request_.serial || pairs_) takeEdges(s);
   if (request_.monteCarlo) takeGroups(s);
-  if (request_.blockBytes > 0) takeBlocks(s);
+  if (request_.blockBytes > 0) takeBlocks(s, slot);
   s.clear();
 }
 
@@ -251,7 +271,7 @@ void RunTallies::takeGroups(const StretchTally& s) {
   openGroup_.length = s.groupLength;
 }
 
-void RunTallies::takeBlocks(const StretchTally& s) {
+void RunTallies::takeBlocks(const StretchTally& s, std::int64_t slot) {
   const StretchBlocks& b = *s.blocks;
   for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
   if (b.leadLength > 0) extendJoins(openBlock_.joins, b.leadJoins);
@@ -260,7 +280,8 @@ void RunTallies::takeBlocks(const StretchTally& s) {
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
   if (rows_.make) {
-    if (!b.rows.empty()) rows_.write(b.rows);
+    const std::string& rows = slotRows_[static_cast<std::size_t>(slot)];
+    if (!rows.empty()) rows_.write(rows);
     offset += b.wholeBlocks * request_.blockBytes;
   } else {
     for (const BlockShape& block : b.whole) {

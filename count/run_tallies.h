@@ -50,9 +50,9 @@ struct BlockFigures {
 using BlockSink = std::function<void(const BlockFigures&)>;
 
 // A text row for each block instead: `make` adds a block's row to `text`
-// on the thread that tallied it (several at once), and its stretch keeps
-// the rows until `write` is given them in file order. `rowBytes`: about
-// how long a row is, for the room the stretches' rows take.
+// on the thread that tallied it (several at once), and the stretch's slot
+// keeps the rows until `write` is given them in file order. `rowBytes`:
+// about how long a row is, for the room the slots' rows take.
 struct BlockRows {
   std::function<void(const BlockFigures&, std::string& text)> make;
   std::function<void(std::string_view text)> write;
@@ -128,7 +128,7 @@ class RunTallies : public RunWork {
   // two stretches meet.
   void takeEdges(const StretchTally& s);
   void takeGroups(const StretchTally& s);
-  void takeBlocks(const StretchTally& s);
+  void takeBlocks(const StretchTally& s, std::int64_t slot);
   // The block the input so far ends in, told as one.
   void tellOpenBlock();
   // One block, in file order.
@@ -143,6 +143,7 @@ class RunTallies : public RunWork {
   const std::int64_t slots_;
   std::vector<StretchTally> reading_;  // one per thread
   std::vector<StretchTally> kept_;     // one per slot
+  std::vector<std::string> slotRows_;  // and its rows, when blocks are told as rows
   // Each thread's counts of the whole blocks within its stretches, told
   // whichever order they are taken in, and what it counts blocks with:
   // apart from the slots, whose room is dear.

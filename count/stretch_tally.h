@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,16 +38,15 @@ struct BlockShape {
 static_assert(sizeof(BlockShape) == 64);
 
 // What a stretch has of the blocks: the counts of its bytes before the
-// first block edge (its lead), the figures or the rows of the whole
-// blocks after it, and the counts of the block it ends inside.
+// first block edge (its lead), the figures of the whole blocks after it,
+// and the counts of the block it ends inside.
 struct StretchBlocks {
   StretchCounts lead = {};
   std::int64_t leadLength = 0;
   std::int64_t leadNeeded = 0;
   std::int64_t firstWhole = 0;  // where the first whole block starts
-  std::int64_t wholeBlocks = 0;
-  std::vector<BlockShape> whole;  // told as figures
-  std::string rows;               // or as rows
+  std::vector<BlockShape> whole;
+  std::int64_t wholeBlocks = 0;  // once `whole` is made into rows
   StretchCounts block = {};
   std::int64_t blockLength = 0;
   ByteJoins leadJoins;
@@ -61,7 +59,6 @@ struct StretchBlocks {
     leadLength = leadNeeded = firstWhole = wholeBlocks = blockLength = 0;
     leadJoins = blockJoins = {};
     whole.clear();
-    rows.clear();
   }
 };
 

@@ -14,10 +14,9 @@ namespace {
 
 constexpr std::string_view kCsvHeader =
     "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,kind\n";
-// About how long rows are: 117 and 243 bytes in 256-byte blocks of random
+// About how long a CSV row is: 119 bytes in 256-byte blocks of random
 // bytes, and a name of a few dozen.
 constexpr std::size_t kCsvRowBytes = 128;
-constexpr std::size_t kJsonRowBytes = 256;
 constexpr std::size_t kNameBytes = 32;
 
 }  // namespace
@@ -69,9 +68,7 @@ void BlockPrinter::addRow(std::string& text, std::string_view name, const BlockR
   text.append(first ? "\n" : ",\n").append(row);
 }
 
-std::size_t BlockPrinter::rowBytes() const {
-  return (format_ == BlockFormat::csv ? kCsvRowBytes : kJsonRowBytes) + (named_ ? kNameBytes : 0);
-}
+std::size_t BlockPrinter::rowBytes() const { return kCsvRowBytes + (named_ ? kNameBytes : 0); }
 
 std::string BlockPrinter::end() const { return format_ == BlockFormat::csv || named_ ? "" : "\n]\n"; }
 

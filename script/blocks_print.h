@@ -25,7 +25,7 @@ class BlockPrinter {
   // Adds the text of a block to `text`; `first`: the first block of its
   // input. Called on several threads at once.
   void addRow(std::string& text, std::string_view name, const BlockRecord& block, bool first) const;
-  // About how long the text of a block is.
+  // About how long a CSV row is.
   std::size_t rowBytes() const;
   // JSON: "]"; both a line feed.
   std::string end() const;

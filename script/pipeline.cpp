@@ -99,6 +99,16 @@ class Output {
   explicit Output(Extras& extras) : extras_(extras) {}
   std::string& pending() { return pending_; }
   bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
+  // `text` after what is pending; a piece as large as one let out as it
+  // is, never copied.
+  bool letOutWith(std::string_view text) {
+    if (text.size() < kFlushBytes) {
+      pending_ += text;
+      return letOutIfFull();
+    }
+    if (letOut() && !platform::host::writeStandardOutput(text)) failed_.store(true, std::memory_order_relaxed);
+    return written();
+  }
   bool letOut() {
     extras_.clearTheTerminal();
     if (!failed_.load(std::memory_order_relaxed) && !platform::host::writeStandardOutput(pending_)) {
@@ -187,8 +197,7 @@ class Run {
           input.prepared += text;
           return;
         }
-        output_.pending() += text;
-        output_.letOutIfFull();
+        output_.letOutWith(text);
       };
       hearing.rowBytes = printer_.blockRowBytes();
       return hearing;

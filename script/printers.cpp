@@ -85,7 +85,9 @@ class BlocksPrinter : public ResultPrinter {
   void block(std::string_view name, const BlockRecord& block, std::string& text) const override {
     rows_.addRow(text, name, block, block.offset == request_.offset);
   }
-  bool blockRowsApart() const override { return true; }
+  // JSON rows are twice as long: kept for every thread, they would not fit
+  // the process's room, so its blocks come in order.
+  bool blockRowsApart() const override { return request_.format != Format::json; }
   std::size_t blockRowBytes() const override { return rows_.rowBytes(); }
   void result(const Counted&, std::string&) const override {}
   std::string tail() const override { return rows_.end(); }
