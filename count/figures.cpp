@@ -13,19 +13,13 @@ namespace count {
 
 namespace {
 
-// Blocks of one size have the same few counts block after block (about
-// 16 each in 4 KiB of random bytes): each thread keeps the terms of the
-// small counts of the last total it was given, 0 where not yet known.
-constexpr std::int64_t kKeptCounts = 4096;
-struct KeptTerms {
-  std::int64_t total;
-  double bits[kKeptCounts + 1];
-};
-thread_local KeptTerms keptTerms;
-
 // Up to this many bytes, a power of two, the squares of the counts sum
 // below 2^53.
 constexpr std::int64_t kExactSquaresBytes = std::int64_t{1} << 26;
+
+// Blocks of one size have the same few counts block after block (about
+// 16 each in 4 KiB of random bytes): their terms are kept up to this count.
+constexpr std::int64_t kKeptCounts = 4096;
 
 double termOf(std::int64_t count, std::int64_t total) {
   const double p = static_cast<double>(count) / static_cast<double>(total);
@@ -36,29 +30,31 @@ double termOf(std::int64_t count, std::int64_t total) {
 
 double entropyBits(const std::int64_t counts[256], std::int64_t total) {
   if (total == 0) return 0;
-  KeptTerms& kept = keptTerms;
-  if (kept.total != total) {
-    std::fill(std::begin(kept.bits), std::end(kept.bits), 0.0);
-    kept.total = total;
-  }
-  // The values that occur, in code order, found without a branch: the
-  // terms are summed in that order, as each value that does not occur
-  // would add nothing.
-  unsigned char occurring[256];
-  int found = 0;
-  for (int value = 0; value < 256; ++value) {
-    occurring[found] = static_cast<unsigned char>(value);
-    found += counts[value] != 0;
-  }
   double bits = 0;
-  for (int i = 0; i < found; ++i) {
-    const std::int64_t count = counts[occurring[i]];
-    if (count > kKeptCounts) {
+  for (int value = 0; value < 256; ++value)
+    if (counts[value] != 0) bits += termOf(counts[value], total);
+  return bits;
+}
+
+double EntropyTerms::entropyBits(const std::int64_t counts[256], std::int64_t total) {
+  if (total == 0) return 0;
+  if (total != total_) {
+    // -1: not yet known; the term of 0 adds nothing, as a value that does
+    // not occur does not, to a sum that is never -0.
+    terms_.assign(static_cast<std::size_t>(std::min(total, kKeptCounts)) + 1, -1.0);
+    terms_[0] = 0;
+    total_ = total;
+  }
+  const auto kept = static_cast<std::int64_t>(terms_.size());
+  double bits = 0;
+  for (int value = 0; value < 256; ++value) {
+    const std::int64_t count = counts[value];
+    if (count >= kept) {
       bits += termOf(count, total);
       continue;
     }
-    double& term = kept.bits[count];
-    if (term == 0) term = termOf(count, total);
+    double& term = terms_[static_cast<std::size_t>(count)];
+    if (term < 0) term = termOf(count, total);
     bits += term;
   }
   return bits;
@@ -84,9 +80,11 @@ double chiSquare(const std::int64_t counts[256], std::int64_t total) {
 }
 
 std::int64_t mostCommonCount(const std::int64_t counts[256]) {
-  std::int64_t most = 0;
-  for (int value = 0; value < 256; ++value) most = std::max(most, counts[value]);
-  return most;
+  // Four at a time, none waiting on the one before.
+  std::int64_t most[4] = {};
+  for (int value = 0; value < 256; value += 4)
+    for (int i = 0; i < 4; ++i) most[i] = std::max(most[i], counts[value + i]);
+  return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
 }
 
 bool onlyTextBytes(const std::int64_t counts[256]) {

@@ -3,12 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace count {
 
 // Bits per byte: the sum over the values of p * log2(total / count), p
 // being a value's count over `total`. 0 when total is 0.
 double entropyBits(const std::int64_t counts[256], std::int64_t total);
+
+// The same, each term kept once worked out for blocks of one length,
+// which give the same few counts block after block: one per thread.
+class EntropyTerms {
+ public:
+  double entropyBits(const std::int64_t counts[256], std::int64_t total);
+
+ private:
+  std::int64_t total_ = 0;
+  std::vector<double> terms_;  // by count, the small ones
+};
 
 // The sum over the 256 values of (count - total / 256)^2 / (total / 256).
 // 0 when total is 0.

@@ -4,6 +4,7 @@
 #include "count/min_entropy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -25,30 +26,52 @@ double upperBound(std::int64_t most, std::int64_t total) {
 double minusBinaryLog(double p) { return 0.0 - binaryLog(p); }
 
 // How many of the counted bytes have bit k set (ones[k], bit 0 the last),
-// and how many have bits k and k + 1 both set (pairs[k]): summed by
-// halving the table, so that at step k entry j holds the bytes whose
-// value shifted right by k is j.
+// and how many have bits k and k + 1 both set (pairs[k]).
 struct BitSums {
   std::int64_t ones[8] = {};
   std::int64_t pairs[7] = {};
 };
 
+// Of the low four bits the sums over each column of the table as 16 rows
+// of 16 give, of the high four those over each row; bits 3 and 4 from the
+// upper half of each row.
 BitSums bitSumsOf(const std::int64_t counts[256]) {
+  std::int64_t column[16] = {}, row[16] = {}, upperHalf[16] = {};
+  for (int high = 0; high < 16; ++high) {
+    const std::int64_t* const at = counts + 16 * high;
+    std::int64_t lower = 0, upper = 0;
+    for (int low = 0; low < 8; ++low) {
+      column[low] += at[low];
+      lower += at[low];
+    }
+    for (int low = 8; low < 16; ++low) {
+      column[low] += at[low];
+      upper += at[low];
+    }
+    row[high] = lower + upper;
+    upperHalf[high] = upper;
+  }
   BitSums sums;
-  std::int64_t level[256];
-  std::copy(counts, counts + 256, level);
-  for (int k = 0, size = 256; k < 8; ++k, size /= 2) {
-    for (int j = 1; j < size; j += 2) sums.ones[k] += level[j];
-    if (k < 7)
-      for (int j = 3; j < size; j += 4) sums.pairs[k] += level[j];
-    for (int j = 0; j < size / 2; ++j) level[j] = level[2 * j] + level[2 * j + 1];
+  for (int nibble = 0; nibble < 16; ++nibble) {
+    for (int k = 0; k < 4; ++k) {
+      if ((nibble >> k & 1) == 0) continue;
+      sums.ones[k] += column[nibble];
+      sums.ones[k + 4] += row[nibble];
+    }
+    for (int k = 0; k < 3; ++k) {
+      if ((nibble >> k & 3) != 3) continue;
+      sums.pairs[k] += column[nibble];
+      sums.pairs[k + 4] += row[nibble];
+    }
+    if (nibble & 1) sums.pairs[3] += upperHalf[nibble];
   }
   return sums;
 }
 
 // The most probable of the six paths of 128 bits, as bits per bit.
-double markovBits(double p0, double p1, double p00, double p01, double p10, double p11) {
-  const auto minusLog = [](double p) { return p > 0 ? minusBinaryLog(p) : INFINITY; };
+template <typename MinusLog>
+double markovBits(double p0, double p1, double p00, double p01, double p10, double p11, MinusLog& minusLogOf) {
+  const auto minusLog = [&](double p) { return p > 0 ? minusLogOf(p) : INFINITY; };
   const double l0 = minusLog(p0), l1 = minusLog(p1), l00 = minusLog(p00), l01 = minusLog(p01), l10 = minusLog(p10),
                l11 = minusLog(p11);
   const double paths[] = {
@@ -58,7 +81,48 @@ double markovBits(double p0, double p1, double p00, double p01, double p10, doub
   return std::min(*std::min_element(std::begin(paths), std::end(paths)) / 128, 1.0);
 }
 
+template <typename MinusLog>
+MinEntropy minEntropyWith(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
+                          const std::optional<ByteJoins>& joins, MinusLog& minusLog) {
+  MinEntropy m;
+  if (total == 0) return m;
+  const BitSums sums = bitSumsOf(counts);
+  const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
+  std::int64_t ones = 0, oneToOne = 0;
+  for (const std::int64_t n : sums.ones) ones += n;
+  for (const std::int64_t n : sums.pairs) oneToOne += n;
+  // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
+  const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
+  if (total > 1) m.byteMostCommon = minusLog(upperBound(mostCommon, total));
+  const std::int64_t bits = 8 * total;
+  m.bitMostCommon = minusLog(upperBound(std::max(ones, bits - ones), bits));
+  if (!joins) return m;
+  // Over the bits but the last of each sequence: the pairs within bytes,
+  // and where bytes meet, from the last bit of each byte but a sequence's
+  // last to the first bit of each but a sequence's first.
+  const std::int64_t c1 = fromOne + lastOnes - joins->endingOnes;
+  const std::int64_t c0 = bits - joins->sequences - c1;
+  const std::int64_t c11 = oneToOne + joins->ones;
+  const std::int64_t c10 = c1 - c11;
+  const std::int64_t c01 = toOne + firstOnes - joins->startingOnes - c11;
+  const std::int64_t c00 = c0 - c01;
+  const auto over = [](std::int64_t part, std::int64_t whole) {
+    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  const double p00 = over(c00, c0), p10 = over(c10, c1);
+  m.bitMarkov = markovBits(over(bits - ones, bits), over(ones, bits), p00, c0 > 0 ? 1 - p00 : 0, p10,
+                           c1 > 0 ? 1 - p10 : 0, minusLog);
+  return m;
+}
+
 }  // namespace
+
+double MinusLogMemo::operator()(double p) {
+  const std::uint64_t hash = std::bit_cast<std::uint64_t>(p) * 0x9E3779B97F4A7C15;
+  Entry& entry = entries_[hash >> (64 - kEntryBits)];
+  if (entry.p != p) entry = {p, minusBinaryLog(p)};
+  return entry.bits;
+}
 
 std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length) {
   return chosenPath().joinedOnes(bytes, length);
@@ -77,46 +141,18 @@ void extendJoins(ByteJoins& joins, const ByteJoins& next) {
   joins.endingOnes = next.endingOnes;
 }
 
-std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total) {
-  if (total < 2) return std::nullopt;
-  return minusBinaryLog(upperBound(mostCommon, total));
-}
-
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
-  return minEntropyOf(counts, total, mostCommonCount(counts), joins);
+  return minEntropyWith(counts, total, mostCommonCount(counts), joins, minusBinaryLog);
 }
 
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
-                        const std::optional<ByteJoins>& joins) {
-  MinEntropy m;
-  if (total == 0) return m;
-  const BitSums sums = bitSumsOf(counts);
-  const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
-  std::int64_t ones = 0, oneToOne = 0;
-  for (const std::int64_t n : sums.ones) ones += n;
-  for (const std::int64_t n : sums.pairs) oneToOne += n;
-  // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
-  const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
-  m.byteMostCommon = byteMostCommonBits(mostCommon, total);
-  const std::int64_t bits = 8 * total;
-  m.bitMostCommon = minusBinaryLog(upperBound(std::max(ones, bits - ones), bits));
-  if (!joins) return m;
-  // Over the bits but the last of each sequence: the pairs within bytes,
-  // and where bytes meet, from the last bit of each byte but a sequence's
-  // last to the first bit of each but a sequence's first.
-  const std::int64_t c1 = fromOne + lastOnes - joins->endingOnes;
-  const std::int64_t c0 = bits - joins->sequences - c1;
-  const std::int64_t c11 = oneToOne + joins->ones;
-  const std::int64_t c10 = c1 - c11;
-  const std::int64_t c01 = toOne + firstOnes - joins->startingOnes - c11;
-  const std::int64_t c00 = c0 - c01;
-  const auto over = [](std::int64_t part, std::int64_t whole) {
-    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-  };
-  const double p00 = over(c00, c0), p10 = over(c10, c1);
-  m.bitMarkov =
-      markovBits(over(bits - ones, bits), over(ones, bits), p00, c0 > 0 ? 1 - p00 : 0, p10, c1 > 0 ? 1 - p10 : 0);
-  return m;
+                        const std::optional<ByteJoins>& joins, MinusLogMemo& logs) {
+  return minEntropyWith(counts, total, mostCommon, joins, logs);
+}
+
+std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total, MinusLogMemo& logs) {
+  if (total < 2) return std::nullopt;
+  return logs(upperBound(mostCommon, total));
 }
 
 }  // namespace count

@@ -4,6 +4,7 @@
 // significant first).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,12 +43,29 @@ struct MinEntropy {
 // From the counts of `total` bytes; the Markov estimate only with the
 // joins of those bytes.
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins);
-// The same, the count of the most common value already known.
+// -log2(p) of the few probabilities that blocks of one size give, each
+// worked out once and kept while nothing else takes its place: one per
+// thread.
+class MinusLogMemo {
+ public:
+  double operator()(double p);
+
+ private:
+  static constexpr int kEntryBits = 9;
+  struct Entry {
+    double p = -1;
+    double bits = 0;
+  };
+  std::array<Entry, std::size_t{1} << kEntryBits> entries_{};
+};
+
+// The same, the count of the most common value already known, each
+// logarithm from `logs`.
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
-                        const std::optional<ByteJoins>& joins);
+                        const std::optional<ByteJoins>& joins, MinusLogMemo& logs);
 
 // The estimate on bytes alone, from the count of the most common value
 // among `total` bytes.
-std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total);
+std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total, MinusLogMemo& logs);
 
 }  // namespace count

@@ -53,13 +53,13 @@ ClassCounts widened(const BlockClassCounts& classes) {
 
 // A block's figures from its counts and the joins of its bytes.
 BlockFigures blockFiguresOf(std::int64_t offset, const std::int64_t counts[256], std::int64_t length,
-                            const ByteJoins& joins) {
+                            const ByteJoins& joins, BlockFigureSpace& space) {
   const std::int64_t most = mostCommonCount(counts);
   return {offset,
           length,
-          entropyBits(counts, length),
+          space.terms.entropyBits(counts, length),
           chiSquare(counts, length),
-          minEntropyOf(counts, length, most, joins),
+          minEntropyOf(counts, length, most, joins, space.logs),
           most,
           onlyTextBytes(counts),
           classCountsOf(counts)};
@@ -75,21 +75,22 @@ BlockShape shapeOf(const BlockFigures& block) {
           block.onlyText};
 }
 
-BlockFigures figuresOf(const BlockShape& shape, std::int64_t offset, std::int64_t length) {
-  return {offset,
-          length,
-          shape.entropyBits,
-          shape.chiSquare,
-          {byteMostCommonBits(shape.mostCommon, length), unlessNan(shape.bitMostCommon), unlessNan(shape.bitMarkov)},
-          shape.mostCommon,
-          shape.onlyText,
-          widened(shape.classes)};
+BlockFigures figuresOf(const BlockShape& shape, std::int64_t offset, std::int64_t length, MinusLogMemo& logs) {
+  return {
+      offset,
+      length,
+      shape.entropyBits,
+      shape.chiSquare,
+      {byteMostCommonBits(shape.mostCommon, length, logs), unlessNan(shape.bitMostCommon), unlessNan(shape.bitMarkov)},
+      shape.mostCommon,
+      shape.onlyText,
+      widened(shape.classes)};
 }
 
 // Each block that fills up has its figures kept and its counts added to
 // the thread's `wholeCounts`.
-void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, std::int64_t blockBytes,
-                 const unsigned char* bytes, std::size_t length) {
+void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, BlockFigureSpace& figures,
+                 std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
@@ -103,7 +104,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
       std::int64_t counts[256];
       widened(t.block, counts);
       const BlockFigures block = blockFiguresOf(t.firstWhole + static_cast<std::int64_t>(t.whole.size()) * blockBytes,
-                                                counts, blockBytes, t.blockJoins);
+                                                counts, blockBytes, t.blockJoins, figures);
       t.whole.push_back(shapeOf(block));
       t.blockJoins = {};
       for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
@@ -202,7 +203,9 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
           addCounts(b.lead, from, n, own.space);
           b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, own.wholeCounts, own.space, size, from, n); });
+        [&](const unsigned char* from, std::size_t n) {
+          tallyBlocks(b, own.wholeCounts, own.space, own.figures, size, from, n);
+        });
   }
   t.length += static_cast<std::int64_t>(length);
 }
@@ -210,7 +213,12 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
 void RunTallies::keep(int thread, std::int64_t slot) {
   StretchTally& reading = reading_[static_cast<std::size_t>(thread)];
   StretchTally& kept = kept_[static_cast<std::size_t>(slot)];
-  if (request_.blockBytes > 0) settlePairs(threadBlocks_[static_cast<std::size_t>(thread)].space);
+  if (request_.blockBytes == 0) {
+    std::swap(reading, kept);
+    return;
+  }
+  ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
+  settlePairs(own.space);
   if (!rows_.make) {
     std::swap(reading, kept);
     return;
@@ -219,19 +227,20 @@ void RunTallies::keep(int thread, std::int64_t slot) {
   // text: the figures they are made of stay with the thread, so that only
   // the slots' rows wait, never a thread's as well.
   std::string& rows = slotRows_[static_cast<std::size_t>(slot)];
+  std::vector<BlockShape>& whole = reading.blocks->whole;
   rows.clear();
-  if (reading.blocks) {
-    std::vector<BlockShape>& whole = reading.blocks->whole;
-    std::int64_t offset = reading.blocks->firstWhole;
-    for (const BlockShape& block : whole) {
-      rows_.make(figuresOf(block, offset, request_.blockBytes), rows);
-      offset += request_.blockBytes;
-    }
-    reading.blocks->wholeBlocks = static_cast<std::int64_t>(whole.size());
-    whole.clear();
+  // Room for rows of about the length told, made at once: a slot whose
+  // text grew by doubling would leave the room it grew out of behind.
+  rows.reserve(whole.size() * rows_.rowBytes);
+  std::int64_t offset = reading.blocks->firstWhole;
+  for (const BlockShape& block : whole) {
+    rows_.make(figuresOf(block, offset, request_.blockBytes, own.figures.logs), rows);
+    offset += request_.blockBytes;
   }
+  reading.blocks->wholeBlocks = static_cast<std::int64_t>(whole.size());
+  whole.clear();
   std::swap(reading, kept);
-  if (reading.blocks) std::swap(reading.blocks->whole, kept.blocks->whole);
+  std::swap(reading.blocks->whole, kept.blocks->whole);
 }
 
 void RunTallies::takeRun(std::int64_t slot) {
@@ -285,7 +294,7 @@ void RunTallies::takeBlocks(const StretchTally& s, std::int64_t slot) {
     offset += b.wholeBlocks * request_.blockBytes;
   } else {
     for (const BlockShape& block : b.whole) {
-      onBlock_(figuresOf(block, offset, request_.blockBytes));
+      onBlock_(figuresOf(block, offset, request_.blockBytes, toldFigures_.logs));
       offset += request_.blockBytes;
     }
   }
@@ -305,7 +314,7 @@ void RunTallies::finish() {
 }
 
 void RunTallies::tellOpenBlock() {
-  tell(blockFiguresOf(openBlock_.offset, openBlock_.counts, openBlock_.length, openBlock_.joins));
+  tell(blockFiguresOf(openBlock_.offset, openBlock_.counts, openBlock_.length, openBlock_.joins, toldFigures_));
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 

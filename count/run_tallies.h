@@ -19,6 +19,7 @@
 #include "count/block_counts.h"
 #include "count/byte_classes.h"
 #include "count/engine.h"
+#include "count/figures.h"
 #include "count/min_entropy.h"
 #include "count/ordered_tallies.h"
 #include "count/pair_tally.h"
@@ -57,6 +58,12 @@ struct BlockRows {
   std::function<void(const BlockFigures&, std::string& text)> make;
   std::function<void(std::string_view text)> write;
   std::size_t rowBytes = 0;
+};
+
+// What a thread works out the figures of blocks with.
+struct BlockFigureSpace {
+  EntropyTerms terms;
+  MinusLogMemo logs;
 };
 
 // One stretch of input in order, as one thread tallies it and as it waits
@@ -122,6 +129,7 @@ class RunTallies : public RunWork {
   struct alignas(64) ThreadBlocks {
     std::int64_t wholeCounts[256] = {};
     BlockCountSpace space;
+    BlockFigureSpace figures;
   };
 
   // The first and last bytes: the serial products and the pairs where
@@ -155,6 +163,7 @@ class RunTallies : public RunWork {
   std::unique_ptr<PairTallies> pairs_;  // only when pairs are asked for
   std::int64_t takenBytes_ = 0;
   std::int64_t toldCounts_[256] = {};  // of the blocks told from openBlock_
+  BlockFigureSpace toldFigures_;       // of those told from this thread
   unsigned char first_ = 0;
   unsigned char last_ = 0;
 };

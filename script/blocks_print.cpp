@@ -2,7 +2,7 @@
 #include "script/blocks_print.h"
 
 #include <charconv>
-#include <initializer_list>
+#include <cstddef>
 #include <optional>
 
 #include "script/csv.h"
@@ -29,24 +29,31 @@ std::string BlockPrinter::begin() const {
 void BlockPrinter::addRow(std::string& text, std::string_view name, const BlockRecord& block, bool first) const {
   if (format_ == BlockFormat::csv) {
     if (named_) text.append(csvField(name)).append(",");
-    // Each field in place, as small blocks give millions of rows.
-    char field[32];
+    // The fields made in place and added at once, as small blocks give
+    // millions of rows: seven numbers of 24 characters at most, each
+    // followed by a comma.
+    constexpr std::ptrdiff_t kFieldBytes = 25;
+    char row[7 * kFieldBytes];
+    char* at = row;
     const auto add = [&](auto value) {
-      text.append(field, std::to_chars(field, field + sizeof field, value).ptr);
-      text.push_back(',');
+      at = std::to_chars(at, at + kFieldBytes - 1, value).ptr;
+      *at++ = ',';
+    };
+    const auto addEstimate = [&](const std::optional<double>& estimate) {
+      if (estimate) {
+        add(*estimate);
+      } else {
+        *at++ = ',';
+      }
     };
     add(block.offset);
     add(block.length);
     add(block.entropyBits);
     add(block.chiSquareProbabilityPercent);
-    for (const std::optional<double>& estimate :
-         {block.minEntropyBytes, block.minEntropyBits, block.minEntropyMarkov}) {
-      if (estimate) {
-        add(*estimate);
-      } else {
-        text.push_back(',');
-      }
-    }
+    addEstimate(block.minEntropyBytes);
+    addEstimate(block.minEntropyBits);
+    addEstimate(block.minEntropyMarkov);
+    text.append(row, at);
     text.append(kindName(block.kind)).push_back('\n');
     return;
   }
