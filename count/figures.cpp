@@ -61,14 +61,19 @@ double EntropyTerms::entropyBits(const std::int64_t counts[256], std::int64_t to
 }
 
 double chiSquare(const std::int64_t counts[256], std::int64_t total) {
+  std::uint64_t squares = 0;
+  for (int value = 0; value < 256; ++value)
+    squares += static_cast<std::uint64_t>(counts[value]) * static_cast<std::uint64_t>(counts[value]);
+  return chiSquare(counts, total, squares);
+}
+
+double chiSquare(const std::int64_t counts[256], std::int64_t total, std::uint64_t squares) {
   if (total == 0) return 0;
   const double expected = static_cast<double>(total) / 256;
   if (std::has_single_bit(static_cast<std::uint64_t>(total)) && total >= 256 && total <= kExactSquaresBytes) {
     // Each (count - expected)^2 / expected is then a whole multiple of
     // 1 / expected, and so is every partial sum, below 2^53 of them: the
     // sum in code order is exact, and so is sum(count^2) / expected - total.
-    std::uint64_t squares = 0;
-    for (int value = 0; value < 256; ++value) squares += static_cast<std::uint64_t>(counts[value] * counts[value]);
     return static_cast<double>(squares) / expected - static_cast<double>(total);
   }
   double sum = 0;

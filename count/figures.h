@@ -25,6 +25,8 @@ class EntropyTerms {
 // The sum over the 256 values of (count - total / 256)^2 / (total / 256).
 // 0 when total is 0.
 double chiSquare(const std::int64_t counts[256], std::int64_t total);
+// The same, the sum of the squared counts (modulo 2^64) known.
+double chiSquare(const std::int64_t counts[256], std::int64_t total, std::uint64_t squares);
 
 // How often the most common value occurs.
 std::int64_t mostCommonCount(const std::int64_t counts[256]);

@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "count/binary_log.h"
-#include "count/figures.h"
 #include "count/paths.h"
 
 namespace count {
@@ -32,25 +31,12 @@ struct BitSums {
   std::int64_t pairs[7] = {};
 };
 
-// Of the low four bits the sums over each column of the table as 16 rows
-// of 16 give, of the high four those over each row; bits 3 and 4 from the
-// upper half of each row.
-BitSums bitSumsOf(const std::int64_t counts[256]) {
-  std::int64_t column[16] = {}, row[16] = {}, upperHalf[16] = {};
-  for (int high = 0; high < 16; ++high) {
-    const std::int64_t* const at = counts + 16 * high;
-    std::int64_t lower = 0, upper = 0;
-    for (int low = 0; low < 8; ++low) {
-      column[low] += at[low];
-      lower += at[low];
-    }
-    for (int low = 8; low < 16; ++low) {
-      column[low] += at[low];
-      upper += at[low];
-    }
-    row[high] = lower + upper;
-    upperHalf[high] = upper;
-  }
+// Of the low four bits from the sums of the columns, of the high four
+// from those of the rows, bits 3 and 4 from the upper halves of the rows.
+BitSums bitSumsOf(const CountSums& table) {
+  const std::int64_t(&column)[16] = table.column;
+  const std::int64_t(&row)[16] = table.row;
+  const std::int64_t(&upperHalf)[16] = table.upperHalf;
   BitSums sums;
   for (int nibble = 0; nibble < 16; ++nibble) {
     for (int k = 0; k < 4; ++k) {
@@ -82,11 +68,12 @@ double markovBits(double p0, double p1, double p00, double p01, double p10, doub
 }
 
 template <typename MinusLog>
-MinEntropy minEntropyWith(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
-                          const std::optional<ByteJoins>& joins, MinusLog& minusLog) {
+MinEntropy minEntropyWith(const CountSums& table, std::int64_t total, const std::optional<ByteJoins>& joins,
+                          MinusLog& minusLog) {
   MinEntropy m;
   if (total == 0) return m;
-  const BitSums sums = bitSumsOf(counts);
+  const std::int64_t mostCommon = table.most;
+  const BitSums sums = bitSumsOf(table);
   const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
   std::int64_t ones = 0, oneToOne = 0;
   for (const std::int64_t n : sums.ones) ones += n;
@@ -142,12 +129,12 @@ void extendJoins(ByteJoins& joins, const ByteJoins& next) {
 }
 
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
-  return minEntropyWith(counts, total, mostCommonCount(counts), joins, minusBinaryLog);
+  return minEntropyWith(countSumsOf(counts), total, joins, minusBinaryLog);
 }
 
-MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
-                        const std::optional<ByteJoins>& joins, MinusLogMemo& logs) {
-  return minEntropyWith(counts, total, mostCommon, joins, logs);
+MinEntropy minEntropyOf(const CountSums& sums, std::int64_t total, const std::optional<ByteJoins>& joins,
+                        MinusLogMemo& logs) {
+  return minEntropyWith(sums, total, joins, logs);
 }
 
 std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total, MinusLogMemo& logs) {

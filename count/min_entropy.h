@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "count/count_sums.h"
+
 namespace count {
 
 // The bytes in order, as the Markov estimate needs them beyond their
@@ -59,10 +61,9 @@ class MinusLogMemo {
   std::array<Entry, std::size_t{1} << kEntryBits> entries_{};
 };
 
-// The same, the count of the most common value already known, each
-// logarithm from `logs`.
-MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, std::int64_t mostCommon,
-                        const std::optional<ByteJoins>& joins, MinusLogMemo& logs);
+// The same from the sums of the counts, each logarithm from `logs`.
+MinEntropy minEntropyOf(const CountSums& sums, std::int64_t total, const std::optional<ByteJoins>& joins,
+                        MinusLogMemo& logs);
 
 // The estimate on bytes alone, from the count of the most common value
 // among `total` bytes.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "count/count_sums.h"
 #include "count/figures.h"
 #include "count/stretch_slots.h"
 #include "count/stretch_tally.h"
@@ -54,15 +55,15 @@ ClassCounts widened(const BlockClassCounts& classes) {
 // A block's figures from its counts and the joins of its bytes.
 BlockFigures blockFiguresOf(std::int64_t offset, const std::int64_t counts[256], std::int64_t length,
                             const ByteJoins& joins, BlockFigureSpace& space) {
-  const std::int64_t most = mostCommonCount(counts);
+  const CountSums sums = countSumsOf(counts);
   return {offset,
           length,
           space.terms.entropyBits(counts, length),
-          chiSquare(counts, length),
-          minEntropyOf(counts, length, most, joins, space.logs),
-          most,
-          onlyTextBytes(counts),
-          classCountsOf(counts)};
+          chiSquare(counts, length, sums.squares),
+          minEntropyOf(sums, length, joins, space.logs),
+          sums.most,
+          onlyTextBytes(sums, counts),
+          classCountsOf(sums, counts)};
 }
 
 BlockShape shapeOf(const BlockFigures& block) {
