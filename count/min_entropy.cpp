@@ -40,19 +40,25 @@ BitSums bitSumsOf(const CountSums& table) {
   BitSums sums;
   for (int nibble = 0; nibble < 16; ++nibble) {
     for (int k = 0; k < 4; ++k) {
-      if ((nibble >> k & 1) == 0) continue;
-      sums.ones[k] += column[nibble];
-      sums.ones[k + 4] += row[nibble];
+      const std::int64_t set = -static_cast<std::int64_t>(nibble >> k & 1);
+      sums.ones[k] += column[nibble] & set;
+      sums.ones[k + 4] += row[nibble] & set;
     }
     for (int k = 0; k < 3; ++k) {
-      if ((nibble >> k & 3) != 3) continue;
-      sums.pairs[k] += column[nibble];
-      sums.pairs[k + 4] += row[nibble];
+      const std::int64_t set = -static_cast<std::int64_t>((nibble >> k & 3) == 3);
+      sums.pairs[k] += column[nibble] & set;
+      sums.pairs[k + 4] += row[nibble] & set;
     }
-    if (nibble & 1) sums.pairs[3] += upperHalf[nibble];
+    sums.pairs[3] += upperHalf[nibble] & -static_cast<std::int64_t>(nibble & 1);
   }
   return sums;
 }
+
+// -log2 of the upper bound on the proportion `most` of `total`.
+double boundBits(std::int64_t most, std::int64_t total, double (&minusLog)(double)) {
+  return minusLog(upperBound(most, total));
+}
+double boundBits(std::int64_t most, std::int64_t total, MinusLogMemo& logs) { return logs.ofBound(most, total); }
 
 // The most probable of the six paths of 128 bits, as bits per bit.
 template <typename MinusLog>
@@ -80,9 +86,9 @@ MinEntropy minEntropyWith(const CountSums& table, std::int64_t total, const std:
   for (const std::int64_t n : sums.pairs) oneToOne += n;
   // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
   const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
-  if (total > 1) m.byteMostCommon = minusLog(upperBound(mostCommon, total));
+  if (total > 1) m.byteMostCommon = boundBits(mostCommon, total, minusLog);
   const std::int64_t bits = 8 * total;
-  m.bitMostCommon = minusLog(upperBound(std::max(ones, bits - ones), bits));
+  m.bitMostCommon = boundBits(std::max(ones, bits - ones), bits, minusLog);
   if (!joins) return m;
   // Over the bits but the last of each sequence: the pairs within bytes,
   // and where bytes meet, from the last bit of each byte but a sequence's
@@ -104,10 +110,24 @@ MinEntropy minEntropyWith(const CountSums& table, std::int64_t total, const std:
 
 }  // namespace
 
+MinusLogMemo::Entry& MinusLogMemo::entryOf(std::uint64_t key) {
+  return entries_[(key * 0x9E3779B97F4A7C15) >> (64 - kEntryBits)];
+}
+
 double MinusLogMemo::operator()(double p) {
-  const std::uint64_t hash = std::bit_cast<std::uint64_t>(p) * 0x9E3779B97F4A7C15;
-  Entry& entry = entries_[hash >> (64 - kEntryBits)];
-  if (entry.p != p) entry = {p, minusBinaryLog(p)};
+  const auto key = std::bit_cast<std::uint64_t>(p);
+  Entry& entry = entryOf(key);
+  if (entry.key != key) entry = {key, minusBinaryLog(p)};
+  return entry.bits;
+}
+
+double MinusLogMemo::ofBound(std::int64_t most, std::int64_t total) {
+  constexpr std::int64_t kCountLimit = std::int64_t{1} << 31;
+  if (total >= kCountLimit) return minusBinaryLog(upperBound(most, total));
+  const std::uint64_t key =
+      std::uint64_t{1} << 63 | static_cast<std::uint64_t>(most) << 31 | static_cast<std::uint64_t>(total);
+  Entry& entry = entryOf(key);
+  if (entry.key != key) entry = {key, minusBinaryLog(upperBound(most, total))};
   return entry.bits;
 }
 
@@ -139,7 +159,7 @@ MinEntropy minEntropyOf(const CountSums& sums, std::int64_t total, const std::op
 
 std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total, MinusLogMemo& logs) {
   if (total < 2) return std::nullopt;
-  return logs(upperBound(mostCommon, total));
+  return logs.ofBound(mostCommon, total);
 }
 
 }  // namespace count

@@ -51,13 +51,19 @@ MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, cons
 class MinusLogMemo {
  public:
   double operator()(double p);
+  // -log2 of the upper bound of a 99 % confidence interval on the
+  // proportion `most` of `total`.
+  double ofBound(std::int64_t most, std::int64_t total);
 
  private:
   static constexpr int kEntryBits = 9;
+  // Each kept under the bits of its probability, or of the two counts of
+  // a bound with the sign bit set, which no probability has.
   struct Entry {
-    double p = -1;
+    std::uint64_t key = ~std::uint64_t{0};
     double bits = 0;
   };
+  Entry& entryOf(std::uint64_t key);
   std::array<Entry, std::size_t{1} << kEntryBits> entries_{};
 };
 
