@@ -39,16 +39,22 @@ double entropyBits(const std::int64_t counts[256], std::int64_t total) {
 double EntropyTerms::entropyBits(const std::int64_t counts[256], std::int64_t total) {
   if (total == 0) return 0;
   if (total != total_) {
-    // -1: not yet known; the term of 0 adds nothing, as a value that does
-    // not occur does not, to a sum that is never -0.
-    terms_.assign(static_cast<std::size_t>(std::min(total, kKeptCounts)) + 1, -1.0);
-    terms_[0] = 0;
+    terms_.assign(static_cast<std::size_t>(std::min(total, kKeptCounts)) + 1, -1.0);  // -1: not yet known
     total_ = total;
+  }
+  // The values that occur, in code order, found without a branch: the
+  // sum waits on each term in turn, so none is added for a value that
+  // does not occur.
+  unsigned char occurring[256];
+  int found = 0;
+  for (int value = 0; value < 256; ++value) {
+    occurring[found] = static_cast<unsigned char>(value);
+    found += counts[value] != 0;
   }
   const auto kept = static_cast<std::int64_t>(terms_.size());
   double bits = 0;
-  for (int value = 0; value < 256; ++value) {
-    const std::int64_t count = counts[value];
+  for (int i = 0; i < found; ++i) {
+    const std::int64_t count = counts[occurring[i]];
     if (count >= kept) {
       bits += termOf(count, total);
       continue;

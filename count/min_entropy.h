@@ -56,7 +56,7 @@ class MinusLogMemo {
   double ofBound(std::int64_t most, std::int64_t total);
 
  private:
-  static constexpr int kEntryBits = 9;
+  static constexpr int kEntryBits = 10;
   // Each kept under the bits of its probability, or of the two counts of
   // a bound with the sign bit set, which no probability has.
   struct Entry {

@@ -102,14 +102,17 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
     length -= taken;
     if (t.blockLength == blockBytes) {
       settlePairs(space);
+      // The block's counts taken out, the table left empty.
       std::int64_t counts[256];
-      widened(t.block, counts);
+      for (int v = 0; v < 256; ++v) {
+        counts[v] = t.block[v];
+        wholeCounts[v] += counts[v];
+        t.block[v] = 0;
+      }
       const BlockFigures block = blockFiguresOf(t.firstWhole + static_cast<std::int64_t>(t.whole.size()) * blockBytes,
                                                 counts, blockBytes, t.blockJoins, figures);
       t.whole.push_back(shapeOf(block));
       t.blockJoins = {};
-      for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
-      std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockLength = 0;
     }
   }
