@@ -37,33 +37,44 @@ double entropyBits(const std::int64_t counts[256], std::int64_t total) {
 }
 
 double EntropyTerms::entropyBits(const std::int64_t counts[256], std::int64_t total) {
-  if (total == 0) return 0;
+  double bits = 0;
+  entropyBitsOf(&counts, 1, total, &bits);
+  return bits;
+}
+
+void EntropyTerms::entropyBitsOf(const std::int64_t* const counts[], int n, std::int64_t total, double bits[]) {
   if (total != total_) {
-    terms_.assign(static_cast<std::size_t>(std::min(total, kKeptCounts)) + 1, -1.0);  // -1: not yet known
+    // -1: not yet known. The term of a count of 0 is 0, which adds nothing
+    // to a sum that is never -0: as a value that does not occur does not.
+    terms_.assign(static_cast<std::size_t>(std::min(total, kKeptCounts)) + 1, -1.0);
+    terms_[0] = 0;
     total_ = total;
   }
-  // The values that occur, in code order, found without a branch: the
-  // sum waits on each term in turn, so none is added for a value that
-  // does not occur.
+  const auto kept = static_cast<std::int64_t>(terms_.size());
+  const auto termOfCount = [&](std::int64_t count) {
+    if (count >= kept) return termOf(count, total);
+    double& term = terms_[static_cast<std::size_t>(count)];
+    if (term < 0) term = termOf(count, total);
+    return term;
+  };
+  // Each sum waits on its last term: the tables side by side, so that
+  // several are under way at once, over the values that occur in any of
+  // them, in code order (found without a branch). A table past `n`
+  // repeats the first.
+  const std::int64_t* tables[kAtOnce];
+  for (int i = 0; i < kAtOnce; ++i) tables[i] = counts[i < n ? i : 0];
   unsigned char occurring[256];
   int found = 0;
   for (int value = 0; value < 256; ++value) {
+    std::int64_t any = 0;
+    for (int i = 0; i < kAtOnce; ++i) any |= tables[i][value];
     occurring[found] = static_cast<unsigned char>(value);
-    found += counts[value] != 0;
+    found += any != 0;
   }
-  const auto kept = static_cast<std::int64_t>(terms_.size());
-  double bits = 0;
-  for (int i = 0; i < found; ++i) {
-    const std::int64_t count = counts[occurring[i]];
-    if (count >= kept) {
-      bits += termOf(count, total);
-      continue;
-    }
-    double& term = terms_[static_cast<std::size_t>(count)];
-    if (term < 0) term = termOf(count, total);
-    bits += term;
-  }
-  return bits;
+  double sums[kAtOnce] = {};
+  for (int k = 0; k < found; ++k)
+    for (int i = 0; i < kAtOnce; ++i) sums[i] += termOfCount(tables[i][occurring[k]]);
+  for (int i = 0; i < n; ++i) bits[i] = total == 0 ? 0 : sums[i];
 }
 
 double chiSquare(const std::int64_t counts[256], std::int64_t total) {

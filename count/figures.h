@@ -15,7 +15,12 @@ double entropyBits(const std::int64_t counts[256], std::int64_t total);
 // which give the same few counts block after block: one per thread.
 class EntropyTerms {
  public:
+  static constexpr int kAtOnce = 4;
+
   double entropyBits(const std::int64_t counts[256], std::int64_t total);
+  // The same of n tables of 256 counts (at most kAtOnce) of one total at
+  // once, each summed as alone: bits[i] of counts[i].
+  void entropyBitsOf(const std::int64_t* const counts[], int n, std::int64_t total, double bits[]);
 
  private:
   std::int64_t total_ = 0;

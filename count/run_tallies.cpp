@@ -54,13 +54,13 @@ ClassCounts widened(const BlockClassCounts& classes) {
 
 // A block's figures from its counts and the joins of its bytes.
 BlockFigures blockFiguresOf(std::int64_t offset, const std::int64_t counts[256], std::int64_t length,
-                            const ByteJoins& joins, BlockFigureSpace& space) {
+                            const ByteJoins& joins, double entropy, MinusLogMemo& logs) {
   const CountSums sums = countSumsOf(counts);
   return {offset,
           length,
-          space.terms.entropyBits(counts, length),
+          entropy,
           chiSquare(counts, length, sums.squares),
-          minEntropyOf(sums, length, joins, space.logs),
+          minEntropyOf(sums, length, joins, logs),
           sums.most,
           onlyTextBytes(sums, counts),
           classCountsOf(sums, counts)};
@@ -88,8 +88,23 @@ BlockFigures figuresOf(const BlockShape& shape, std::int64_t offset, std::int64_
       widened(shape.classes)};
 }
 
-// Each block that fills up has its figures kept and its counts added to
-// the thread's `wholeCounts`.
+// The figures of the whole blocks waiting, kept in order.
+void figureWaiting(StretchBlocks& t, BlockFigureSpace& figures, std::int64_t blockBytes) {
+  if (figures.waitingBlocks == 0) return;
+  const std::int64_t* tables[EntropyTerms::kAtOnce];
+  for (int i = 0; i < EntropyTerms::kAtOnce; ++i) tables[i] = figures.waiting[i];
+  double bits[EntropyTerms::kAtOnce];
+  figures.terms.entropyBitsOf(tables, figures.waitingBlocks, blockBytes, bits);
+  for (int i = 0; i < figures.waitingBlocks; ++i) {
+    const std::int64_t offset = t.firstWhole + static_cast<std::int64_t>(t.whole.size()) * blockBytes;
+    t.whole.push_back(shapeOf(
+        blockFiguresOf(offset, figures.waiting[i], blockBytes, figures.waitingJoins[i], bits[i], figures.logs)));
+  }
+  figures.waitingBlocks = 0;
+}
+
+// Each block that fills up waits for its figures and has its counts added
+// to the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, BlockFigureSpace& figures,
                  std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
@@ -103,15 +118,14 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
     if (t.blockLength == blockBytes) {
       settlePairs(space);
       // The block's counts taken out, the table left empty.
-      std::int64_t counts[256];
+      std::int64_t* const counts = figures.waiting[figures.waitingBlocks];
       for (int v = 0; v < 256; ++v) {
         counts[v] = t.block[v];
         wholeCounts[v] += counts[v];
         t.block[v] = 0;
       }
-      const BlockFigures block = blockFiguresOf(t.firstWhole + static_cast<std::int64_t>(t.whole.size()) * blockBytes,
-                                                counts, blockBytes, t.blockJoins, figures);
-      t.whole.push_back(shapeOf(block));
+      figures.waitingJoins[figures.waitingBlocks++] = t.blockJoins;
+      if (figures.waitingBlocks == EntropyTerms::kAtOnce) figureWaiting(t, figures, blockBytes);
       t.blockJoins = {};
       t.blockLength = 0;
     }
@@ -223,6 +237,7 @@ void RunTallies::keep(int thread, std::int64_t slot) {
   }
   ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
   settlePairs(own.space);
+  figureWaiting(*reading.blocks, own.figures, request_.blockBytes);
   if (!rows_.make) {
     std::swap(reading, kept);
     return;
@@ -318,7 +333,8 @@ void RunTallies::finish() {
 }
 
 void RunTallies::tellOpenBlock() {
-  tell(blockFiguresOf(openBlock_.offset, openBlock_.counts, openBlock_.length, openBlock_.joins, toldFigures_));
+  tell(blockFiguresOf(openBlock_.offset, openBlock_.counts, openBlock_.length, openBlock_.joins,
+                      toldFigures_.terms.entropyBits(openBlock_.counts, openBlock_.length), toldFigures_.logs));
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
 }
 

@@ -60,10 +60,14 @@ struct BlockRows {
   std::size_t rowBytes = 0;
 };
 
-// What a thread works out the figures of blocks with.
+// What a thread works out the figures of blocks with, and the whole
+// blocks whose figures wait to be worked out together.
 struct BlockFigureSpace {
   EntropyTerms terms;
   MinusLogMemo logs;
+  std::int64_t waiting[EntropyTerms::kAtOnce][256];
+  ByteJoins waitingJoins[EntropyTerms::kAtOnce];
+  int waitingBlocks = 0;
 };
 
 // One stretch of input in order, as one thread tallies it and as it waits
