@@ -48,32 +48,44 @@ void EntropyTerms::entropyBitsOf(const std::int64_t* const counts[], int n, std:
     // to a sum that is never -0: as a value that does not occur does not.
     terms_.assign(static_cast<std::size_t>(std::min(total, kKeptCounts)) + 1, -1.0);
     terms_[0] = 0;
+    known_ = 0;
     total_ = total;
   }
   const auto kept = static_cast<std::int64_t>(terms_.size());
-  const auto termOfCount = [&](std::int64_t count) {
-    if (count >= kept) return termOf(count, total);
-    double& term = terms_[static_cast<std::size_t>(count)];
-    if (term < 0) term = termOf(count, total);
-    return term;
-  };
-  // Each sum waits on its last term: the tables side by side, so that
-  // several are under way at once, over the values that occur in any of
-  // them, in code order (found without a branch). A table past `n`
-  // repeats the first.
+  if (total >= kept) {
+    // Counts past the kept ones may occur: each table on its own, as few
+    // blocks are this long.
+    for (int i = 0; i < n; ++i) {
+      double sum = 0;
+      for (int value = 0; value < 256; ++value) {
+        const std::int64_t count = counts[i][value];
+        if (count >= kept) {
+          sum += termOf(count, total);
+          continue;
+        }
+        double& term = terms_[static_cast<std::size_t>(count)];
+        if (term < 0) term = termOf(count, total);
+        sum += term;
+      }
+      bits[i] = sum;
+    }
+    return;
+  }
+  // Every count is at most the bits of all of them together: the terms
+  // up to there worked out first, so that the sums need no test and no
+  // call. Each sum waits on its last term: the tables side by side, so
+  // that several are under way at once. A table past `n` repeats the first.
   const std::int64_t* tables[kAtOnce];
   for (int i = 0; i < kAtOnce; ++i) tables[i] = counts[i < n ? i : 0];
-  unsigned char occurring[256];
-  int found = 0;
-  for (int value = 0; value < 256; ++value) {
-    std::int64_t any = 0;
-    for (int i = 0; i < kAtOnce; ++i) any |= tables[i][value];
-    occurring[found] = static_cast<unsigned char>(value);
-    found += any != 0;
-  }
+  std::int64_t bitsOfAll = 0;
+  for (int value = 0; value < 256; ++value)
+    for (int i = 0; i < kAtOnce; ++i) bitsOfAll |= tables[i][value];
+  const std::int64_t largest = std::min(bitsOfAll, total);
+  for (; known_ < largest; ++known_) terms_[static_cast<std::size_t>(known_ + 1)] = termOf(known_ + 1, total);
+  const double* const terms = terms_.data();
   double sums[kAtOnce] = {};
-  for (int k = 0; k < found; ++k)
-    for (int i = 0; i < kAtOnce; ++i) sums[i] += termOfCount(tables[i][occurring[k]]);
+  for (int value = 0; value < 256; ++value)
+    for (int i = 0; i < kAtOnce; ++i) sums[i] += terms[tables[i][value]];
   for (int i = 0; i < n; ++i) bits[i] = total == 0 ? 0 : sums[i];
 }
 

@@ -25,6 +25,7 @@ class EntropyTerms {
  private:
   std::int64_t total_ = 0;
   std::vector<double> terms_;  // by count, the small ones
+  std::int64_t known_ = 0;     // those up to this count all worked out
 };
 
 // The sum over the 256 values of (count - total / 256)^2 / (total / 256).
