@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the figures beyond the counts cost, whole process, on 1 GiB files in
-# the page cache of four kinds of data: --stats, --blocks and --blocks
-# --edges against --csv on all usable cores, --stats against --csv on one core (taskset -c 0),
+# the page cache of four kinds of data: --stats, --blocks (of the default
+# size, of 4 KiB and of 256 bytes) and --blocks --edges against --csv on
+# all usable cores, --stats against --csv on one core (taskset -c 0),
 # --stats against Debian's ent (timed on the first 256 MiB and scaled by
 # 4, as it reads a byte at a time), and the peak resident size of each
 # output, also for a sparse 4 GiB file. Each figure is the median of
@@ -18,12 +19,14 @@ ent_size=268435456
 
 . "$(dirname "$0")/common.sh"
 
-commands=(csv stats blocks edges csv-1core stats-1core)
+commands=(csv stats blocks blocks-4k blocks-256 edges csv-1core stats-1core)
 run_named() {
   case $1 in
     csv) seconds_of "$tallox" --csv "$2" ;;
     stats) seconds_of "$tallox" --stats "$2" ;;
     blocks) seconds_of "$tallox" --blocks "$2" ;;
+    blocks-4k) seconds_of "$tallox" --blocks=4K "$2" ;;
+    blocks-256) seconds_of "$tallox" --blocks=256 "$2" ;;
     edges) seconds_of "$tallox" --blocks --edges "$2" ;;
     csv-1core) seconds_of taskset -c 0 "$tallox" --csv "$2" ;;
     stats-1core) seconds_of taskset -c 0 "$tallox" --stats "$2" ;;
@@ -33,9 +36,11 @@ run_named() {
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc --all) cores, $(nproc) usable"
 echo "Load: $(uptime | sed 's/.*load/load/')"
 echo "1 GiB files in the page cache, whole process, median of $rounds runs taken in turns; ent on 256 MiB, times 4"
-echo "targets: stats/csv <= 1.3, blocks/csv <= 1.3, edges/csv <= 1.3, 1-core stats/csv <= 2, ent/stats >= 50, peak <= 16384 KiB"
-printf '\n%-7s %7s %7s %7s %7s %7s %7s | %10s %11s %10s %12s %8s | %s\n' kind csv stats blocks edges csv-1c \
-  stats-1c stats/csv blocks/csv edges/csv 1c:stats/csv ent/stats "peak KiB csv/stats/json/blocks"
+echo "targets: stats/csv <= 1.3, blocks/csv <= 1.3, 4K/csv <= 1.5, 256/csv <= 4 (random, text), edges/csv <= 1.3,"
+echo "  1-core stats/csv <= 2, ent/stats >= 50, peak <= 16384 KiB"
+printf '\n%-7s %7s %7s %7s %7s %7s %7s %7s %7s | %10s %11s %7s %8s %10s %12s %8s | %s\n' kind csv stats blocks \
+  4K 256 edges csv-1c stats-1c stats/csv blocks/csv 4K/csv 256/csv edges/csv 1c:stats/csv ent/stats \
+  "peak KiB csv/stats/json/blocks/4K/256"
 for kind in random text skewed zeros; do
   data="$work/$kind"
   make_data "$data" $kind
@@ -51,10 +56,12 @@ for kind in random text skewed zeros; do
   fi
   peaks="$(peak_kib "$tallox" --csv "$data")/$(peak_kib "$tallox" --stats "$data")"
   peaks+="/$(peak_kib "$tallox" --json "$data")/$(peak_kib "$tallox" --blocks "$data")"
-  printf '%-7s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f | %10.2f %11.2f %10.2f %12.2f %8s | %s\n' "$kind" "${m[csv]}" \
-    "${m[stats]}" "${m[blocks]}" "${m[edges]}" "${m[csv-1core]}" "${m[stats-1core]}" \
-    "$(ratio "${m[stats]}" "${m[csv]}")" "$(ratio "${m[blocks]}" "${m[csv]}")" "$(ratio "${m[edges]}" "${m[csv]}")" \
-    "$(ratio "${m[stats-1core]}" "${m[csv-1core]}")" "$ent_ratio" "$peaks"
+  peaks+="/$(peak_kib "$tallox" --blocks=4K "$data")/$(peak_kib "$tallox" --blocks=256 "$data")"
+  printf '%-7s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f | %10.2f %11.2f %7.2f %8.2f %10.2f %12.2f %8s | %s\n' \
+    "$kind" "${m[csv]}" "${m[stats]}" "${m[blocks]}" "${m[blocks-4k]}" "${m[blocks-256]}" "${m[edges]}" \
+    "${m[csv-1core]}" "${m[stats-1core]}" "$(ratio "${m[stats]}" "${m[csv]}")" "$(ratio "${m[blocks]}" "${m[csv]}")" \
+    "$(ratio "${m[blocks-4k]}" "${m[csv]}")" "$(ratio "${m[blocks-256]}" "${m[csv]}")" \
+    "$(ratio "${m[edges]}" "${m[csv]}")" "$(ratio "${m[stats-1core]}" "${m[csv-1core]}")" "$ent_ratio" "$peaks"
   unset runs m
   rm -f "$data"
 done
@@ -63,4 +70,5 @@ done
 truncate -s 4G "$work/sparse"
 sparse_peaks="$(peak_kib "$tallox" --csv "$work/sparse")/$(peak_kib "$tallox" --stats "$work/sparse")"
 sparse_peaks+="/$(peak_kib "$tallox" --json "$work/sparse")/$(peak_kib "$tallox" --blocks "$work/sparse")"
-printf '%-7s %97s | %s\n' sparse "4 GiB of holes, peaks only" "$sparse_peaks"
+sparse_peaks+="/$(peak_kib "$tallox" --blocks=4K "$work/sparse")/$(peak_kib "$tallox" --blocks=256 "$work/sparse")"
+printf '%-7s %133s | %s\n' sparse "4 GiB of holes, peaks only" "$sparse_peaks"

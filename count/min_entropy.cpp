@@ -4,11 +4,11 @@
 #include "count/min_entropy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
 #include "count/binary_log.h"
-#include "count/figures.h"
 #include "count/paths.h"
 
 namespace count {
@@ -25,30 +25,45 @@ double upperBound(std::int64_t most, std::int64_t total) {
 double minusBinaryLog(double p) { return 0.0 - binaryLog(p); }
 
 // How many of the counted bytes have bit k set (ones[k], bit 0 the last),
-// and how many have bits k and k + 1 both set (pairs[k]): summed by
-// halving the table, so that at step k entry j holds the bytes whose
-// value shifted right by k is j.
+// and how many have bits k and k + 1 both set (pairs[k]).
 struct BitSums {
   std::int64_t ones[8] = {};
   std::int64_t pairs[7] = {};
 };
 
-BitSums bitSumsOf(const std::int64_t counts[256]) {
+// Of the low four bits from the sums of the columns, of the high four
+// from those of the rows, bits 3 and 4 from the upper halves of the rows.
+BitSums bitSumsOf(const CountSums& table) {
+  const std::int64_t(&column)[16] = table.column;
+  const std::int64_t(&row)[16] = table.row;
+  const std::int64_t(&upperHalf)[16] = table.upperHalf;
   BitSums sums;
-  std::int64_t level[256];
-  std::copy(counts, counts + 256, level);
-  for (int k = 0, size = 256; k < 8; ++k, size /= 2) {
-    for (int j = 1; j < size; j += 2) sums.ones[k] += level[j];
-    if (k < 7)
-      for (int j = 3; j < size; j += 4) sums.pairs[k] += level[j];
-    for (int j = 0; j < size / 2; ++j) level[j] = level[2 * j] + level[2 * j + 1];
+  for (int nibble = 0; nibble < 16; ++nibble) {
+    for (int k = 0; k < 4; ++k) {
+      const std::int64_t set = -static_cast<std::int64_t>(nibble >> k & 1);
+      sums.ones[k] += column[nibble] & set;
+      sums.ones[k + 4] += row[nibble] & set;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const std::int64_t set = -static_cast<std::int64_t>((nibble >> k & 3) == 3);
+      sums.pairs[k] += column[nibble] & set;
+      sums.pairs[k + 4] += row[nibble] & set;
+    }
+    sums.pairs[3] += upperHalf[nibble] & -static_cast<std::int64_t>(nibble & 1);
   }
   return sums;
 }
 
+// -log2 of the upper bound on the proportion `most` of `total`.
+double boundBits(std::int64_t most, std::int64_t total, double (&minusLog)(double)) {
+  return minusLog(upperBound(most, total));
+}
+double boundBits(std::int64_t most, std::int64_t total, MinusLogMemo& logs) { return logs.ofBound(most, total); }
+
 // The most probable of the six paths of 128 bits, as bits per bit.
-double markovBits(double p0, double p1, double p00, double p01, double p10, double p11) {
-  const auto minusLog = [](double p) { return p > 0 ? minusBinaryLog(p) : INFINITY; };
+template <typename MinusLog>
+double markovBits(double p0, double p1, double p00, double p01, double p10, double p11, MinusLog& minusLogOf) {
+  const auto minusLog = [&](double p) { return p > 0 ? minusLogOf(p) : INFINITY; };
   const double l0 = minusLog(p0), l1 = minusLog(p1), l00 = minusLog(p00), l01 = minusLog(p01), l10 = minusLog(p10),
                l11 = minusLog(p11);
   const double paths[] = {
@@ -58,7 +73,63 @@ double markovBits(double p0, double p1, double p00, double p01, double p10, doub
   return std::min(*std::min_element(std::begin(paths), std::end(paths)) / 128, 1.0);
 }
 
+template <typename MinusLog>
+MinEntropy minEntropyWith(const CountSums& table, std::int64_t total, const std::optional<ByteJoins>& joins,
+                          MinusLog& minusLog) {
+  MinEntropy m;
+  if (total == 0) return m;
+  const std::int64_t mostCommon = table.most;
+  const BitSums sums = bitSumsOf(table);
+  const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
+  std::int64_t ones = 0, oneToOne = 0;
+  for (const std::int64_t n : sums.ones) ones += n;
+  for (const std::int64_t n : sums.pairs) oneToOne += n;
+  // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
+  const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
+  if (total > 1) m.byteMostCommon = boundBits(mostCommon, total, minusLog);
+  const std::int64_t bits = 8 * total;
+  m.bitMostCommon = boundBits(std::max(ones, bits - ones), bits, minusLog);
+  if (!joins) return m;
+  // Over the bits but the last of each sequence: the pairs within bytes,
+  // and where bytes meet, from the last bit of each byte but a sequence's
+  // last to the first bit of each but a sequence's first.
+  const std::int64_t c1 = fromOne + lastOnes - joins->endingOnes;
+  const std::int64_t c0 = bits - joins->sequences - c1;
+  const std::int64_t c11 = oneToOne + joins->ones;
+  const std::int64_t c10 = c1 - c11;
+  const std::int64_t c01 = toOne + firstOnes - joins->startingOnes - c11;
+  const std::int64_t c00 = c0 - c01;
+  const auto over = [](std::int64_t part, std::int64_t whole) {
+    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  const double p00 = over(c00, c0), p10 = over(c10, c1);
+  m.bitMarkov = markovBits(over(bits - ones, bits), over(ones, bits), p00, c0 > 0 ? 1 - p00 : 0, p10,
+                           c1 > 0 ? 1 - p10 : 0, minusLog);
+  return m;
+}
+
 }  // namespace
+
+MinusLogMemo::Entry& MinusLogMemo::entryOf(std::uint64_t key) {
+  return entries_[(key * 0x9E3779B97F4A7C15) >> (64 - kEntryBits)];
+}
+
+double MinusLogMemo::operator()(double p) {
+  const auto key = std::bit_cast<std::uint64_t>(p);
+  Entry& entry = entryOf(key);
+  if (entry.key != key) entry = {key, minusBinaryLog(p)};
+  return entry.bits;
+}
+
+double MinusLogMemo::ofBound(std::int64_t most, std::int64_t total) {
+  constexpr std::int64_t kCountLimit = std::int64_t{1} << 31;
+  if (total >= kCountLimit) return minusBinaryLog(upperBound(most, total));
+  const std::uint64_t key =
+      std::uint64_t{1} << 63 | static_cast<std::uint64_t>(most) << 31 | static_cast<std::uint64_t>(total);
+  Entry& entry = entryOf(key);
+  if (entry.key != key) entry = {key, minusBinaryLog(upperBound(most, total))};
+  return entry.bits;
+}
 
 std::int64_t joinedOnes(const unsigned char* bytes, std::size_t length) {
   return chosenPath().joinedOnes(bytes, length);
@@ -78,36 +149,17 @@ void extendJoins(ByteJoins& joins, const ByteJoins& next) {
 }
 
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins) {
-  MinEntropy m;
-  if (total == 0) return m;
-  const BitSums sums = bitSumsOf(counts);
-  const std::int64_t most = mostCommonCount(counts);
-  const std::int64_t lastOnes = sums.ones[0], firstOnes = sums.ones[7];
-  std::int64_t ones = 0, oneToOne = 0;
-  for (const std::int64_t n : sums.ones) ones += n;
-  for (const std::int64_t n : sums.pairs) oneToOne += n;
-  // Of the 7 pairs of bits within each byte: from a 1 (bits 7 to 1), to a 1 (bits 6 to 0).
-  const std::int64_t fromOne = ones - lastOnes, toOne = ones - firstOnes;
-  if (total > 1) m.byteMostCommon = minusBinaryLog(upperBound(most, total));
-  const std::int64_t bits = 8 * total;
-  m.bitMostCommon = minusBinaryLog(upperBound(std::max(ones, bits - ones), bits));
-  if (!joins) return m;
-  // Over the bits but the last of each sequence: the pairs within bytes,
-  // and where bytes meet, from the last bit of each byte but a sequence's
-  // last to the first bit of each but a sequence's first.
-  const std::int64_t c1 = fromOne + lastOnes - joins->endingOnes;
-  const std::int64_t c0 = bits - joins->sequences - c1;
-  const std::int64_t c11 = oneToOne + joins->ones;
-  const std::int64_t c10 = c1 - c11;
-  const std::int64_t c01 = toOne + firstOnes - joins->startingOnes - c11;
-  const std::int64_t c00 = c0 - c01;
-  const auto over = [](std::int64_t part, std::int64_t whole) {
-    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-  };
-  const double p00 = over(c00, c0), p10 = over(c10, c1);
-  m.bitMarkov =
-      markovBits(over(bits - ones, bits), over(ones, bits), p00, c0 > 0 ? 1 - p00 : 0, p10, c1 > 0 ? 1 - p10 : 0);
-  return m;
+  return minEntropyWith(countSumsOf(counts), total, joins, minusBinaryLog);
+}
+
+MinEntropy minEntropyOf(const CountSums& sums, std::int64_t total, const std::optional<ByteJoins>& joins,
+                        MinusLogMemo& logs) {
+  return minEntropyWith(sums, total, joins, logs);
+}
+
+std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total, MinusLogMemo& logs) {
+  if (total < 2) return std::nullopt;
+  return logs.ofBound(mostCommon, total);
 }
 
 }  // namespace count

@@ -4,9 +4,12 @@
 // significant first).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "count/count_sums.h"
 
 namespace count {
 
@@ -42,5 +45,34 @@ struct MinEntropy {
 // From the counts of `total` bytes; the Markov estimate only with the
 // joins of those bytes.
 MinEntropy minEntropyOf(const std::int64_t counts[256], std::int64_t total, const std::optional<ByteJoins>& joins);
+// -log2(p) of the few probabilities that blocks of one size give, each
+// worked out once and kept while nothing else takes its place: one per
+// thread.
+class MinusLogMemo {
+ public:
+  double operator()(double p);
+  // -log2 of the upper bound of a 99 % confidence interval on the
+  // proportion `most` of `total`.
+  double ofBound(std::int64_t most, std::int64_t total);
+
+ private:
+  static constexpr int kEntryBits = 10;
+  // Each kept under the bits of its probability, or of the two counts of
+  // a bound with the sign bit set, which no probability has.
+  struct Entry {
+    std::uint64_t key = ~std::uint64_t{0};
+    double bits = 0;
+  };
+  Entry& entryOf(std::uint64_t key);
+  std::array<Entry, std::size_t{1} << kEntryBits> entries_{};
+};
+
+// The same from the sums of the counts, each logarithm from `logs`.
+MinEntropy minEntropyOf(const CountSums& sums, std::int64_t total, const std::optional<ByteJoins>& joins,
+                        MinusLogMemo& logs);
+
+// The estimate on bytes alone, from the count of the most common value
+// among `total` bytes.
+std::optional<double> byteMostCommonBits(std::int64_t mostCommon, std::int64_t total, MinusLogMemo& logs);
 
 }  // namespace count

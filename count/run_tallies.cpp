@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "count/count_sums.h"
 #include "count/figures.h"
 #include "count/stretch_slots.h"
 #include "count/stretch_tally.h"
@@ -51,10 +52,61 @@ ClassCounts widened(const BlockClassCounts& classes) {
   return to;
 }
 
-// Each block that fills up has its figures kept and its counts added to
-// the thread's `wholeCounts`.
-void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, std::int64_t blockBytes,
-                 const unsigned char* bytes, std::size_t length) {
+// A block's figures from its counts and the joins of its bytes.
+BlockFigures blockFiguresOf(std::int64_t offset, const std::int64_t counts[256], std::int64_t length,
+                            const ByteJoins& joins, double entropy, MinusLogMemo& logs) {
+  const CountSums sums = countSumsOf(counts);
+  return {offset,
+          length,
+          entropy,
+          chiSquare(counts, length, sums.squares),
+          minEntropyOf(sums, length, joins, logs),
+          sums.most,
+          onlyTextBytes(sums, counts),
+          classCountsOf(sums, counts)};
+}
+
+BlockShape shapeOf(const BlockFigures& block) {
+  return {block.entropyBits,
+          block.chiSquare,
+          orNan(block.minEntropy.bitMostCommon),
+          orNan(block.minEntropy.bitMarkov),
+          static_cast<std::uint32_t>(block.mostCommon),
+          narrowed(block.classes),
+          block.onlyText};
+}
+
+BlockFigures figuresOf(const BlockShape& shape, std::int64_t offset, std::int64_t length, MinusLogMemo& logs) {
+  return {
+      offset,
+      length,
+      shape.entropyBits,
+      shape.chiSquare,
+      {byteMostCommonBits(shape.mostCommon, length, logs), unlessNan(shape.bitMostCommon), unlessNan(shape.bitMarkov)},
+      shape.mostCommon,
+      shape.onlyText,
+      widened(shape.classes)};
+}
+
+// The figures of the whole blocks waiting, kept in order.
+void figureWaiting(StretchBlocks& t, BlockFigureSpace& figures, std::int64_t blockBytes) {
+  if (figures.waitingBlocks == 0) return;
+  const std::int64_t* tables[EntropyTerms::kAtOnce];
+  for (int i = 0; i < EntropyTerms::kAtOnce; ++i) tables[i] = figures.waiting[i];
+  double bits[EntropyTerms::kAtOnce];
+  figures.terms.entropyBitsOf(tables, figures.waitingBlocks, blockBytes, bits);
+  for (int i = 0; i < figures.waitingBlocks; ++i) {
+    const std::int64_t offset = t.firstWhole + static_cast<std::int64_t>(t.whole.size()) * blockBytes;
+    t.whole.push_back(shapeOf(
+        blockFiguresOf(offset, figures.waiting[i], blockBytes, figures.waitingJoins[i], bits[i], figures.logs)));
+  }
+  figures.waitingBlocks = 0;
+}
+
+// Each block that fills up waits for its figures and has its counts added
+// to the thread's `wholeCounts`.
+void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, BlockFigureSpace& figures,
+                 std::int64_t blockBytes, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     const auto taken =
         static_cast<std::size_t>(std::min<std::int64_t>(blockBytes - t.blockLength, static_cast<std::int64_t>(length)));
@@ -65,16 +117,16 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
     length -= taken;
     if (t.blockLength == blockBytes) {
       settlePairs(space);
-      std::int64_t counts[256];
-      widened(t.block, counts);
-      const MinEntropy m = minEntropyOf(counts, blockBytes, t.blockJoins);
-      t.whole.push_back({entropyBits(counts, blockBytes), chiSquare(counts, blockBytes), orNan(m.byteMostCommon),
-                         orNan(m.bitMostCommon), orNan(m.bitMarkov),
-                         static_cast<std::uint32_t>(mostCommonCount(counts)), narrowed(classCountsOf(counts)),
-                         onlyTextBytes(counts)});
+      // The block's counts taken out, the table left empty.
+      std::int64_t* const counts = figures.waiting[figures.waitingBlocks];
+      for (int v = 0; v < 256; ++v) {
+        counts[v] = t.block[v];
+        wholeCounts[v] += counts[v];
+        t.block[v] = 0;
+      }
+      figures.waitingJoins[figures.waitingBlocks++] = t.blockJoins;
+      if (figures.waitingBlocks == EntropyTerms::kAtOnce) figureWaiting(t, figures, blockBytes);
       t.blockJoins = {};
-      for (int v = 0; v < 256; ++v) wholeCounts[v] += counts[v];
-      std::fill(std::begin(t.block), std::end(t.block), 0);
       t.blockLength = 0;
     }
   }
@@ -90,11 +142,24 @@ std::vector<StretchTally> tallies(std::int64_t n, bool withBlocks) {
 }  // namespace
 
 RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs)
+    : RunTallies(request, threads, std::move(onBlock), {}, runs) {}
+
+RunTallies::RunTallies(const TallyRequest& request, int threads, BlockRows rows, std::int64_t runs)
+    : RunTallies(request, threads, {}, std::move(rows), runs) {}
+
+RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, BlockRows rows, std::int64_t runs)
     : request_(request),
       onBlock_(std::move(onBlock)),
-      slots_(std::clamp<std::int64_t>(runs, 1, slotsFor(request.blockBytes))),
+      rows_(std::move(rows)),
+      // Rows are dear: as many slots as the room holds, or one more than
+      // the threads, so that none waits for a slot while all count.
+      slots_(std::clamp<std::int64_t>(runs, 1,
+                                      rows_.make
+                                          ? slotsFor(request.blockBytes, rows_.rowBytes, std::max(threads, 1) + 1)
+                                          : slotsFor(request.blockBytes, sizeof(BlockShape), kFewestSlots))),
       reading_(tallies(std::max(threads, 1), request.blockBytes > 0)),
       kept_(tallies(slots_, request.blockBytes > 0)),
+      slotRows_(rows_.make ? static_cast<std::size_t>(slots_) : 0),
       threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0),
       pairs_(request.pairs ? std::make_unique<PairTallies>(std::max(threads, 1)) : nullptr) {}
 
@@ -156,14 +221,45 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
           addCounts(b.lead, from, n, own.space);
           b.leadLength += static_cast<std::int64_t>(n);
         },
-        [&](const unsigned char* from, std::size_t n) { tallyBlocks(b, own.wholeCounts, own.space, size, from, n); });
+        [&](const unsigned char* from, std::size_t n) {
+          tallyBlocks(b, own.wholeCounts, own.space, own.figures, size, from, n);
+        });
   }
   t.length += static_cast<std::int64_t>(length);
 }
 
 void RunTallies::keep(int thread, std::int64_t slot) {
-  if (request_.blockBytes > 0) settlePairs(threadBlocks_[static_cast<std::size_t>(thread)].space);
-  std::swap(reading_[static_cast<std::size_t>(thread)], kept_[static_cast<std::size_t>(slot)]);
+  StretchTally& reading = reading_[static_cast<std::size_t>(thread)];
+  StretchTally& kept = kept_[static_cast<std::size_t>(slot)];
+  if (request_.blockBytes == 0) {
+    std::swap(reading, kept);
+    return;
+  }
+  ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
+  settlePairs(own.space);
+  figureWaiting(*reading.blocks, own.figures, request_.blockBytes);
+  if (!rows_.make) {
+    std::swap(reading, kept);
+    return;
+  }
+  // The rows are made here, once the slot is free, into the slot's own
+  // text: the figures they are made of stay with the thread, so that only
+  // the slots' rows wait, never a thread's as well.
+  std::string& rows = slotRows_[static_cast<std::size_t>(slot)];
+  std::vector<BlockShape>& whole = reading.blocks->whole;
+  rows.clear();
+  // Room for rows of about the length told, made at once: a slot whose
+  // text grew by doubling would leave the room it grew out of behind.
+  rows.reserve(whole.size() * rows_.rowBytes);
+  std::int64_t offset = reading.blocks->firstWhole;
+  for (const BlockShape& block : whole) {
+    rows_.make(figuresOf(block, offset, request_.blockBytes, own.figures.logs), rows);
+    offset += request_.blockBytes;
+  }
+  reading.blocks->wholeBlocks = static_cast<std::int64_t>(whole.size());
+  whole.clear();
+  std::swap(reading, kept);
+  std::swap(reading.blocks->whole, kept.blocks->whole);
 }
 
 void RunTallies::takeRun(std::int64_t slot) {
@@ -171,7 +267,7 @@ void RunTallies::takeRun(std::int64_t slot) {
   if (s.length == 0) return;
   if (request_.serial || pairs_) takeEdges(s);
   if (request_.monteCarlo) takeGroups(s);
-  if (request_.blockBytes > 0) takeBlocks(s);
+  if (request_.blockBytes > 0) takeBlocks(s, slot);
   s.clear();
 }
 
@@ -203,7 +299,7 @@ void RunTallies::takeGroups(const StretchTally& s) {
   openGroup_.length = s.groupLength;
 }
 
-void RunTallies::takeBlocks(const StretchTally& s) {
+void RunTallies::takeBlocks(const StretchTally& s, std::int64_t slot) {
   const StretchBlocks& b = *s.blocks;
   for (int v = 0; v < 256; ++v) openBlock_.counts[v] += b.lead[v];
   if (b.leadLength > 0) extendJoins(openBlock_.joins, b.leadJoins);
@@ -211,16 +307,15 @@ void RunTallies::takeBlocks(const StretchTally& s) {
   if (b.leadLength < b.leadNeeded) return;  // the stretch lies inside the open block
   if (openBlock_.length == request_.blockBytes) tellOpenBlock();
   std::int64_t offset = b.firstWhole;
-  for (const BlockShape& block : b.whole) {
-    onBlock_({offset,
-              request_.blockBytes,
-              block.entropyBits,
-              block.chiSquare,
-              {unlessNan(block.byteMostCommon), unlessNan(block.bitMostCommon), unlessNan(block.bitMarkov)},
-              block.mostCommon,
-              block.onlyText,
-              widened(block.classes)});
-    offset += request_.blockBytes;
+  if (rows_.make) {
+    const std::string& rows = slotRows_[static_cast<std::size_t>(slot)];
+    if (!rows.empty()) rows_.write(rows);
+    offset += b.wholeBlocks * request_.blockBytes;
+  } else {
+    for (const BlockShape& block : b.whole) {
+      onBlock_(figuresOf(block, offset, request_.blockBytes, toldFigures_.logs));
+      offset += request_.blockBytes;
+    }
   }
   openBlock_.length = widened(b.block, openBlock_.counts);
   openBlock_.joins = b.blockJoins;
@@ -238,11 +333,19 @@ void RunTallies::finish() {
 }
 
 void RunTallies::tellOpenBlock() {
-  onBlock_({openBlock_.offset, openBlock_.length, entropyBits(openBlock_.counts, openBlock_.length),
-            chiSquare(openBlock_.counts, openBlock_.length),
-            minEntropyOf(openBlock_.counts, openBlock_.length, openBlock_.joins), mostCommonCount(openBlock_.counts),
-            onlyTextBytes(openBlock_.counts), classCountsOf(openBlock_.counts)});
+  tell(blockFiguresOf(openBlock_.offset, openBlock_.counts, openBlock_.length, openBlock_.joins,
+                      toldFigures_.terms.entropyBits(openBlock_.counts, openBlock_.length), toldFigures_.logs));
   for (int v = 0; v < 256; ++v) toldCounts_[v] += openBlock_.counts[v];
+}
+
+void RunTallies::tell(const BlockFigures& block) {
+  if (!rows_.make) {
+    onBlock_(block);
+    return;
+  }
+  toldRow_.clear();
+  rows_.make(block, toldRow_);
+  rows_.write(toldRow_);
 }
 
 void RunTallies::addByteCounts(std::int64_t counts[256]) const {

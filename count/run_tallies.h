@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "count/block_counts.h"
 #include "count/byte_classes.h"
 #include "count/engine.h"
+#include "count/figures.h"
 #include "count/min_entropy.h"
 #include "count/ordered_tallies.h"
 #include "count/pair_tally.h"
@@ -44,7 +47,28 @@ struct BlockFigures {
   bool onlyText;
   ClassCounts classes{};
 };
+// Hears of each block in file order.
 using BlockSink = std::function<void(const BlockFigures&)>;
+
+// A text row for each block instead: `make` adds a block's row to `text`
+// on the thread that tallied it (several at once), and the stretch's slot
+// keeps the rows until `write` is given them in file order. `rowBytes`:
+// about how long a row is, for the room the slots' rows take.
+struct BlockRows {
+  std::function<void(const BlockFigures&, std::string& text)> make;
+  std::function<void(std::string_view text)> write;
+  std::size_t rowBytes = 0;
+};
+
+// What a thread works out the figures of blocks with, and the whole
+// blocks whose figures wait to be worked out together.
+struct BlockFigureSpace {
+  EntropyTerms terms;
+  MinusLogMemo logs;
+  std::int64_t waiting[EntropyTerms::kAtOnce][256];
+  ByteJoins waitingJoins[EntropyTerms::kAtOnce];
+  int waitingBlocks = 0;
+};
 
 // One stretch of input in order, as one thread tallies it and as it waits
 // in its slot (count/stretch_tally.h).
@@ -61,6 +85,8 @@ class RunTallies : public RunWork {
   // runs that may wait at once (those of a small input; 1 for a stream,
   // whose runs are taken one by one), so that no more slots are made.
   RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, std::int64_t runs = kRunSlots);
+  // The same, each block told as its row.
+  RunTallies(const TallyRequest& request, int threads, BlockRows rows, std::int64_t runs = kRunSlots);
   ~RunTallies() override;
 
   void piece(int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) override;
@@ -107,21 +133,29 @@ class RunTallies : public RunWork {
   struct alignas(64) ThreadBlocks {
     std::int64_t wholeCounts[256] = {};
     BlockCountSpace space;
+    BlockFigureSpace figures;
   };
 
   // The first and last bytes: the serial products and the pairs where
   // two stretches meet.
   void takeEdges(const StretchTally& s);
   void takeGroups(const StretchTally& s);
-  void takeBlocks(const StretchTally& s);
+  void takeBlocks(const StretchTally& s, std::int64_t slot);
   // The block the input so far ends in, told as one.
   void tellOpenBlock();
+  // One block, in file order.
+  void tell(const BlockFigures& block);
+
+  RunTallies(const TallyRequest& request, int threads, BlockSink onBlock, BlockRows rows, std::int64_t runs);
 
   const TallyRequest request_;
   const BlockSink onBlock_;
+  const BlockRows rows_;
+  std::string toldRow_;  // a row made here, in file order
   const std::int64_t slots_;
   std::vector<StretchTally> reading_;  // one per thread
   std::vector<StretchTally> kept_;     // one per slot
+  std::vector<std::string> slotRows_;  // and its rows, when blocks are told as rows
   // Each thread's counts of the whole blocks within its stretches, told
   // whichever order they are taken in, and what it counts blocks with:
   // apart from the slots, whose room is dear.
@@ -133,6 +167,7 @@ class RunTallies : public RunWork {
   std::unique_ptr<PairTallies> pairs_;  // only when pairs are asked for
   std::int64_t takenBytes_ = 0;
   std::int64_t toldCounts_[256] = {};  // of the blocks told from openBlock_
+  BlockFigureSpace toldFigures_;       // of those told from this thread
   unsigned char first_ = 0;
   unsigned char last_ = 0;
 };

@@ -13,16 +13,15 @@ namespace count {
 namespace {
 
 constexpr std::size_t kSlotRoomBytes = std::size_t{3} << 20;
-constexpr std::int64_t kFewestSlots = 32;
 
 }  // namespace
 
-std::int64_t slotsFor(std::int64_t blockBytes) {
+std::int64_t slotsFor(std::int64_t blockBytes, std::size_t blockRecordBytes, std::int64_t fewest) {
   if (blockBytes == 0) return kRunSlots;
   const auto blocksPerRun = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(kRunBytes) / blockBytes + 1, kRunBytes));
-  const std::size_t perSlot = sizeof(StretchTally) + sizeof(StretchBlocks) + blocksPerRun * sizeof(BlockShape);
-  return std::clamp(static_cast<std::int64_t>(kSlotRoomBytes / perSlot), kFewestSlots, kRunSlots);
+  const std::size_t perSlot = sizeof(StretchTally) + sizeof(StretchBlocks) + blocksPerRun * blockRecordBytes;
+  return std::clamp(static_cast<std::int64_t>(kSlotRoomBytes / perSlot), fewest, kRunSlots);
 }
 
 }  // namespace count

@@ -21,21 +21,21 @@
 namespace count {
 
 // The figures of a whole block; its offset and length follow from its
-// place. Packed, as the slots of small blocks hold thousands: the
-// min-entropy estimates NaN where undefined, the most common count and
-// the class counts in 32 bits as a stretch's are.
+// place, and the estimate on bytes from its most common count. Packed, as
+// the slots of small blocks hold thousands: the estimates on bits NaN
+// where undefined, the most common count and the class counts in 32 bits
+// as a stretch's are.
 using BlockClassCounts = std::array<std::uint32_t, kByteClasses>;
 struct BlockShape {
   double entropyBits;
   double chiSquare;
-  double byteMostCommon;
   double bitMostCommon;
   double bitMarkov;
   std::uint32_t mostCommon;
   BlockClassCounts classes;
   bool onlyText;
 };
-static_assert(sizeof(BlockShape) == 72);
+static_assert(sizeof(BlockShape) == 64);
 
 // What a stretch has of the blocks: the counts of its bytes before the
 // first block edge (its lead), the figures of the whole blocks after it,
@@ -46,6 +46,7 @@ struct StretchBlocks {
   std::int64_t leadNeeded = 0;
   std::int64_t firstWhole = 0;  // where the first whole block starts
   std::vector<BlockShape> whole;
+  std::int64_t wholeBlocks = 0;  // once `whole` is made into rows
   StretchCounts block = {};
   std::int64_t blockLength = 0;
   ByteJoins leadJoins;
@@ -55,7 +56,7 @@ struct StretchBlocks {
   void clear() {
     if (leadLength > 0) std::fill(std::begin(lead), std::end(lead), 0);
     if (blockLength > 0) std::fill(std::begin(block), std::end(block), 0);
-    leadLength = leadNeeded = firstWhole = blockLength = 0;
+    leadLength = leadNeeded = firstWhole = wholeBlocks = blockLength = 0;
     leadJoins = blockJoins = {};
     whole.clear();
   }

@@ -1,6 +1,10 @@
 // Block rows: offsets exact, figures to be read back exactly.
 #include "script/blocks_print.h"
 
+#include <charconv>
+#include <cstddef>
+#include <optional>
+
 #include "script/csv.h"
 #include "script/json_form.h"
 #include "script/name_forms.h"
@@ -10,6 +14,10 @@ namespace {
 
 constexpr std::string_view kCsvHeader =
     "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,kind\n";
+// About how long a CSV row is: 119 bytes in 256-byte blocks of random
+// bytes, and a name of a few dozen.
+constexpr std::size_t kCsvRowBytes = 128;
+constexpr std::size_t kNameBytes = 32;
 
 }  // namespace
 
@@ -18,12 +26,36 @@ std::string BlockPrinter::begin() const {
   return named_ ? "" : "[";
 }
 
-std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, bool first) const {
+void BlockPrinter::addRow(std::string& text, std::string_view name, const BlockRecord& block, bool first) const {
   if (format_ == BlockFormat::csv) {
-    return (named_ ? csvField(name) + "," : "") + std::to_string(block.offset) + "," + std::to_string(block.length) +
-           "," + csvNumber(block.entropyBits) + "," + csvNumber(block.chiSquareProbabilityPercent) + "," +
-           csvNumber(block.minEntropyBytes) + "," + csvNumber(block.minEntropyBits) + "," +
-           csvNumber(block.minEntropyMarkov) + "," + std::string(kindName(block.kind)) + "\n";
+    if (named_) text.append(csvField(name)).append(",");
+    // The fields made in place and added at once, as small blocks give
+    // millions of rows: seven numbers of 24 characters at most, each
+    // followed by a comma.
+    constexpr std::ptrdiff_t kFieldBytes = 25;
+    char row[7 * kFieldBytes];
+    char* at = row;
+    const auto add = [&](auto value) {
+      at = std::to_chars(at, at + kFieldBytes - 1, value).ptr;
+      *at++ = ',';
+    };
+    const auto addEstimate = [&](const std::optional<double>& estimate) {
+      if (estimate) {
+        add(*estimate);
+      } else {
+        *at++ = ',';
+      }
+    };
+    add(block.offset);
+    add(block.length);
+    add(block.entropyBits);
+    add(block.chiSquareProbabilityPercent);
+    addEstimate(block.minEntropyBytes);
+    addEstimate(block.minEntropyBits);
+    addEstimate(block.minEntropyMarkov);
+    text.append(row, at);
+    text.append(kindName(block.kind)).push_back('\n');
+    return;
   }
   nlohmann::ordered_json object = named_ ? namedObject(name) : nlohmann::ordered_json::object();
   object.update(nlohmann::ordered_json{{"offset", block.offset},
@@ -35,10 +67,15 @@ std::string BlockPrinter::row(std::string_view name, const BlockRecord& block, b
                                        {"min_entropy_markov", orNull(block.minEntropyMarkov)},
                                        {"kind", kindName(block.kind)}});
   // Invalid UTF-8 in a file name is replaced, never a throw.
-  const std::string text = jsonText(object);
-  if (named_) return text + "\n";
-  return (first ? "\n" : ",\n") + text;
+  const std::string row = jsonText(object);
+  if (named_) {
+    text.append(row).push_back('\n');
+    return;
+  }
+  text.append(first ? "\n" : ",\n").append(row);
 }
+
+std::size_t BlockPrinter::rowBytes() const { return kCsvRowBytes + (named_ ? kNameBytes : 0); }
 
 std::string BlockPrinter::end() const { return format_ == BlockFormat::csv || named_ ? "" : "\n]\n"; }
 

@@ -2,6 +2,7 @@
 // elements of one JSON array; of several inputs, each row led by its file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +22,11 @@ class BlockPrinter {
   // CSV: "offset,length,entropy,chi_square_probability_percent,min_entropy,
   // min_entropy_bits,min_entropy_markov,kind"; JSON: "[".
   std::string begin() const;
-  // `first`: the first block of its input.
-  std::string row(std::string_view name, const BlockRecord& block, bool first) const;
+  // Adds the text of a block to `text`; `first`: the first block of its
+  // input. Called on several threads at once.
+  void addRow(std::string& text, std::string_view name, const BlockRecord& block, bool first) const;
+  // About how long a CSV row is.
+  std::size_t rowBytes() const;
   // JSON: "]"; both a line feed.
   std::string end() const;
 

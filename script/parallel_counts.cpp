@@ -104,6 +104,11 @@ class Counter {
       };
     }
     if (hearing_.block) listener.block = [this, &input](const BlockRecord& block) { hearing_.block(input, block); };
+    if (hearing_.row) {
+      listener.row = [this, &input](const BlockRecord& block, std::string& text) { hearing_.row(input, block, text); };
+      listener.rows = [this, &input](std::string_view text) { hearing_.rows(input, text); };
+      listener.rowBytes = hearing_.rowBytes;
+    }
     if (hearing_.progress) listener.progress = [this, &input](std::int64_t done) { hearing_.progress(input, done); };
     return listener;
   }

@@ -4,8 +4,10 @@
 // what it schedules is the opening and reading of host files.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "script/file_list.h"
 #include "script/source.h"
@@ -39,6 +41,11 @@ struct InputHearing {
   std::function<void(InputCounts&, const RangeFacts&, std::int64_t blockBytes)> start;
   // Each of its blocks, in file order, when `asked` wants blocks.
   std::function<void(InputCounts&, const BlockRecord&)> block;
+  // Or, when set, each block's row made on any of the threads that count
+  // the input (several at once), and the rows in file order.
+  std::function<void(const InputCounts&, const BlockRecord&, std::string& text)> row;
+  std::function<void(InputCounts&, std::string_view text)> rows;
+  std::size_t rowBytes = 0;  // about how long a row is
   // After each run: the bytes of its range counted so far.
   std::function<void(InputCounts&, std::int64_t bytesDone)> progress;
   // Once it is counted or failed, and once it is listed as a failure.

@@ -60,6 +60,8 @@ class Extras {
   }
   // Of several inputs, whose sizes are not known ahead: the bytes done.
   void startedSeveral() { startProgress(kUnknownTotal); }
+  // Whether they follow the blocks.
+  bool takeBlocks() const { return !request_.mapFile.empty() || !request_.plotFile.empty(); }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
     if (!request_.mapFile.empty()) map_.addBlock(block);
@@ -104,6 +106,16 @@ class Output {
   explicit Output(Extras& extras) : extras_(extras) {}
   std::string& pending() { return pending_; }
   bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
+  // `text` after what is pending; a piece as large as one let out as it
+  // is, never copied.
+  bool letOutWith(std::string_view text) {
+    if (text.size() < kFlushBytes) {
+      pending_ += text;
+      return letOutIfFull();
+    }
+    if (letOut() && !platform::host::writeStandardOutput(text)) failed_.store(true, std::memory_order_relaxed);
+    return written();
+  }
   bool letOut() {
     extras_.clearTheTerminal();
     if (!failed_.load(std::memory_order_relaxed) && !platform::host::writeStandardOutput(pending_)) {
@@ -182,6 +194,20 @@ class Run {
       hearing.progress = [this](InputCounts& input, std::int64_t done) {
         if (input.atItsPlace) extras_.progress(finishedBytes_ + done);
       };
+    }
+    if (printer_.blockRowsApart() && !(alone_ && extras_.takeBlocks())) {
+      hearing.row = [this](const InputCounts& input, const BlockRecord& block, std::string& text) {
+        printer_.block(input.name, block, text);
+      };
+      hearing.rows = [this](InputCounts& input, std::string_view text) {
+        if (!input.atItsPlace) {
+          input.prepared += text;
+          return;
+        }
+        output_.letOutWith(text);
+      };
+      hearing.rowBytes = printer_.blockRowBytes();
+      return hearing;
     }
     hearing.block = [this](InputCounts& input, const BlockRecord& block) {
       if (!input.atItsPlace) {

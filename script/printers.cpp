@@ -83,8 +83,12 @@ class BlocksPrinter : public ResultPrinter {
   }
   std::string head() const override { return rows_.begin(); }
   void block(std::string_view name, const BlockRecord& block, std::string& text) const override {
-    text += rows_.row(name, block, block.offset == request_.offset);
+    rows_.addRow(text, name, block, block.offset == request_.offset);
   }
+  // JSON rows are twice as long: kept for every thread, they would not fit
+  // the process's room, so its blocks come in order.
+  bool blockRowsApart() const override { return request_.format != Format::json; }
+  std::size_t blockRowBytes() const override { return rows_.rowBytes(); }
   void result(const Counted&, std::string&) const override {}
   std::string tail() const override { return rows_.end(); }
 

@@ -3,6 +3,7 @@
 // blocks, the byte pairs, and the picture alone, which prints nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ class ResultPrinter {
   virtual void start(std::int64_t blockBytes) const;
   // One block of input `name`, in file order, added to `text`.
   virtual void block(std::string_view name, const BlockRecord& block, std::string& text) const;
+  // Whether `block` may be given the blocks of an input on several threads
+  // at once and in any order, its text kept to be written in file order.
+  virtual bool blockRowsApart() const { return false; }
+  // Then about how long the text of a block is.
+  virtual std::size_t blockRowBytes() const { return 0; }
   // One input's result, added to `text` after its blocks.
   virtual void result(const Counted& counted, std::string& text) const = 0;
   // An input that could not be counted, at its place, added to `text`:

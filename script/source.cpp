@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "count/engine.h"
 #include "platform/host.h"
@@ -42,16 +44,38 @@ count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t bl
   return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0, request.pairs};
 }
 
-// Blocks from the tallies, with the input's offsets and their probability.
-count::BlockSink blockSinkFor(const BlockListener& listener, std::int64_t rangeOffset) {
-  if (!listener.block) return [](const count::BlockFigures&) {};
-  return [&listener, rangeOffset](const count::BlockFigures& figures) {
-    const double probability = chiSquareProbabilityPercent(figures.chiSquare);
-    listener.block({rangeOffset + figures.offset, figures.length, figures.entropyBits, probability,
-                    figures.minEntropy.byteMostCommon, figures.minEntropy.bitMostCommon, figures.minEntropy.bitMarkov,
-                    kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability}),
-                    figures.classes});
-  };
+// A block of the tallies, with the input's offsets and its probability.
+BlockRecord recordOf(const count::BlockFigures& figures, std::int64_t rangeOffset) {
+  const double probability = blockChiSquareProbabilityPercent(figures.chiSquare);
+  return {rangeOffset + figures.offset,
+          figures.length,
+          figures.entropyBits,
+          probability,
+          figures.minEntropy.byteMostCommon,
+          figures.minEntropy.bitMostCommon,
+          figures.minEntropy.bitMarkov,
+          kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability}),
+          figures.classes};
+}
+
+// The tallies of a range from `rangeOffset`, telling the listener of its
+// blocks as rows or as records.
+count::RunTallies talliesFor(const count::TallyRequest& wanted, int threads, const BlockListener& listener,
+                             std::int64_t rangeOffset, std::int64_t runs) {
+  if (listener.row) {
+    count::BlockRows rows{[&listener, rangeOffset](const count::BlockFigures& figures, std::string& text) {
+                            listener.row(recordOf(figures, rangeOffset), text);
+                          },
+                          listener.rows, listener.rowBytes};
+    return count::RunTallies(wanted, threads, std::move(rows), runs);
+  }
+  if (!listener.block)
+    return count::RunTallies(
+        wanted, threads, [](const count::BlockFigures&) {}, runs);
+  return count::RunTallies(
+      wanted, threads,
+      [&listener, rangeOffset](const count::BlockFigures& figures) { listener.block(recordOf(figures, rangeOffset)); },
+      runs);
 }
 
 // After the count: the pair table, when it was asked for.
@@ -94,7 +118,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0 && !wanted.pairs) {
     return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
-  count::RunTallies tallies(wanted, workers + 1, blockSinkFor(listener, start), (length + kRunSize - 1) / kRunSize);
+  count::RunTallies tallies = talliesFor(wanted, workers + 1, listener, start, (length + kRunSize - 1) / kRunSize);
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
     if (run.error == 0) tallies.takeRun(tallies.slotOf(run.offset));
     heard(run);
@@ -142,7 +166,7 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
     skipped += got;
   }
   bool ended = skipped < request.offset;
-  count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset), 1);
+  count::RunTallies tallies = talliesFor(tallyRequestOf(request, counted.blockBytes), 1, listener, request.offset, 1);
   const bool tallied = request.serial || request.monteCarlo || request.blocks || request.pairs;
   std::uint16_t error = 0;
   std::int64_t done = 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "count/engine.h"
 #include "count/run_tallies.h"
@@ -81,9 +82,14 @@ struct Counted {
 // Hears, before the first block, of the range and the block size it will
 // be cut at, and then of each block in file order; and, on the calling
 // thread after each run, of the bytes of the range counted so far.
+// Each block may instead be made into a row on the thread that tallied it
+// (several at once), the rows then written in file order.
 struct BlockListener {
   std::function<void(const RangeFacts&, std::int64_t blockBytes)> start;
   std::function<void(const BlockRecord&)> block;
+  std::function<void(const BlockRecord&, std::string& text)> row;  // when set, instead of `block`
+  std::function<void(std::string_view text)> rows;
+  std::size_t rowBytes = 0;  // about how long a row is
   std::function<void(std::int64_t bytesDone)> progress;
 };
 

@@ -1,8 +1,11 @@
 // The figures, each from exact integer sums turned into a double once.
 #include "script/statistics.h"
 
+#include <array>
+#include <bit>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "count/figures.h"
@@ -10,6 +13,23 @@
 namespace script {
 
 double chiSquareProbabilityPercent(double chiSquare) { return 100 * boost::math::gamma_q(255 / 2.0, chiSquare / 2); }
+
+double blockChiSquareProbabilityPercent(double chiSquare) {
+  // Blocks of 4 KiB of random bytes give about 2,000 distinct chi-squares
+  // and 256-byte blocks about 100, as each is then a function of the sum
+  // of the squared counts: each thread keeps the probability of the last
+  // one of each hash.
+  struct Kept {
+    double chiSquare = -1;
+    double percent = 0;
+  };
+  constexpr int kHashBits = 11;
+  thread_local std::array<Kept, std::size_t{1} << kHashBits> kept;
+  const std::uint64_t hash = std::bit_cast<std::uint64_t>(chiSquare) * 0x9E3779B97F4A7C15;
+  Kept& k = kept[hash >> (64 - kHashBits)];
+  if (k.chiSquare != chiSquare) k = {chiSquare, chiSquareProbabilityPercent(chiSquare)};
+  return k.percent;
+}
 
 Statistics statisticsOf(const ByteCounts& counts, const count::SerialSums& serial,
                         const count::MonteCarloSums& monteCarlo) {

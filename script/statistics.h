@@ -10,6 +10,9 @@ namespace script {
 // The probability, in percent, that 256 equally likely values give a
 // chi-square above this one (255 degrees of freedom).
 double chiSquareProbabilityPercent(double chiSquare);
+// The same, worked out once per thread for each of the few values the
+// blocks of one size give.
+double blockChiSquareProbabilityPercent(double chiSquare);
 
 Statistics statisticsOf(const ByteCounts& counts, const count::SerialSums& serial,
                         const count::MonteCarloSums& monteCarlo);

@@ -12,7 +12,7 @@ TEST(BlockPrinter, BlocksAreCsvRowsOrOneJsonArray) {
                                         {1024, 1, 0, 1e-5, std::nullopt, 0, 0, script::Kind::constant}};
   const script::BlockPrinter csv(script::BlockFormat::csv, false);
   std::string table = csv.begin();
-  for (const auto& block : blocks) table += csv.row("f", block, &block == blocks);
+  for (const auto& block : blocks) csv.addRow(table, "f", block, &block == blocks);
   table += csv.end();
   EXPECT_EQ(table,
             "offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,min_entropy_markov,"
@@ -21,7 +21,7 @@ TEST(BlockPrinter, BlocksAreCsvRowsOrOneJsonArray) {
   for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const script::BlockPrinter json(script::BlockFormat::json, false);
     std::string text = json.begin();
-    for (std::size_t i = 0; i < rows; ++i) text += json.row("f", blocks[i], i == 0);
+    for (std::size_t i = 0; i < rows; ++i) json.addRow(text, "f", blocks[i], i == 0);
     text += json.end();
     const nlohmann::json parsed = nlohmann::json::parse(text);
     ASSERT_TRUE(parsed.is_array());
@@ -42,14 +42,17 @@ TEST(BlockPrinter, RowsOfSeveralFilesAreLedByTheirNames) {
   EXPECT_EQ(csv.begin(),
             "file,offset,length,entropy,chi_square_probability_percent,min_entropy,min_entropy_bits,"
             "min_entropy_markov,kind\n");
-  EXPECT_EQ(csv.row("a,b", block, false), "\"a,b\",4096,512,0.5,100,0.25,0.125,0.0625,binary\n");
+  std::string row = "before\n";
+  csv.addRow(row, "a,b", block, false);
+  EXPECT_EQ(row, "before\n\"a,b\",4096,512,0.5,100,0.25,0.125,0.0625,binary\n");
   EXPECT_EQ(csv.end(), "");
 
   const script::BlockPrinter json(script::BlockFormat::json, true);
   EXPECT_EQ(json.begin(), "");
-  const std::string row = json.row("a\xff", block, true);
-  ASSERT_TRUE(row.ends_with("}\n"));
-  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(row);
+  std::string object;
+  json.addRow(object, "a\xff", block, true);
+  ASSERT_TRUE(object.ends_with("}\n"));
+  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(object);
   EXPECT_EQ(parsed.begin().key(), "file");
   EXPECT_EQ(parsed["file"], "a\xef\xbf\xbd");
   EXPECT_EQ(parsed["file_base64"], "Yf8=");

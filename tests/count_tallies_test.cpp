@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "count/figures.h"
@@ -199,6 +201,43 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
                                  std::to_string(blockBytes);
         expectSame(tallies, blocks, d, what);
         EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << what;
+      }
+    }
+  }
+}
+
+// A block's figures as text, every bit of each kept.
+void addRow(const BlockFigures& b, std::string& text) {
+  char row[256];
+  std::snprintf(row, sizeof row, "%lld %lld %a %a %a %a %a %lld %d\n", static_cast<long long>(b.offset),
+                static_cast<long long>(b.length), b.entropyBits, b.chiSquare, b.minEntropy.byteMostCommon.value_or(-1),
+                b.minEntropy.bitMostCommon.value_or(-1), b.minEntropy.bitMarkov.value_or(-1),
+                static_cast<long long>(b.mostCommon), b.onlyText ? 1 : 0);
+  text += row;
+}
+
+// Rows made by the threads that count the blocks, each kept in its run's
+// slot until the runs before it are written: in file order, each equal to
+// the row of the figures worked out directly, also when the ring wraps.
+TEST(RunTallies, WriteTheDirectRowsInOrderFromTheEnginesThreads) {
+  for (const bool text : {false, true}) {
+    const std::vector<unsigned char> bytes =
+        text ? textLike(7 * count::kRunBytes + 999, 5) : fixture(7 * count::kRunBytes + 999, 5);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const count::PositionalReader read = testing_support::memoryReader(bytes);
+    for (const std::int64_t blockBytes : {std::int64_t{256}, std::int64_t{4096}, std::int64_t{1000}}) {
+      std::string expected;
+      for (const BlockFigures& b : directly(bytes, blockBytes).blocks) addRow(b, expected);
+      for (const int workers : {0, 1, 7}) {
+        std::string written;
+        const std::int64_t runs = workers == 7 ? 3 : count::kRunSlots;
+        RunTallies tallies({false, false, blockBytes}, workers + 1,
+                           count::BlockRows{addRow, [&](std::string_view rows) { written += rows; }, 100}, runs);
+        const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+        std::int64_t counts[256] = {};
+        ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
+        tallies.finish();
+        EXPECT_EQ(written, expected) << (text ? "text, " : "") << workers << " workers, blocks of " << blockBytes;
       }
     }
   }
