@@ -66,15 +66,18 @@ Contender kernelOn(const std::string& name, const count::CountPath& path) {
           }};
 }
 
-struct ByteLoop {
+struct NamedLoop {
   const char* name;
-  count::CountBytes countBytes;
+  count::ByteLoop loop;
 };
 
-std::vector<ByteLoop> byteLoops() {
-  std::vector<ByteLoop> loops = {{"8x64", count::countBytesEightTables}};
+std::vector<NamedLoop> byteLoops() {
+  std::vector<NamedLoop> loops = {{"8x64", {count::countBytesEightTables, 8, nullptr}}};
 #if TALLOX_COUNT_PATH_AVX2
-  if (__builtin_cpu_supports("avx2")) loops.push_back({"4x256", count::countBytesFourTablesAvx2});
+  if (__builtin_cpu_supports("avx2")) {
+    loops.push_back({"4x256", {count::countBytesFourTablesAvx2, 4, nullptr}});
+    loops.push_back({"4x256+pairs", {count::countBytesFourTablesAvx2, 4, count::countBytesAndPairsAvx2}});
+  }
 #endif
   return loops;
 }
@@ -98,9 +101,9 @@ std::vector<Contender> contenders() {
   // The chosen path with each byte-table loop this CPU runs, to show that
   // the one chosen for it is the fastest.
   const count::CountPath& chosen = count::chosenPath();
-  for (const ByteLoop& loop : byteLoops()) {
+  for (const NamedLoop& loop : byteLoops()) {
     count::CountPath with = chosen;
-    with.countBytes = loop.countBytes;
+    with.byteLoop = loop.loop;
     all.push_back(kernelOn(std::string(chosen.name) + "-" + loop.name, with));
   }
   all.push_back({"plain", [](const Buffer& bytes) {
