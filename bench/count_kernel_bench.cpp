@@ -4,7 +4,8 @@
 // (random, text, 95 % one value, all zeros), each contender counting the
 // whole of it in turn, round after round, so that a change in the
 // machine's load hits all of them alike. Each figure is a median over the
-// rounds: of GB/s, and of each round's ratio to the reference.
+// rounds: of GB/s, and of each round's ratios to the eight-table reference
+// and to the four-table one.
 // Usage: count_kernel_bench [rounds]
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +83,9 @@ std::vector<NamedLoop> byteLoops() {
   return loops;
 }
 
-// The reference first.
+constexpr std::size_t kFourTables = 1;  // the contender the second ratio is to
+
+// The eight-table reference first, the four-table one second.
 std::vector<Contender> contenders() {
   std::vector<Contender> all;
   all.push_back({"reference", [](const Buffer& bytes) {
@@ -134,7 +137,7 @@ int main(int argc, char** argv) {
   std::printf("In memory, one thread, 256 MiB of each kind; count kernel: %s; median of %d rounds\n",
               count::countKernelName(), rounds);
   std::printf("%-8s", "");
-  for (const Contender& c : all) std::printf(" %22s", (c.name + " GB/s  x ref").c_str());
+  for (const Contender& c : all) std::printf(" %29s", (c.name + " GB/s  x ref x four").c_str());
   std::printf("\n");
   for (const char* name : {"random", "text", "skewed", "zeros"}) {
     const Buffer bytes = bytesOf(name);
@@ -144,12 +147,13 @@ int main(int argc, char** argv) {
     }
     std::printf("%-8s", name);
     for (std::size_t c = 0; c < all.size(); ++c) {
-      std::vector<double> rates, ratios;
+      std::vector<double> rates, ratios, toFour;
       for (int round = 0; round < rounds; ++round) {
         rates.push_back(kBytes / seconds[c][round] / 1e9);
         ratios.push_back(seconds[0][round] / seconds[c][round]);
+        toFour.push_back(seconds[kFourTables][round] / seconds[c][round]);
       }
-      std::printf(" %15.2f %5.2fx", median(rates), median(ratios));
+      std::printf(" %15.2f %5.2fx %5.2fx", median(rates), median(ratios), median(toFour));
     }
     std::printf("\n");
   }
