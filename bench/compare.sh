@@ -10,6 +10,7 @@
 # ROUNDS runs, taken in turns so that a change in the machine's load hits
 # every command alike. Then, as root, cat and tallox
 # reading the file from the disk (the page cache dropped before each run);
+# for anyone, cat and tallox on one core and all on a fresh sparse file;
 # tallox's peak resident size for a 1 MiB and a 1 GiB file; and its time to
 # the first screen of a small file beside cat's.
 set -euo pipefail
@@ -99,6 +100,41 @@ if [ -w /proc/sys/vm/drop_caches ]; then
     "$cold_cat" "$cold_tallox" "$(ratio "$cold_tallox" "$cold_cat")"
   cat "$work/large-1GiB" >/dev/null
 fi
+
+# Data not yet in the page cache, for anyone: each run on a new sparse
+# file of 4 GiB, whose pages none has read, so that only the page cache's
+# own work remains; wall and system seconds, medians of ROUNDS runs taken
+# in turns.
+fresh_sparse_runs() {
+  local -n walls=$1 systems=$2
+  local name times
+  for _ in $(seq "$rounds"); do
+    for name in cat tallox-1core tallox-all; do
+      rm -f "$work/sparse"
+      truncate -s 4G "$work/sparse"
+      case $name in
+        cat) times=$( { /usr/bin/time -f '%e %S' cat "$work/sparse" >/dev/null; } 2>&1 | tail -1) ;;
+        tallox-1core) times=$( { /usr/bin/time -f '%e %S' taskset -c 0 "$tallox" "$work/sparse" </dev/null >/dev/null; } 2>&1 | tail -1) ;;
+        tallox-all) times=$( { /usr/bin/time -f '%e %S' "$tallox" "$work/sparse" </dev/null >/dev/null; } 2>&1 | tail -1) ;;
+      esac
+      walls[$name]+="${times% *} "
+      systems[$name]+="${times#* } "
+    done
+  done
+  rm -f "$work/sparse"
+}
+declare -A sparse_wall=() sparse_system=()
+fresh_sparse_runs sparse_wall sparse_system
+echo
+echo "First read of a fresh 4 GiB sparse file (median of $rounds runs taken in turns):"
+cat_wall=$(echo "${sparse_wall[cat]}" | median)
+cat_system=$(echo "${sparse_system[cat]}" | median)
+for name in cat tallox-1core tallox-all; do
+  wall=$(echo "${sparse_wall[$name]}" | median)
+  system=$(echo "${sparse_system[$name]}" | median)
+  printf '  %-13s wall %6.2f s (%5.2f × cat)  system %6.2f s (%5.2f × cat)\n' "$name" "$wall" \
+    "$(ratio "$wall" "$cat_wall")" "$system" "$(ratio "$system" "$(echo "$cat_system" | awk '{print ($1 > 0.01 ? $1 : 0.01)}')")"
+done
 
 echo
 for file in small-1MiB large-1GiB; do
