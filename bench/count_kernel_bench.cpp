@@ -77,7 +77,8 @@ std::vector<NamedLoop> byteLoops() {
 #if TALLOX_COUNT_PATH_AVX2
   if (__builtin_cpu_supports("avx2")) {
     loops.push_back({"4x256", {count::countBytesFourTablesAvx2, 4, nullptr}});
-    loops.push_back({"4x256+pairs", {count::countBytesFourTablesAvx2, 4, count::countBytesAndPairsAvx2}});
+    loops.push_back({"4x256+pairs3/4", {count::countBytesFourTablesAvx2, 4, count::countBytesThreeInFourByPairsAvx2}});
+    loops.push_back({"4x256+pairs5/8", {count::countBytesFourTablesAvx2, 4, count::countBytesFiveInEightByPairsAvx2}});
   }
 #endif
   return loops;

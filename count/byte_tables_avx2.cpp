@@ -2,7 +2,7 @@
 // compiled for AVX2. One load per 32 bytes, whose four words are taken out
 // of the vector and counted into four tables, one per byte of a 32-bit
 // half: fewer loads beside the counters' own, and half the tables; or
-// three of the words by their pairs and the fourth into the tables. It
+// some of the words by their pairs and the others into the tables. It
 // names intrinsics only, so that the tests also build it on SIMDe's
 // portable stand-ins, which they include before it.
 #ifndef SIMDE_ENABLE_NATIVE_ALIASES
@@ -44,8 +44,8 @@ std::size_t countBytesFourTablesAvx2(ByteTables& tables, const unsigned char* by
   return i;
 }
 
-std::size_t countBytesAndPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
-                                   std::size_t length) {
+std::size_t countBytesThreeInFourByPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                             std::size_t length) {
   std::size_t i = 0;
   for (; i + 32 <= length; i += 32) {
     const Words words = wordsAt(bytes + i);
@@ -53,6 +53,31 @@ std::size_t countBytesAndPairsAvx2(ByteTables& tables, std::uint32_t* pairs, con
     countWordInPairs(pairs, words.word[1]);
     countWordInPairs(pairs, words.word[2]);
     countWordInByteTables<kFourTables>(tables, words.word[3]);
+  }
+  return i;
+}
+
+// Two loads a step: five of the eight words by pairs, three into the
+// tables; a last 32 bytes as the four-table loop counts them.
+std::size_t countBytesFiveInEightByPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                             std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64) {
+    const Words first = wordsAt(bytes + i);
+    const Words second = wordsAt(bytes + i + 32);
+    countWordInPairs(pairs, first.word[0]);
+    countWordInPairs(pairs, first.word[1]);
+    countWordInPairs(pairs, first.word[2]);
+    countWordInPairs(pairs, second.word[0]);
+    countWordInPairs(pairs, second.word[1]);
+    countWordInByteTables<kFourTables>(tables, first.word[3]);
+    countWordInByteTables<kFourTables>(tables, second.word[2]);
+    countWordInByteTables<kFourTables>(tables, second.word[3]);
+  }
+  if (i + 32 <= length) {
+    const Words words = wordsAt(bytes + i);
+    for (const std::uint64_t word : words.word) countWordInByteTables<kFourTables>(tables, word);
+    i += 32;
   }
   return i;
 }

@@ -20,10 +20,17 @@ constexpr ByteLoop kEightTables = {countBytesEightTables, 8, nullptr};
 // at most one counter a cycle where the counters lie apart, which every
 // byte-table loop reaches on random bytes; pairs store once for two bytes
 // but wait on the second-level cache: three words of four as pairs and the
-// fourth into the tables keep both busy, a seventh faster there. The
-// others as they were measured first, into eight from 64-bit loads.
+// fourth into the tables keep both busy, a seventh faster there. Zen 3
+// (AVX2 alone) is bound the same way and its second-level cache keeps up
+// with more pairs: five words of eight by pairs and three into four tables
+// count random bytes 1.18 times as fast as the four-table loop, where
+// eight tables make 1.08, three words of four 1.11 and four or six of
+// eight 1.14-1.16. The others as they were measured first, into eight
+// from 64-bit loads.
 ByteLoop byteLoopOfThisX86() {
-  if (cpuIsAmd() && cpuHasAvx512Vbmi2() && cpuHasAvx2()) return {countBytesFourTablesAvx2, 4, countBytesAndPairsAvx2};
+  if (cpuIsAmd() && cpuHasAvx512Vbmi2() && cpuHasAvx2())
+    return {countBytesFourTablesAvx2, 4, countBytesThreeInFourByPairsAvx2};
+  if (cpuIsZen3() && cpuHasAvx2()) return {countBytesFourTablesAvx2, 4, countBytesFiveInEightByPairsAvx2};
   return kEightTables;
 }
 #endif

@@ -45,10 +45,12 @@ std::size_t packOthersNeon(const unsigned char* bytes, std::size_t length, unsig
 std::size_t countBytesEightTables(ByteTables& tables, const unsigned char* bytes, std::size_t length);
 // Four tables, 256-bit loads. Built only for x86-64 targets; needs AVX2.
 std::size_t countBytesFourTablesAvx2(ByteTables& tables, const unsigned char* bytes, std::size_t length);
-// The same loop with three of every four words counted by pairs. Built
-// only for x86-64 targets; needs AVX2.
-std::size_t countBytesAndPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
-                                   std::size_t length);
+// The same loop with three of every four words counted by pairs, or five
+// of every eight. Built only for x86-64 targets; need AVX2.
+std::size_t countBytesThreeInFourByPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                             std::size_t length);
+std::size_t countBytesFiveInEightByPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                             std::size_t length);
 
 // How a path counts random bytes: its byte-table loop, how many of the
 // tables that fills, and, where this processor runs it faster on a long

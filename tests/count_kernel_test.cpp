@@ -210,8 +210,12 @@ TEST(CountKernel, EveryByteTableLoopCountsAsThePlainLoop) {
     {"eight tables", {countBytesEightTables, 8, nullptr}, 16, true},
 #if TALLOX_COUNT_PATH_AVX2
     {"four tables, AVX2", {countBytesFourTablesAvx2, 4, nullptr}, 32, __builtin_cpu_supports("avx2") != 0},
-    {"four tables and pairs, AVX2",
-     {countBytesFourTablesAvx2, 4, countBytesAndPairsAvx2},
+    {"four tables and three words in four by pairs, AVX2",
+     {countBytesFourTablesAvx2, 4, countBytesThreeInFourByPairsAvx2},
+     32,
+     __builtin_cpu_supports("avx2") != 0},
+    {"four tables and five words in eight by pairs, AVX2",
+     {countBytesFourTablesAvx2, 4, countBytesFiveInEightByPairsAvx2},
      32,
      __builtin_cpu_supports("avx2") != 0},
 #endif
