@@ -1,6 +1,7 @@
 // The counting engine: every thread, this one among them, takes the next
 // run from one counter, reads it at its offset into its own buffer and
-// counts it into its own tables, so no bytes pass between threads. Only
+// counts it into its own tables, so no bytes pass between threads (but a
+// run not at hand, which one of the readers in order brings). Only
 // "run k is done" does, through a ring of run slots that this thread
 // follows in file order between its own runs. Nobody spins: a thread that
 // must wait sleeps on a condition variable, and is woken only when someone
