@@ -6,11 +6,10 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,13 +39,13 @@ bool residentByMincore(int fd, std::int64_t offset, std::int64_t bytes) {
   return true;
 }
 
-// Linux says what its page cache holds from 6.5 on.
-bool kernelTellsItsCache() {
-  utsname name{};
-  int major = 0;
-  int minor = 0;
-  return uname(&name) == 0 && std::sscanf(name.release, "%d.%d", &major, &minor) == 2 &&
-         (major > 6 || (major == 6 && minor >= 5));
+// Whether the kernel answers cachestat(2) (Linux 6.5 on; not an emulator
+// that does not know the call) for the open file.
+bool kernelTellsItsCache(int fd) {
+  constexpr long kCachestatCall = 451;
+  std::uint64_t range[2] = {0, 4096};
+  std::uint64_t pages[5] = {};
+  return syscall(kCachestatCall, fd, range, pages, 0) == 0;
 }
 
 // What one readSome gives.
@@ -143,9 +142,9 @@ TEST(HostReads, AFileSizeIsItsLengthButOnPseudoFileSystems) {
 }
 
 // A new sparse file has nothing in the page cache; what was read is there,
-// to the page, as mincore says.
+// to the page, as mincore says. A kernel that cannot say has every page
+// taken as cached.
 TEST(HostReads, TellsWhichPagesOfAFileAreInThePageCache) {
-  if (!kernelTellsItsCache()) GTEST_SKIP() << "this kernel does not say what its page cache holds";
   const testing_support::TemporaryDirectory dir;
   const std::string path = dir.file("sparse", "");
   constexpr std::int64_t kMiB = 1 << 20;
@@ -166,11 +165,14 @@ TEST(HostReads, TellsWhichPagesOfAFileAreInThePageCache) {
       {0, kMiB, true},           {4097, 10000, true}, {kMiB - 1, 1, true}, {48 * kMiB, 512 * 1024, false},
       {64 * kMiB - 1, 1, false},
   };
+  const bool tells = kernelTellsItsCache(static_cast<int>(handle));
   for (const Range& range : ranges) {
     const std::string what = std::to_string(range.offset) + " +" + std::to_string(range.bytes);
     const bool cached = platform::host::inPageCache(handle, range.offset, range.bytes);
-    EXPECT_EQ(cached, range.cached) << what;
-    EXPECT_EQ(cached, residentByMincore(static_cast<int>(handle), range.offset, range.bytes)) << what;
+    EXPECT_EQ(cached, range.cached || !tells) << what;
+    if (tells) {
+      EXPECT_EQ(cached, residentByMincore(static_cast<int>(handle), range.offset, range.bytes)) << what;
+    }
   }
   platform::host::closeFile(handle);
 }
