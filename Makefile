@@ -73,6 +73,7 @@ bench:
 	$(BUILD)/bench/count_kernel_bench 9
 	bench/compare.sh $(BUILD)
 	bench/statistics_compare.sh $(BUILD)
+	bench/report_compare.sh $(BUILD)
 	bench/many_files.sh $(BUILD)
 	bench/merge_totals.sh $(BUILD)
 	bench/dask_recipe.sh $(BUILD)

@@ -42,6 +42,8 @@ check_needs=(
   "parallel parallel"
   "/usr/lib/python3/dist-packages/scipy/__init__.py python3-scipy"
   "/usr/lib/python3/dist-packages/distributed/__init__.py python3-distributed"
+  "/usr/bin/chromium chromium"
+  "/usr/bin/pdftoppm poppler-utils"
 )
 all_needs=(
   "/usr/src/googletest/CMakeLists.txt googletest"

@@ -5,6 +5,7 @@
 // Each back end (platform/posix, platform/windows) implements all of it.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -131,13 +132,14 @@ std::uint16_t openHostRegularFile(std::string_view hostPath, FileHandle& handle)
 // like), whose files are made as they are read.
 bool sizeIsLength(FileHandle handle);
 
-// Which file a name or handle stands for, links followed: two are the
-// same file when their identities are equal (POSIX: device and inode;
-// Windows: volume serial number and file index).
+// Which file or directory a name or handle stands for, links followed:
+// two are the same when their identities are equal (POSIX: device and
+// inode; Windows: volume serial number and file index); ordered, so that
+// a walk can keep a set of them.
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 // None when nothing is there or the host cannot say.
 std::optional<FileIdentity> identityOfPath(std::string_view hostPath);
@@ -161,19 +163,14 @@ struct DirectoryEntry {
 bool isDirectory(std::string_view hostPath);
 using DirectoryHandle = std::intptr_t;
 constexpr DirectoryHandle kNoDirectory = -1;
-// Which directory a handle holds: the same through every path and link.
-struct DirectoryIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t node = 0;
-  auto operator<=>(const DirectoryIdentity&) const = default;
-};
 // Opens a directory: the host path `name` when `parent` is kNoDirectory
 // (links followed), else the entry `name` of `parent`, a link there
 // followed only when `followLink`. 0 or an error number: kFileNotFound,
 // kNotADirectory (also a link not followed), kAccessDenied, kNameTooLong,
 // kTooManyLinks, kTooManyOpenFiles.
 std::uint16_t openDirectory(DirectoryHandle parent, std::string_view name, bool followLink, DirectoryHandle& directory);
-std::uint16_t directoryIdentity(DirectoryHandle directory, DirectoryIdentity& identity);
+// Which directory a handle holds: the same through every path and link.
+std::uint16_t directoryIdentity(DirectoryHandle directory, FileIdentity& identity);
 // The entries of an open directory, "." and ".." left out, in the host's
 // own order, a link's target looked up only when `followLinks`: 0 or an
 // error number, with `entries` then empty. Once for each handle.

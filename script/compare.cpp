@@ -20,7 +20,6 @@ namespace script {
 namespace {
 
 constexpr std::size_t kChangesShown = 16;
-constexpr std::size_t kFlushBytes = 64 * 1024;
 
 using Json = nlohmann::ordered_json;
 

@@ -55,7 +55,7 @@ std::optional<ListedInput> FileList::next() {
 // unless links led to it once already.
 std::optional<ListedInput> FileList::enter(std::shared_ptr<TreeDirectory> directory) {
   Directory entered{std::move(directory), {}, 0};
-  platform::host::DirectoryIdentity identity;
+  platform::host::FileIdentity identity;
   const std::string& path = entered.directory->path();
   if (const std::uint16_t error = entered.directory->list(entered.entries, identity)) {
     if (error == platform::kFileNotFound) return failure(path, "no such file", 2);  // gone since it was listed

@@ -70,8 +70,8 @@ class FileList {
   bool recursive_;
   bool followLinks_;
   bool standardInputListed_ = false;
-  std::vector<Directory> open_;                         // the walk's path from the named directory down
-  std::set<platform::host::DirectoryIdentity> walked_;  // the directories of this FILE's tree, links followed
+  std::vector<Directory> open_;                    // the walk's path from the named directory down
+  std::set<platform::host::FileIdentity> walked_;  // the directories of this FILE's tree, links followed
 };
 
 }  // namespace script

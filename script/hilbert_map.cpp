@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "script/colours.h"
 #include "script/hilbert.h"
 #include "script/name_forms.h"
 #include "script/plot.h"
@@ -49,27 +50,7 @@ constexpr Rgb kRampStops[] = {
     {0x00, 0x00, 0x04}, {0x57, 0x10, 0x6E}, {0xBC, 0x37, 0x54}, {0xF9, 0x8E, 0x09}, {0xFC, 0xFF, 0xA4}};
 constexpr int kRampColours = 255;  // palette entries 1 to 255; 0 is a cell past the end
 
-Rgb rampColour(double share) {
-  const double at = std::clamp(share, 0.0, 1.0) * (std::size(kRampStops) - 1);
-  const auto low = std::min(static_cast<std::size_t>(at), std::size(kRampStops) - 2);
-  const double t = at - static_cast<double>(low);
-  Rgb colour{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    colour[c] =
-        static_cast<std::uint8_t>(std::lround(kRampStops[low][c] + t * (kRampStops[low + 1][c] - kRampStops[low][c])));
-  }
-  return colour;
-}
-
-std::string hexColour(const Rgb& rgb) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text = "#";
-  for (const std::uint8_t c : rgb) {
-    text += kDigits[c >> 4];
-    text += kDigits[c & 15];
-  }
-  return text;
-}
+Rgb rampColour(double share) { return colourAlong(kRampStops, share); }
 
 std::vector<Rgb> paletteFor(MapColouring colouring) {
   std::vector<Rgb> palette{kEmpty};
@@ -87,20 +68,24 @@ std::uint8_t paletteIndex(const MapCell& cell, MapColouring colouring) {
   return static_cast<std::uint8_t>(1 + std::lround(cell.entropyBits / kBitsPerByte * (kRampColours - 1)));
 }
 
+// Two pixels a cell on the full map, whose picture rsvg-convert draws as
+// it is; one on a coarser map, which the page scales up.
 std::string mapPng(const MapInput& input) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kMapPixels) * kMapPixels, 0);
+  const int pixelsPerCell = input.side == kMapSide ? kPixelsPerCell : 1;
+  const int imagePixels = input.side * pixelsPerCell;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(imagePixels) * static_cast<std::size_t>(imagePixels), 0);
   for (std::size_t step = 0; step < input.cells.size(); ++step) {
-    const Cell cell = hilbertCell(static_cast<std::int64_t>(step), kMapSide);
+    const Cell cell = hilbertCell(static_cast<std::int64_t>(step), input.side);
     const std::uint8_t index = paletteIndex(input.cells[step], input.colouring);
-    for (int dy = 0; dy < kPixelsPerCell; ++dy) {
-      for (int dx = 0; dx < kPixelsPerCell; ++dx) {
-        const auto x = static_cast<std::size_t>(cell.column * kPixelsPerCell + dx);
-        const auto y = static_cast<std::size_t>(cell.row * kPixelsPerCell + dy);
-        pixels[y * kMapPixels + x] = index;
+    for (int dy = 0; dy < pixelsPerCell; ++dy) {
+      for (int dx = 0; dx < pixelsPerCell; ++dx) {
+        const auto x = static_cast<std::size_t>(cell.column * pixelsPerCell + dx);
+        const auto y = static_cast<std::size_t>(cell.row * pixelsPerCell + dy);
+        pixels[y * static_cast<std::size_t>(imagePixels) + x] = index;
       }
     }
   }
-  return palettePng(kMapPixels, kMapPixels, pixels, paletteFor(input.colouring));
+  return palettePng(imagePixels, imagePixels, pixels, paletteFor(input.colouring));
 }
 
 std::string text(int x, int y, const std::string& words, const char* style) {
@@ -115,7 +100,7 @@ std::string offsetText(std::int64_t offset) { return "offset " + withThousands(o
 
 // Where the curve enters each quarter, and where it ends.
 std::string offsetLabels(const MapInput& input) {
-  const std::int64_t quarter = kMapCells / 4 * input.cellBytes;
+  const std::int64_t quarter = std::int64_t{input.side} * input.side / 4 * input.cellBytes;
   const std::int64_t start = input.range.offset;
   const std::int64_t end = start + input.range.length;
   const auto at = [&](int k) { return offsetText(std::min(end, start + k * quarter)); };
@@ -165,6 +150,44 @@ std::string legend(MapColouring colouring, std::int64_t cellBytes) {
   }
   svg += swatch(x, y + 22, kEmptyColour, "no bytes: past the end");
   return svg;
+}
+
+// The squares a titled map is overlaid with, at most this many a side: a
+// title on every cell of a fine map would outweigh the picture.
+constexpr int kMostTitledSquares = 32;
+
+// Each square of cells the curve fills in one run (an aligned square of a
+// Hilbert curve holds consecutive steps), titled with its offsets, the
+// class most of its bytes are of and its entropy: what pointing at it
+// shows.
+std::string titledSquares(const MapInput& input) {
+  const int squares = std::min(input.side, kMostTitledSquares);
+  const int cellsASide = input.side / squares;
+  const auto cellsEach = static_cast<std::size_t>(cellsASide) * static_cast<std::size_t>(cellsASide);
+  const int pixels = kMapPixels / squares;
+  const std::int64_t end = input.range.offset + input.range.length;
+  std::string svg = "<g fill=\"#000000\" fill-opacity=\"0\">\n";
+  for (std::size_t first = 0; first < input.cells.size(); first += cellsEach) {
+    MapCell square;
+    double entropyTimesLength = 0;
+    for (std::size_t step = first; step < std::min(input.cells.size(), first + cellsEach); ++step) {
+      const MapCell& cell = input.cells[step];
+      square.length += cell.length;
+      entropyTimesLength += cell.entropyBits * static_cast<double>(cell.length);
+      for (std::size_t c = 0; c < count::kByteClasses; ++c) square.classes[c] += cell.classes[c];
+    }
+    if (square.length == 0) continue;
+    const std::int64_t from = input.range.offset + static_cast<std::int64_t>(first) * input.cellBytes;
+    const std::string title =
+        "offsets " + withThousands(from) + " to " + withThousands(std::min(end, from + square.length) - 1) +
+        ": most bytes " + kClassLooks[static_cast<std::size_t>(dominantClass(square))].legend + ", entropy " +
+        fixedDecimals(entropyTimesLength / static_cast<double>(square.length), 2) + " bits per byte";
+    const Cell at = hilbertCell(static_cast<std::int64_t>(first), input.side);
+    svg += "<rect x=\"" + std::to_string(kLeft + at.column / cellsASide * pixels) + "\" y=\"" +
+           std::to_string(kTop + at.row / cellsASide * pixels) + "\" width=\"" + std::to_string(pixels) +
+           "\" height=\"" + std::to_string(pixels) + "\"><title>" + title + "</title></rect>\n";
+  }
+  return svg + "</g>\n";
 }
 
 }  // namespace
@@ -239,6 +262,7 @@ std::string mapSvg(const MapInput& input) {
   svg += "<rect x=\"" + std::to_string(kLeft - 1) + "\" y=\"" + std::to_string(kTop - 1) + "\" width=\"" +
          std::to_string(kMapPixels + 2) + "\" height=\"" + std::to_string(kMapPixels + 2) +
          "\" fill=\"none\" stroke=\"#888888\"/>\n";
+  if (input.titledSquares) svg += titledSquares(input);
   svg += offsetLabels(input);
   svg += legend(input.colouring, input.cellBytes);
   return svg + "</svg>\n";

@@ -55,6 +55,8 @@ struct MapInput {
   std::span<const MapCell> cells;  // in file order, at most kMapCells
   std::int64_t cellBytes = 0;      // what each cell but the last holds
   MapColouring colouring = MapColouring::byClass;
+  int side = kMapSide;         // cells a side, a power of two: side^2 at least the cells
+  bool titledSquares = false;  // an SVG square over each run of cells, its title what it holds
 };
 
 // The whole document, UTF-8, well-formed XML, under 2 MiB.

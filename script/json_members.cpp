@@ -2,10 +2,32 @@
 // past escapes, numbers as the run of their characters, arrays one level.
 #include "script/json_members.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace script {
 namespace {
 
 bool inNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+// How many of the eight bytes at `p`, from the first, are digits or
+// points: most of an object is the digits of its fractions, read here a
+// word at a time. Each byte's test keeps to its own byte, no carry across.
+int digitsAhead(const char* p) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  constexpr std::uint64_t kLow = ~kHigh;
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t digit = word ^ (kEach * '0');                            // a digit's byte: 0 to 9
+  const std::uint64_t point = word ^ (kEach * '.');                            // a point's byte: 0
+  const std::uint64_t past9 = ((digit & kLow) + kEach * (0x80 - 10)) | digit;  // high bit: no digit
+  const std::uint64_t nonzero = ((point & kLow) + kLow) | point;               // high bit: no point
+  const std::uint64_t other = past9 & nonzero & kHigh;
+  if (other == 0) return 8;
+  return (std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other)) / 8;
+}
 
 class Scan {
  public:
@@ -55,17 +77,32 @@ class Scan {
   bool scalar(std::string_view& token) {
     blanks();
     if (at_ == text_.size()) return false;
-    if (text_[at_] == '"') return string(token);
-    const std::size_t start = at_;
-    for (const std::string_view word : {"null", "true", "false"}) {
-      if (text_.substr(at_, word.size()) == word) {
-        at_ += word.size();
-        token = word;
-        return true;
+    const char first = text_[at_];
+    if (first == '"') return string(token);
+    if (first == 'n' || first == 't' || first == 'f') {
+      for (const std::string_view word : {"null", "true", "false"}) {
+        if (text_.substr(at_, word.size()) == word) {
+          at_ += word.size();
+          token = word;
+          return true;
+        }
       }
+      return false;
     }
-    while (at_ < text_.size() && inNumber(text_[at_])) ++at_;
-    token = text_.substr(start, at_ - start);
+    const char* const start = text_.data() + at_;
+    const char* const end = text_.data() + text_.size();
+    const char* past = start;
+    for (;;) {
+      if (end - past >= 8) {
+        const int ahead = digitsAhead(past);
+        past += ahead;
+        if (ahead == 8) continue;
+      }
+      if (past == end || !inNumber(*past)) break;
+      ++past;
+    }
+    token = std::string_view(start, static_cast<std::size_t>(past - start));
+    at_ += token.size();
     return !token.empty();
   }
 

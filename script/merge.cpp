@@ -4,7 +4,6 @@
 #include "script/merge.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -21,26 +20,45 @@ namespace {
 
 enum class TotalForm { counts, countsWithFraction, statistics, json };
 
-std::optional<std::int64_t> integerOf(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
+std::optional<std::int64_t> integerOf(std::string_view text) { return valueOfDigits<std::int64_t>(text); }
 
-std::string withoutLineFeed(std::string line) {
-  line.pop_back();
-  return line;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  std::vector<std::string_view> fields;
+// The fields of a CSV row without quotes, into `fields`, its room kept.
+void fieldsOf(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   for (std::size_t start = 0;;) {
     const std::size_t comma = line.find(',', start);
     fields.push_back(line.substr(start, comma - start));
-    if (comma == std::string_view::npos) return fields;
+    if (comma == std::string_view::npos) return;
     start = comma + 1;
   }
+}
+
+// Where a total's numbers stand in the line of its form.
+struct TotalTexts {
+  std::string_view offset, length, files, failed, serialBytes, serialProducts, monteCarloGroups, monteCarloHits;
+  std::string_view joinOnes, joinSequences, joinStartingOnes, joinEndingOnes;
+  const std::string_view* counts;  // the 256 counts
+};
+
+// The total the texts hold; none when any of them is no number in range.
+std::optional<Totals> totalsOf(const TotalTexts& texts) {
+  const auto read = [](std::string_view text, auto& number) {
+    const auto value = valueOfDigits<std::remove_reference_t<decltype(number)>>(text);
+    if (value) number = *value;
+    return value.has_value();
+  };
+  Totals totals;
+  Counted& sum = totals.sum;
+  count::ByteJoins& joins = sum.serial.joins;
+  bool whole = read(texts.offset, sum.range.offset) && read(texts.length, sum.range.length) &&
+               read(texts.files, totals.files) && read(texts.failed, totals.failed) &&
+               read(texts.serialBytes, sum.serial.bytes) && read(texts.serialProducts, sum.serial.products) &&
+               read(texts.monteCarloGroups, sum.monteCarlo.groups) && read(texts.monteCarloHits, sum.monteCarlo.hits) &&
+               read(texts.joinOnes, joins.ones) && read(texts.joinSequences, joins.sequences) &&
+               read(texts.joinStartingOnes, joins.startingOnes) && read(texts.joinEndingOnes, joins.endingOnes);
+  for (std::size_t code = 0; whole && code < 256; ++code) whole = read(texts.counts[code], sum.counts[code]);
+  if (!whole) return std::nullopt;
+  return totals;
 }
 
 // Everything read so far, and where the input stands.
@@ -128,88 +146,46 @@ class Merger {
 
   bool statisticsRow(std::string_view line) {
     rowDue_ = false;
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    fieldsOf(line, fields_);
     // The figures' columns, then the sums and facts, then the counts.
-    const std::size_t firstSum = figureColumns_;
+    const std::string_view* sums = fields_.data() + figureColumns_;
     constexpr std::size_t kSums = 10;
-    const std::size_t firstCount = firstSum + kSums;
-    if (fields.size() != firstCount + 256 || !fields[0].empty()) return refuse("is no statistics row of a total");
-    Totals totals;
-    std::optional<std::int64_t> numbers[kSums];
-    const std::optional<std::int64_t> offset = integerOf(fields[1]);
-    const std::optional<std::int64_t> bytes = integerOf(fields[2]);
-    const std::optional<count::WideSum> products = wideSumOf(fields[firstSum + 3]);
-    for (std::size_t i = 0; i < kSums; ++i) numbers[i] = i == 3 ? 0 : integerOf(fields[firstSum + i]);
-    for (std::size_t code = 0; code < 256; ++code) {
-      const std::optional<std::int64_t> n = integerOf(fields[firstCount + code]);
-      if (!n) return refuse("is no statistics row of a total");
-      totals.sum.counts[code] = *n;
+    if (fields_.size() != figureColumns_ + kSums + 256 || !fields_[0].empty()) {
+      return refuse("is no statistics row of a total");
     }
-    for (const auto& number : numbers) {
-      if (!number) return refuse("is no statistics row of a total");
-    }
-    if (!offset || !bytes || !products) return refuse("is no statistics row of a total");
-    totals.sum.range.offset = *offset;
-    totals.sum.range.length = *bytes;
-    totals.files = *numbers[0];
-    totals.failed = *numbers[1];
-    totals.sum.serial.bytes = *numbers[2];
-    totals.sum.serial.products = *products;
-    totals.sum.monteCarlo.groups = *numbers[4];
-    totals.sum.monteCarlo.hits = *numbers[5];
-    totals.sum.serial.joins = {*numbers[6], *numbers[7], *numbers[8], *numbers[9]};
-    add(totals);
+    const std::optional<Totals> totals = totalsOf({fields_[1], fields_[2], sums[0], sums[1], sums[2], sums[3], sums[4],
+                                                   sums[5], sums[6], sums[7], sums[8], sums[9], sums + kSums});
+    if (!totals) return refuse("is no statistics row of a total");
+    add(*totals);
     return true;
   }
 
   // One JSON object: a record of a file that failed, passed on, or a total.
   bool object(std::string_view line) {
     if (!readJsonMembers(line, members_)) return refuse("is no JSON object of a total or a failed file");
-    const auto number = [this](std::string_view name) { return integerOf(members_[name]); };
     if (members_["error"].starts_with('"')) {
-      const std::optional<std::int64_t> exit = number("exit");
+      const std::optional<std::int64_t> exit = integerOf(members_["exit"]);
       if (!exit) return refuse("is a record of a failed file without its exit code");
       if (firstFailure_ == 0) firstFailure_ = static_cast<int>(*exit);
       failures_.append(line).append("\n");
       return true;
     }
-    Totals totals;
-    const std::optional<count::WideSum> products = wideSumOf(members_["serial_products"]);
-    const std::optional<std::int64_t> values[] = {number("offset"),
-                                                  number("length"),
-                                                  number("files"),
-                                                  number("failed"),
-                                                  number("serial_bytes"),
-                                                  number("monte_carlo_groups"),
-                                                  number("monte_carlo_hits"),
-                                                  number("join_ones"),
-                                                  number("join_sequences"),
-                                                  number("join_starting_ones"),
-                                                  number("join_ending_ones")};
-    bool whole = members_["file"] == "null" && members_.counts.size() == 256 && products.has_value();
-    for (const auto& value : values) whole = whole && value.has_value();
-    for (std::size_t code = 0; whole && code < 256; ++code) {
-      const std::optional<std::int64_t> n = integerOf(members_.counts[code]);
-      whole = n.has_value();
-      if (whole) totals.sum.counts[code] = *n;
-    }
-    if (!whole) return refuse("is no total written by --total --json");
-    totals.sum.range.offset = *values[0];
-    totals.sum.range.length = *values[1];
-    totals.files = *values[2];
-    totals.failed = *values[3];
-    totals.sum.serial.bytes = *values[4];
-    totals.sum.monteCarlo.groups = *values[5];
-    totals.sum.monteCarlo.hits = *values[6];
-    totals.sum.serial.joins = {*values[7], *values[8], *values[9], *values[10]};
-    totals.sum.serial.products = *products;
-    add(totals);
+    const JsonMembers& m = members_;
+    const std::optional<Totals> totals =
+        m["file"] == "null" && m.counts.size() == 256
+            ? totalsOf({m["offset"], m["length"], m["files"], m["failed"], m["serial_bytes"], m["serial_products"],
+                        m["monte_carlo_groups"], m["monte_carlo_hits"], m["join_ones"], m["join_sequences"],
+                        m["join_starting_ones"], m["join_ending_ones"], m.counts.data()})
+            : std::nullopt;
+    if (!totals) return refuse("is no total written by --total --json");
+    add(*totals);
     return true;
   }
 
-  JsonMembers members_;  // the last object's, its room kept from line to line
-  const std::string statisticsHeader_ = withoutLineFeed(statisticsTotalCsvHeader());
-  const std::size_t figureColumns_ = fieldsOf(withoutLineFeed(statisticsCsvHeader())).size();
+  JsonMembers members_;                   // the last object's, its room kept from line to line
+  std::vector<std::string_view> fields_;  // the last statistics row's, likewise
+  const std::string statisticsHeader_ = statisticsTotalCsvHeader();
+  const std::size_t figureColumns_ = std::ranges::count(statisticsCsvHeader(), ',') + 1;
   std::optional<TotalForm> form_;
   std::optional<Totals> table_;  // a counts table being read
   std::int64_t rowsSeen_ = 0;
@@ -225,7 +201,7 @@ class Merger {
 int readInput(const std::string& name, Merger& merger) {
   RecordReader reader(name, '\n');
   std::int64_t lineNumber = 0;
-  while (std::optional<std::string> line = reader.next()) {
+  while (const std::optional<std::string_view> line = reader.next()) {
     ++lineNumber;
     if (!merger.take(*line)) return report(name, "line " + std::to_string(lineNumber) + " " + merger.problem(), 1);
   }

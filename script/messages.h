@@ -2,6 +2,7 @@
 // it gives for the host's DOS error numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ int report(std::string_view name, std::string_view reason, int exitCode);
 int reportWriteError();
 // `text` on standard output: 0, or its write error reported, 160.
 int writeOrReport(std::string_view text);
+// Long output is written at about this size, so memory stays flat.
+constexpr std::size_t kFlushBytes = 64 * 1024;
 
 // Writes "tallox: N of M files failed" and a line feed to standard error.
 void reportFailedFiles(std::int64_t failed, std::int64_t listed);

@@ -15,8 +15,8 @@ std::optional<NamedInput> NameList::next() {
   if (nextFile_ < files_.size()) return NamedInput{NamedInput::Origin::commandLine, files_[nextFile_++], {}, 0};
   if (list_.empty() || listDone_) return std::nullopt;
   if (!reader_) reader_ = std::make_unique<RecordReader>(list_, separator_);
-  if (std::optional<std::string> name = reader_->next()) {
-    return NamedInput{NamedInput::Origin::list, std::move(*name), {}, 0};
+  if (const std::optional<std::string_view> name = reader_->next()) {
+    return NamedInput{NamedInput::Origin::list, std::string(*name), {}, 0};
   }
   listDone_ = true;
   const std::uint16_t error = reader_->error();

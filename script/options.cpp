@@ -22,6 +22,7 @@ constexpr std::string_view kHelp = R"(Usage: tallox FILE
        tallox --compare [--blocks[=SIZE]] [--csv | --json] [RANGE] A B
        tallox --plot OUT [--blocks=SIZE] [RANGE] FILE
        tallox --map OUT [--map-by class | entropy] [RANGE] FILE
+       tallox --report OUT [--blocks=SIZE] [RANGE] FILE
        tallox --csv | --stats | --json [-r] [RANGE] FILE...
        tallox --total [--csv | --stats [--csv] | --json] [-r] [RANGE] FILE...
        tallox ... --files-from LIST [-0] [FILE...]
@@ -127,6 +128,19 @@ is one of the inputs is refused:
                 with --map: colour each cell by its class (the default) or
                 by the entropy of its bytes, 0 to 8 bits
                   tallox --map disk-map.svg --map-by entropy disk.img
+  --report OUT  write one HTML page into OUT that needs nothing beside
+                itself (no script, nothing fetched): the figures of
+                --stats and of --pairs with the digits of their CSV and
+                JSON, the picture of --plot, the block table (the first
+                and last rows and those at an edge shown, the rest
+                folded), the pairs as a 256 x 256 map on a log scale and
+                the map of --map over the blocks; pointing at a bar or a
+                square shows its value; light or dark as the reader
+                asks, and it prints on A4; alone or beside an output
+                above, of one FILE only, never over it, not with --map;
+                OUT takes its name once whole, "-" is standard output
+                when no other output goes there
+                  tallox --report firmware.html firmware.bin
   --no-progress no progress line: otherwise a count of 256 MiB or more
                 shows the bytes done, percent, rate and time left on
                 standard error when that is a terminal, erased at the end;
@@ -203,7 +217,7 @@ Exit status:
   6     FILE "-": standard input is not open
   100   the file delivered less than its size
   154   the file could not be read
-  160   standard output, or the picture of --plot, could not be written
+  160   standard output, a picture or the page could not be written
         (the count ends at once), or an output is one of the inputs
   203   not enough memory to count, even on one thread
   255   Ctrl-C
@@ -230,6 +244,7 @@ struct Given {
   std::string plot;
   std::string map;
   std::string mapBy;
+  std::string report;
   bool recursive = false;
   bool follow = false;
   bool total = false;
@@ -248,6 +263,7 @@ struct Given {
   bool plotGiven = false;
   bool mapGiven = false;
   bool mapByGiven = false;
+  bool reportGiven = false;
   bool filesFromGiven = false;
 };
 
@@ -289,6 +305,8 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   const CLI::Option* map = app.add_option("--map", given.map)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   const CLI::Option* mapBy =
       app.add_option("--map-by", given.mapBy)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const CLI::Option* report =
+      app.add_option("--report", given.report)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-r,--recursive", given.recursive)->disable_flag_override();
   app.add_flag("-L,--follow", given.follow)->disable_flag_override();
   app.add_flag("--total", given.total)->disable_flag_override();
@@ -321,6 +339,10 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
     problem = "--map takes the name of the map's file";
     return false;
   }
+  if (std::find(arguments.begin(), end, "--report=") != end) {
+    problem = "--report takes the name of the page's file";
+    return false;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
@@ -331,6 +353,7 @@ bool read(const std::vector<std::string>& arguments, Given& given, std::string& 
   given.plotGiven = plot->count() > 0;
   given.mapGiven = map->count() > 0;
   given.mapByGiven = mapBy->count() > 0;
+  given.reportGiven = report->count() > 0;
   given.filesFromGiven = filesFrom->count() > 0;
   given.blocksGiven = blocks->count() > 0;
   given.edgesGiven = edges->count() > 0;
@@ -349,8 +372,8 @@ bool sizeOf(const char* option, const std::string& text, std::optional<std::int6
 // --merge: the totals to add, and no other option, as the form is theirs.
 CommandRequest judgeMerge(const Given& given) {
   const bool alone = !given.csv && !given.stats && !given.json && !given.fraction && !given.plotGiven &&
-                     !given.recursive && !given.total && !given.blocksGiven && !given.offsetGiven &&
-                     !given.lengthGiven && !given.filesFromGiven && !given.null;
+                     !given.reportGiven && !given.recursive && !given.total && !given.blocksGiven &&
+                     !given.offsetGiven && !given.lengthGiven && !given.filesFromGiven && !given.null;
   if (!alone) return refusal("--merge takes totals alone: their form is the output's");
   if (given.files.empty()) return refusal("--merge needs a TOTAL");
   CommandRequest request;
@@ -381,6 +404,7 @@ CommandRequest judge(const Given& given) {
                                       {given.recursive, "--recursive"},
                                       {given.fraction, "--fraction"},
                                       {given.plotGiven, "--plot"},
+                                      {given.reportGiven, "--report"},
                                       {given.edgesGiven, "--edges"}}) {
       if (other) return refusal(std::string("--compare and ") + name + " do not go together");
     }
@@ -402,13 +426,19 @@ CommandRequest judge(const Given& given) {
                                      : nullptr;
   const bool plot = given.plotGiven;
   if (plot && given.plot.empty()) return refusal("--plot takes the name of the picture's file");
-  for (const auto& [option, value] :
-       {std::pair{"--plot", &given.plot}, std::pair{"--offset", &given.offset}, std::pair{"--length", &given.length}}) {
+  for (const auto& [option, value] : {std::pair{"--plot", &given.plot}, std::pair{"--report", &given.report},
+                                      std::pair{"--offset", &given.offset}, std::pair{"--length", &given.length}}) {
     if (value->starts_with("--")) return refusal(std::string(option) + " needs a value, not the option " + *value);
   }
   if (plot && given.plot == "-" && output != nullptr) {
     return refusal(std::string("--plot - writes the picture to standard output, which ") + output +
                    " writes to: name a file");
+  }
+  const bool report = given.reportGiven;
+  if (report && given.report.empty()) return refusal("--report takes the name of the page's file");
+  if (report && given.report == "-" && (output != nullptr || given.plot == "-")) {
+    return refusal(std::string("--report - writes the page to standard output, which ") +
+                   (output != nullptr ? output : "--plot -") + " writes to: name a file");
   }
   if (output == nullptr && plot) output = "--plot";
   const bool map = given.mapGiven;
@@ -417,16 +447,18 @@ CommandRequest judge(const Given& given) {
   if (given.mapByGiven && given.mapBy != "class" && given.mapBy != "entropy") {
     return refusal("--map-by takes class or entropy, not \"" + given.mapBy + "\"");
   }
-  if (map && (plot || blocks || given.compare)) {
+  if (map && (plot || blocks || given.compare || report)) {
     return refusal(std::string("--map and ") +
                    (plot     ? "--plot"
                     : blocks ? "--blocks"
+                    : report ? "--report"
                              : "--compare") +
                    " do not go together: the map cuts the range into its own cells");
   }
   if (output == nullptr && map) output = "--map";
+  if (output == nullptr && report) output = "--report";
   if (output == nullptr) {
-    return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot or --map");
+    return refusal("no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot, --map or --report");
   }
   if (given.files.empty() && !given.filesFromGiven) return refusal(std::string(output) + " needs a FILE");
   const bool namedResults =
@@ -435,6 +467,7 @@ CommandRequest judge(const Given& given) {
   if (plot && namedResults) return refusal("--plot takes one FILE");
   if (given.edgesGiven && namedResults) return refusal("--edges takes one FILE");
   if (map && namedResults) return refusal("--map takes one FILE");
+  if (report && namedResults) return refusal("--report takes one FILE");
   if (given.follow && !given.recursive) return refusal("--follow follows links in trees: it needs --recursive");
   std::string problem;
   std::optional<std::int64_t> offset;
@@ -474,6 +507,7 @@ CommandRequest judge(const Given& given) {
   request.plotFile = given.plot;
   request.mapFile = given.map;
   request.mapByEntropy = given.mapBy == "entropy";
+  request.reportFile = given.report;
   request.progress = !given.noProgress;
   request.format = given.json ? Format::json : given.csv ? Format::csv : Format::text;
   if (given.compare) {

@@ -30,7 +30,7 @@ const std::string* inputThatIs(const FileIdentity& output, const std::vector<std
 }  // namespace
 
 int refuseOutputsThatAreInputs(const CommandRequest& request) {
-  for (const std::string* pictureFile : {&request.plotFile, &request.mapFile}) {
+  for (const std::string* pictureFile : {&request.plotFile, &request.mapFile, &request.reportFile}) {
     if (pictureFile->empty() || *pictureFile == "-") continue;
     if (const std::optional<FileIdentity> picture = platform::host::identityOfPath(*pictureFile)) {
       if (const std::string* input = inputThatIs(*picture, request.files)) {

@@ -17,16 +17,14 @@
 #include "script/parallel_counts.h"
 #include "script/plot.h"
 #include "script/progress.h"
+#include "script/report.h"
 #include "script/totals.h"
 
 namespace script {
 namespace {
 
-// Written text is let out at about this size, so memory stays flat.
-constexpr std::size_t kFlushBytes = 64 * 1024;
-
-// What a request has beside its output: the picture of its one result
-// (--plot), and the progress line while the count goes on (of several
+// What a request has beside its output: the pictures and the page of its
+// one result (--plot, --map, --report), and the progress line while the count goes on (of several
 // inputs, the bytes done so far).
 class Extras {
  public:
@@ -38,12 +36,16 @@ class Extras {
       const MapColouring colouring = request_.mapByEntropy ? MapColouring::byEntropy : MapColouring::byClass;
       if (const int failure = map_.create(request_.mapFile, colouring)) return failure;
     }
+    if (!request_.reportFile.empty()) {
+      if (const int failure = report_.create(request_.reportFile)) return failure;
+    }
     return request_.plotFile.empty() ? 0 : picture_.create(request_.plotFile);
   }
 
   // What the count must give them: the blocks, for the picture's line or
-  // the map's cells.
+  // the map's cells, and for the page its figures' sums and pairs too.
   void ask(SourceRequest& source) const {
+    if (!request_.reportFile.empty()) askForReport(source, request_.blockBytes);
     if (!request_.mapFile.empty()) {
       source.blocks = true;
       source.mostBlocks = kMapCells;
@@ -61,6 +63,7 @@ class Extras {
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
     if (!request_.mapFile.empty()) map_.addBlock(block);
+    if (!request_.reportFile.empty()) report_.addBlock(block);
   }
   void progress(std::int64_t done) { progress_->update(done); }
 
@@ -76,6 +79,9 @@ class Extras {
     if (!request_.mapFile.empty()) {
       if (const int failure = map_.finish(counted.range, counted.blockBytes)) return failure;
     }
+    if (!request_.reportFile.empty()) {
+      if (const int failure = report_.finish(counted)) return failure;
+    }
     return request_.plotFile.empty() ? 0 : picture_.finish(counted.range, counted.counts, counted.blockBytes);
   }
 
@@ -87,6 +93,7 @@ class Extras {
   const CommandRequest& request_;
   PictureFile picture_;
   MapFile map_;
+  ReportFile report_;
   std::optional<ProgressLine> progress_;
 };
 
@@ -189,7 +196,8 @@ class Run {
       if (input.counted && request_.eachFile) printer_.result(input.result, input.prepared);
       if (!input.result.pairs) return;
       if (request_.total) addPairs(*input.result.pairs);
-      input.result.pairs.reset();
+      // The one result's pairs are kept for its page.
+      if (!alone_ || request_.reportFile.empty()) input.result.pairs.reset();
     };
     return hearing;
   }

@@ -11,9 +11,10 @@ namespace script {
 
 // Counts the request's inputs and writes what `printer` makes of them. A
 // request of one result (one FILE, not a tree nor --total) also shows the
-// progress line on a terminal unless --no-progress, and draws the picture
-// of --plot (its file made before the count; 160 when it cannot be made
-// or written); a failure there ends the run. Of several, a file that
+// progress line on a terminal unless --no-progress, and draws the pictures
+// of --plot and --map and the page of --report (each file made before the
+// count; 160 when it cannot be made or written); a failure there ends the
+// run. Of several, a file that
 // cannot be counted is one line on standard error, nothing on standard
 // output, and the others go on. 0 when every input was counted, else the
 // first failure's exit code (script/source.h); 160, and nothing more

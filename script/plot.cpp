@@ -57,19 +57,21 @@ int PictureFile::create(const std::string& outPath) {
 // More edges than a picture can label are counted, not kept.
 constexpr std::size_t kMostEdges = 64;
 
-void PictureFile::addBlock(const BlockRecord& block) {
+std::optional<Edge> PlotBlocks::addBlock(const BlockRecord& block) {
   line_.addBlock(block.offset, block.length, block.entropyBits, block.kind);
   if (!edgeFinder_) edgeFinder_.emplace(defaultEdgeThresholds(block.length));
-  if (const std::optional<Edge> edge = edgeFinder_->next(block)) {
+  const std::optional<Edge> edge = edgeFinder_->next(block);
+  if (edge) {
     if (edges_.size() < kMostEdges) {
       edges_.push_back(*edge);
     } else {
       ++edgesLeftOut_;
     }
   }
+  return edge;
 }
 
-int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) {
+PlotInput PlotBlocks::input(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) const {
   PlotInput input;
   input.fileName = range.name;
   input.size = range.length;
@@ -81,10 +83,13 @@ int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::
   input.blocksPerSpan = line_.blocksPerSpan();
   input.edges = edges_;
   input.edgesLeftOut = edgesLeftOut_;
-  if (outPath_ == kPictureToStandardOutput) {
-    return writeOrReport(svgPicture(input));
-  }
-  std::uint16_t error = platform::host::writeNewFile(file_, svgPicture(input));
+  return input;
+}
+
+int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) {
+  const std::string picture = svgPicture(blocks_.input(range, counts, blockBytes));
+  if (outPath_ == kPictureToStandardOutput) return writeOrReport(picture);
+  std::uint16_t error = platform::host::writeNewFile(file_, picture);
   if (error == 0) error = platform::host::keepNewFile(file_);
   return error == 0 ? 0 : pictureWriteFailure(outPath_, error);
 }

@@ -10,6 +10,7 @@
 #include "script/edges.h"
 #include "script/entropy_line.h"
 #include "script/results.h"
+#include "script/svg.h"
 
 namespace script {
 
@@ -27,6 +28,23 @@ int createPictureFile(const std::string& outPath, platform::host::NewFile& file)
 // reported: 160.
 int pictureWriteFailure(const std::string& outPath, std::uint16_t error);
 
+// What the picture draws of the blocks, heard in file order: the entropy
+// line and the edges the default thresholds find, the first kMostEdges
+// kept and the rest counted.
+class PlotBlocks {
+ public:
+  // The edge at this block, if any.
+  std::optional<Edge> addBlock(const BlockRecord& block);
+  // The picture's input of the count; valid while this lives.
+  PlotInput input(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) const;
+
+ private:
+  EntropyLine line_;
+  std::optional<EdgeFinder> edgeFinder_;  // made at the first block, from its size
+  std::vector<Edge> edges_;               // the first kMostEdges
+  std::int64_t edgesLeftOut_ = 0;
+};
+
 class PictureFile {
  public:
   PictureFile() = default;
@@ -39,7 +57,7 @@ class PictureFile {
   // write: reason") and its exit code, 160.
   int create(const std::string& outPath);
   // Each block of the count, in file order.
-  void addBlock(const BlockRecord& block);
+  void addBlock(const BlockRecord& block) { blocks_.addBlock(block); }
   // The picture of the count written and given its name: 0, or the
   // failure reported and 160.
   int finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes);
@@ -47,10 +65,7 @@ class PictureFile {
  private:
   std::string outPath_;
   platform::host::NewFile file_;
-  EntropyLine line_;
-  std::optional<EdgeFinder> edgeFinder_;  // made at the first block, from its size
-  std::vector<Edge> edges_;               // the first kMostEdges
-  std::int64_t edgesLeftOut_ = 0;
+  PlotBlocks blocks_;
 };
 
 }  // namespace script

@@ -24,23 +24,25 @@ RecordReader::~RecordReader() {
   if (owned_) platform::host::closeFile(file_);
 }
 
-std::optional<std::string> RecordReader::next() {
-  std::string record;
+std::optional<std::string_view> RecordReader::next() {
+  carried_.clear();
   for (;;) {
     const char* begin = piece_.data() + start_;
     const char* stop = piece_.data() + end_;
     const char* found =
         static_cast<const char*>(std::memchr(begin, separator_, static_cast<std::size_t>(stop - begin)));
     if (found != nullptr) {
-      record.append(begin, found);
       start_ = static_cast<std::size_t>(found - piece_.data()) + 1;
-      return record;
+      // A record within one piece is read where it lies, with no copy.
+      if (carried_.empty()) return std::string_view(begin, static_cast<std::size_t>(found - begin));
+      carried_.append(begin, found);
+      return carried_;
     }
-    record.append(begin, stop);
+    carried_.append(begin, stop);
     start_ = end_;
     if (!fill()) {
-      if (error_ != 0 || record.empty()) return std::nullopt;
-      return record;
+      if (error_ != 0 || carried_.empty()) return std::nullopt;
+      return carried_;
     }
   }
 }

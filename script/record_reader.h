@@ -21,9 +21,9 @@ class RecordReader {
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
 
-  // The next record without its separator; a last one that lacks it
-  // counts too. None at the end, or after a failure.
-  std::optional<std::string> next();
+  // The next record without its separator, good until the next call; a
+  // last one that lacks it counts too. None at the end, or after a failure.
+  std::optional<std::string_view> next();
 
   // 0, or the DOS error number of the open or of a read.
   std::uint16_t error() const { return error_; }
@@ -37,6 +37,7 @@ class RecordReader {
   bool owned_ = false;
   char separator_;
   std::vector<char> piece_;
+  std::string carried_;  // a record that runs across pieces, as far as read
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

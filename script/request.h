@@ -49,6 +49,7 @@ struct CommandRequest {
   std::string plotFile;           // --plot: where the picture goes; empty: none
   std::string mapFile;            // --map: where the map goes; empty: none
   bool mapByEntropy = false;      // --map-by entropy: cells coloured by entropy, not class
+  std::string reportFile;         // --report: where the page goes; empty: none
   bool comparedByBlocks = false;  // writeComparison: block by block
   bool progress = true;           // the progress line on a terminal; --no-progress: none
 };

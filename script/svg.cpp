@@ -237,7 +237,7 @@ void logarithmicPanel(Page& page, int top, const PlotInput& input) {
       [&](std::int64_t count) {
         return count <= 0 ? 0.0 : (std::log10(static_cast<double>(count)) - kLogBottom) / span * kBarsHeight;
       },
-      false);
+      input.logBarsTitled);
   if (largest == 0) emptyNote(page, top, kBarsHeight);
   frame(page, top, kBarsHeight);
   verticalTitle(page, top, kBarsHeight, "count (log scale)");

@@ -26,6 +26,7 @@ struct PlotInput {
   std::int64_t blocksPerSpan = 1;        // blocks behind each span
   std::span<const Edge> edges;           // as --edges finds them by default, in file order
   std::int64_t edgesLeftOut = 0;         // found beyond those
+  bool logBarsTitled = false;            // the logarithmic panel's bars titled with their counts too
 };
 
 // The whole document, UTF-8, well-formed XML. The name is shown as typed,

@@ -64,7 +64,7 @@ class TotalPrinter : public ResultPrinter {
         break;
       case Format::csv:
         named.range.name.clear();
-        text += statisticsTotalCsvHeader();
+        text += statisticsTotalCsvHeader() + "\n";
         text += withoutLastLineFeed(statisticsCsvRow(named.range, statistics)) + sumsCsv(totals) + "\n";
         break;
       case Format::json: text += totalJson(totals, statistics); break;
@@ -114,7 +114,7 @@ std::string statisticsTotalCsvHeader() {
                        ",files,failed,serial_bytes,serial_products,monte_carlo_groups,monte_carlo_hits"
                        ",join_ones,join_sequences,join_starting_ones,join_ending_ones";
   for (int code = 0; code < 256; ++code) header += ",count_" + std::to_string(code);
-  return header + "\n";
+  return header;
 }
 
 std::unique_ptr<ResultPrinter> totalPrinterFor(const CommandRequest& request, const ProgramFacts& facts) {

@@ -17,7 +17,7 @@ namespace script {
 std::unique_ptr<ResultPrinter> totalPrinterFor(const CommandRequest& request, const ProgramFacts& facts);
 
 // The first line of the statistics row of a total, as --stats --csv
-// --total writes it.
+// --total writes it, without its line feed.
 std::string statisticsTotalCsvHeader();
 
 }  // namespace script

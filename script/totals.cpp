@@ -34,17 +34,4 @@ std::string decimalOf(count::WideSum value) {
   return digits;
 }
 
-std::optional<count::WideSum> wideSumOf(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  constexpr count::WideSum kMost = ~count::WideSum{0};
-  count::WideSum value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (value > (kMost - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
-
 }  // namespace script

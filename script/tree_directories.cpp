@@ -258,7 +258,7 @@ std::string TreeDirectory::pathOf(std::string_view name) const {
 TreeDirectory::~TreeDirectory() { held().forget(*this); }
 
 std::uint16_t TreeDirectory::list(std::vector<platform::host::DirectoryEntry>& entries,
-                                  platform::host::DirectoryIdentity& identity) {
+                                  platform::host::FileIdentity& identity) {
   return held().whenFree([&] {
     DirectoryHandle handle = kNoDirectory;
     if (const std::uint16_t error = held().use(*this, handle)) return error;

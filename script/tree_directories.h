@@ -33,7 +33,7 @@ class TreeDirectory {
   std::string pathOf(std::string_view name) const;
   // Its entries as the host lists them and, when links are followed,
   // which directory it is: 0 or an error number (opening it or listing it).
-  std::uint16_t list(std::vector<platform::host::DirectoryEntry>& entries, platform::host::DirectoryIdentity& identity);
+  std::uint16_t list(std::vector<platform::host::DirectoryEntry>& entries, platform::host::FileIdentity& identity);
   // Its regular file `name`, as host::openFileIn opens it; closed by
   // closeTreeFile.
   std::uint16_t openFile(std::string_view name, platform::host::OpenedFile& file);

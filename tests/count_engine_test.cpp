@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -59,17 +59,22 @@ struct MemoryInput {
   const std::vector<unsigned char>& bytes;
   std::int64_t failAt = -1;
   bool waitForLaterRead = false;
-  std::atomic<std::int64_t> furthestRead{0};
+  std::int64_t furthestRead = 0;
+  std::mutex mutex{};
+  std::condition_variable readStarted{};
 
   std::uint16_t read(std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
-    std::int64_t furthest = furthestRead.load();
-    while (offset > furthest && !furthestRead.compare_exchange_weak(furthest, offset)) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      furthestRead = std::max(furthestRead, offset);
     }
+    readStarted.notify_all();
     const auto end = offset + static_cast<std::int64_t>(length);
     if (failAt >= 0 && offset <= failAt && failAt < end) {
-      // Long enough for a loaded machine, and still no deadlock should no worker start.
-      for (int wait = 0; waitForLaterRead && furthestRead.load() < failAt + kRun && wait < 20000; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (waitForLaterRead) {
+        // The bound only keeps a pass that never reads on from hanging the test.
+        std::unique_lock<std::mutex> lock(mutex);
+        readStarted.wait_for(lock, std::chrono::seconds(20), [this] { return furthestRead >= failAt + kRun; });
       }
       got = static_cast<std::size_t>(failAt - offset);
       std::memcpy(buffer, bytes.data() + offset, got);
@@ -256,7 +261,7 @@ TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
         EXPECT_EQ(last.got, static_cast<std::size_t>(failAt - failedRun * kRun)) << where;
         EXPECT_EQ(last.error, kFailure) << where;
         if (input.waitForLaterRead) {
-          EXPECT_GE(input.furthestRead.load(), failAt + kRun) << where;
+          EXPECT_GE(input.furthestRead, failAt + kRun) << where;
         }
       }
     }
@@ -271,7 +276,7 @@ TEST(CountEngine, CountsOnTheThreadsThereIsMemoryForAndNeedsOneForTheCaller) {
   count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
   for (const int spaces : {1, 2, 5}) {
     MemoryInput input{bytes};
-    std::mutex mutex;
+    std::mutex mutex{};
     std::set<std::thread::id> readers;
     const count::PositionalReader reader = [&](std::int64_t offset, unsigned char* buffer, std::size_t length,
                                                std::size_t& got) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(JsonMembers, KeepsEachValueAsItsText) {
@@ -30,6 +32,35 @@ TEST(JsonMembers, RefusesWhatIsNoFlatObject) {
                            R"({"a":"open})", R"({"a":})", R"({"a":1,})", "{a:1}"}) {
     script::JsonMembers object;
     EXPECT_FALSE(script::readJsonMembers(text, object)) << text;
+  }
+}
+
+// A number's run is read eight bytes at a time: wherever in a word it
+// ends, on whatever byte, the token is the run and no more.
+TEST(JsonMembers, ANumberIsItsRunOfCharactersWhereverItEnds) {
+  const std::string runs[] = {"7",
+                              "1234567",
+                              "12345678",
+                              "123456789",
+                              "0.0029962546816479402",
+                              "-1.5e-3",
+                              "1E+30",
+                              "123456789012345678901234567890123456789"};
+  for (const std::string& run : runs) {
+    for (std::size_t cut = 1; cut <= run.size(); ++cut) {
+      const std::string number = run.substr(0, cut);
+      script::JsonMembers object;
+      const std::string text = R"({"x":)" + number + R"(,"y":[)" + number + "]}";
+      ASSERT_TRUE(script::readJsonMembers(text, object)) << number;
+      EXPECT_EQ(object["x"], number);
+      EXPECT_EQ(object["y"], "[" + number + "]");
+      // A byte next to the digits, points and signs in code, or one of
+      // them with its high bit set, ends the run where it stands.
+      for (const char after : {'/', ':', ',', '*', 'd', '\xb0', '\xb9', '\xae', '\xad', '\x80', '\0'}) {
+        const std::string cut = R"({"x":)" + number + after + "0000000000}";
+        EXPECT_FALSE(script::readJsonMembers(cut, object)) << number << " then " << int(after);
+      }
+    }
   }
 }
 

@@ -10,7 +10,6 @@ behind TALLOX_LAUNCHER when that is set (qemu-aarch64, or wine for the
 Windows build, which then meets only the trees a Windows host can hold)."""
 
 import base64
-import collections
 import csv
 import io
 import json
@@ -23,10 +22,12 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from count_tables import byte_counts, tables_of  # noqa: E402
+
 TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
 LAUNCHER = os.environ.get("TALLOX_LAUNCHER", "").split()
 SHIM = sys.argv[1] if len(sys.argv) > 1 else ""
-HEADER = ["file", "code", "name", "count"]
 # Root reads and enters anything; the program runs without that privilege,
 # so that modes 0 mean what they say.
 UNPRIVILEGED = (["setpriv", "--bounding-set=-dac_override,-dac_read_search",
@@ -42,28 +43,6 @@ def run(arguments, cwd, stdin=b"", environment=None):
     env = dict(os.environ, **(environment or {}))
     done = subprocess.run(command, cwd=cwd, input=stdin, capture_output=True, timeout=300, env=env)
     return done.returncode, done.stdout, done.stderr
-
-
-def byte_counts(content):
-    counts = collections.Counter(content)
-    return [counts.get(value, 0) for value in range(256)]
-
-
-def tables_of(output):
-    """The CSV as (file name as bytes, 256 counts) in order, each table
-    checked for its header, its codes in order and its names."""
-    rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
-    assert rows and rows[0] == HEADER, rows[:1]
-    body = rows[1:]
-    assert len(body) % 256 == 0, len(body)
-    tables = []
-    for start in range(0, len(body), 256):
-        table = body[start:start + 256]
-        name = table[0][0]
-        for code, row in enumerate(table):
-            assert len(row) == 4 and row[0] == name and row[1] == str(code), row
-        tables.append((name.encode("latin-1"), [int(row[3]) for row in table]))
-    return tables
 
 
 def total_of(output):

@@ -6,9 +6,6 @@ against sums made here, and the records of files that failed.
 
 The program is TALLOX_BINARY, behind TALLOX_LAUNCHER when that is set."""
 
-import collections
-import csv
-import io
 import json
 import os
 import shutil
@@ -16,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from count_tables import byte_counts, tables_of  # noqa: E402
 
 TALLOX = os.environ.get("TALLOX_BINARY", "tallox")
 LAUNCHER = os.environ.get("TALLOX_LAUNCHER", "").split()
@@ -26,18 +26,6 @@ ARG_MAX = os.sysconf("SC_ARG_MAX") if hasattr(os, "sysconf") else 2 << 20
 def run(arguments, cwd, stdin=b""):
     done = subprocess.run(LAUNCHER + [TALLOX] + arguments, cwd=cwd, input=stdin, capture_output=True, timeout=600)
     return done.returncode, done.stdout, done.stderr
-
-
-def byte_counts(content):
-    counts = collections.Counter(content)
-    return [counts.get(value, 0) for value in range(256)]
-
-
-def tables_of(output):
-    """(file name as bytes, 256 counts) of each table of --csv of several files."""
-    rows = list(csv.reader(io.StringIO(output.decode("latin-1"), newline="")))
-    assert rows[0] == ["file", "code", "name", "count"], rows[:1]
-    return [(rows[i][0].encode("latin-1"), [int(row[3]) for row in rows[i:i + 256]]) for i in range(1, len(rows), 256)]
 
 
 class Scratch(unittest.TestCase):

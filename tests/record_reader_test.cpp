@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> recordsOf(const std::string& path, char separator) {
   script::RecordReader reader(path, separator);
   std::vector<std::string> records;
-  while (std::optional<std::string> record = reader.next()) records.push_back(*record);
+  while (const std::optional<std::string_view> record = reader.next()) records.emplace_back(*record);
   EXPECT_EQ(reader.error(), 0) << path;
   return records;
 }

@@ -404,7 +404,7 @@ TEST_F(StatisticsTest, WrongOptionsAreRefusedWithOneLineAnd1) {
       {{"--plot", "p.svg", "f", "f"}, "--plot takes one FILE"},
       {{"--plot", "p.svg", "--total", "f"}, "--plot takes one FILE"},
       {{"--stats"}, "--stats needs a FILE"},
-      {{"--offset=3", "f"}, "no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot or --map"},
+      {{"--offset=3", "f"}, "no output chosen: --csv, --stats, --json, --blocks, --pairs, --plot, --map or --report"},
       {{"--csv=yes", "f"}, "--csv takes no value"},
   };
   for (const Case& c : cases) {

@@ -96,7 +96,7 @@ std::uint16_t host::openDirectory(DirectoryHandle parent, std::string_view name,
   return 0;
 }
 
-std::uint16_t host::directoryIdentity(DirectoryHandle directory, DirectoryIdentity& identity) {
+std::uint16_t host::directoryIdentity(DirectoryHandle directory, FileIdentity& identity) {
   struct stat status {};
   if (fstat(posix::descriptorOfDirectory(directory), &status) != 0) return kAccessDenied;
   identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};

@@ -55,7 +55,7 @@ std::uint16_t host::openDirectory(DirectoryHandle parent, std::string_view name,
   return 0;
 }
 
-std::uint16_t host::directoryIdentity(DirectoryHandle directory, DirectoryIdentity& identity) {
+std::uint16_t host::directoryIdentity(DirectoryHandle directory, FileIdentity& identity) {
   const HANDLE opened = CreateFileW(windows::pathOfDirectory(directory).c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
