@@ -78,7 +78,11 @@ void countInto(platform::File& inputFile, int workers, std::int64_t counts[256])
       got = static_cast<std::size_t>(arrived);
       return error;
     };
-    count::countAtOffsets(readAt, bytesLeft, workers, markRun, counts);
+    const auto atHand = [&inputFile](std::int64_t offset, std::size_t length) {
+      return platform::inPageCache(inputFile, offset, static_cast<std::int64_t>(length));
+    };
+    const count::InputReads input(readAt, atHand, [&inputFile] { platform::adviseReadingInOrder(inputFile); });
+    count::countAtOffsets(input, bytesLeft, workers, markRun, counts);
   } else {
     count::countRuns([&inputFile](unsigned char* run) { return readAndMarkRun(inputFile, run); }, counts);
   }

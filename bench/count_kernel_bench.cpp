@@ -4,7 +4,8 @@
 // (random, text, 95 % one value, all zeros), each contender counting the
 // whole of it in turn, round after round, so that a change in the
 // machine's load hits all of them alike. Each figure is a median over the
-// rounds: of GB/s, and of each round's ratio to the reference.
+// rounds: of GB/s, and of each round's ratios to the eight-table reference
+// and to the four-table one.
 // Usage: count_kernel_bench [rounds]
 #include <algorithm>
 #include <cstdio>
@@ -66,20 +67,26 @@ Contender kernelOn(const std::string& name, const count::CountPath& path) {
           }};
 }
 
-struct ByteLoop {
+struct NamedLoop {
   const char* name;
-  count::CountBytes countBytes;
+  count::ByteLoop loop;
 };
 
-std::vector<ByteLoop> byteLoops() {
-  std::vector<ByteLoop> loops = {{"8x64", count::countBytesEightTables}};
+std::vector<NamedLoop> byteLoops() {
+  std::vector<NamedLoop> loops = {{"8x64", {count::countBytesEightTables, 8, nullptr}}};
 #if TALLOX_COUNT_PATH_AVX2
-  if (__builtin_cpu_supports("avx2")) loops.push_back({"4x256", count::countBytesFourTablesAvx2});
+  if (__builtin_cpu_supports("avx2")) {
+    loops.push_back({"4x256", {count::countBytesFourTablesAvx2, 4, nullptr}});
+    loops.push_back({"4x256+pairs3/4", {count::countBytesFourTablesAvx2, 4, count::countBytesThreeInFourByPairsAvx2}});
+    loops.push_back({"4x256+pairs5/8", {count::countBytesFourTablesAvx2, 4, count::countBytesFiveInEightByPairsAvx2}});
+  }
 #endif
   return loops;
 }
 
-// The reference first.
+constexpr std::size_t kFourTables = 1;  // the contender the second ratio is to
+
+// The eight-table reference first, the four-table one second.
 std::vector<Contender> contenders() {
   std::vector<Contender> all;
   all.push_back({"reference", [](const Buffer& bytes) {
@@ -98,9 +105,9 @@ std::vector<Contender> contenders() {
   // The chosen path with each byte-table loop this CPU runs, to show that
   // the one chosen for it is the fastest.
   const count::CountPath& chosen = count::chosenPath();
-  for (const ByteLoop& loop : byteLoops()) {
+  for (const NamedLoop& loop : byteLoops()) {
     count::CountPath with = chosen;
-    with.countBytes = loop.countBytes;
+    with.byteLoop = loop.loop;
     all.push_back(kernelOn(std::string(chosen.name) + "-" + loop.name, with));
   }
   all.push_back({"plain", [](const Buffer& bytes) {
@@ -131,7 +138,7 @@ int main(int argc, char** argv) {
   std::printf("In memory, one thread, 256 MiB of each kind; count kernel: %s; median of %d rounds\n",
               count::countKernelName(), rounds);
   std::printf("%-8s", "");
-  for (const Contender& c : all) std::printf(" %22s", (c.name + " GB/s  x ref").c_str());
+  for (const Contender& c : all) std::printf(" %29s", (c.name + " GB/s  x ref x four").c_str());
   std::printf("\n");
   for (const char* name : {"random", "text", "skewed", "zeros"}) {
     const Buffer bytes = bytesOf(name);
@@ -141,12 +148,13 @@ int main(int argc, char** argv) {
     }
     std::printf("%-8s", name);
     for (std::size_t c = 0; c < all.size(); ++c) {
-      std::vector<double> rates, ratios;
+      std::vector<double> rates, ratios, toFour;
       for (int round = 0; round < rounds; ++round) {
         rates.push_back(kBytes / seconds[c][round] / 1e9);
         ratios.push_back(seconds[0][round] / seconds[c][round]);
+        toFour.push_back(seconds[kFourTables][round] / seconds[c][round]);
       }
-      std::printf(" %15.2f %5.2fx", median(rates), median(ratios));
+      std::printf(" %15.2f %5.2fx %5.2fx", median(rates), median(ratios), median(toFour));
     }
     std::printf("\n");
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "count/byte_tables.h"
 #include "count/kernel.h"
 
 namespace count {
@@ -26,14 +27,13 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080;
 // for as many bytes as a piece has, counted as the kernel counts them.
 struct LooseTables {
   ByteTables counts = {};
+  int used = 1;  // the tables that may hold counts: the first takes what the loops leave
 
-  void add(CountBytes countBytes, const unsigned char* bytes, std::size_t length) {
-    for (std::size_t i = countBytes(counts, bytes, length); i < length; ++i) ++counts[0][bytes[i]];
+  void add(const ByteLoop& loop, const unsigned char* bytes, std::size_t length) {
+    used = std::max(used, loop.tables);
+    for (std::size_t i = loop.countBytes(counts, bytes, length); i < length; ++i) ++counts[0][bytes[i]];
   }
-  void addTo(StretchCounts& to) const {
-    for (int v = 0; v < 256; ++v)
-      for (const auto& table : counts) to[v] += table[v];
-  }
+  void addTo(StretchCounts& to) const { addByteTables(counts, used, to); }
 };
 
 // Whether every byte is under 128, as in ASCII text.
@@ -123,7 +123,7 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
       unsigned char* const staging = stagingOf(space);
       const std::size_t packed = packOthersOf(path.packOthers, piece, n, dominant, staging);
       counts[dominant] += static_cast<std::uint32_t>(n - packed);
-      loose.add(path.countBytes, staging, packed);
+      loose.add(path.byteLoop, staging, packed);
     } else if (guess.fewValues && length >= kPairsPayBytes && !pairsMiscount &&
                belowHalf(piece, std::min(n, kJudgedBytes))) {
       PairCounts& pairs = pairsOwedTo(counts, space);
@@ -132,12 +132,12 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
       if (above) {  // taken back, and the rest of this piece counted byte by byte
         addPairs<-1>(pairs, piece, n, above);
         pairsMiscount = true;
-        loose.add(path.countBytes, piece, n);
+        loose.add(path.byteLoop, piece, n);
         continue;
       }
-      loose.add(path.countBytes, piece + taken, n - taken);
+      loose.add(path.byteLoop, piece + taken, n - taken);
     } else {
-      loose.add(path.countBytes, piece, n);  // the plain path packs nothing
+      loose.add(path.byteLoop, piece, n);  // the plain path packs nothing
     }
   }
   loose.addTo(counts);

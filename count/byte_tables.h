@@ -1,6 +1,7 @@
-// The step every byte-table loop shares: the eight bytes of a word, each
+// The steps every byte-table loop shares: the eight bytes of a word, each
 // into the table of its position, so that equal neighbours never wait on
-// each other's stores.
+// each other's stores, or its four byte pairs into the pair table; and
+// the fold of the tables a loop filled.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,25 @@ template <int kHigh = 4>
   ++tables[3][low >> 8];
   ++tables[kHigh + 2][high & 0xFF];
   ++tables[kHigh + 3][high >> 8];
+}
+
+// The word's four 16-bit pairs, one increment each in the pair table of
+// 65536 counters (index: first byte + 256 * second on a little-endian
+// host; the fold credits both bytes of a pair on any).
+[[gnu::always_inline]] inline void countWordInPairs(std::uint32_t* pairs, std::uint64_t word) {
+  ++pairs[word & 0xFFFF];
+  ++pairs[(word >> 16) & 0xFFFF];
+  ++pairs[(word >> 32) & 0xFFFF];
+  ++pairs[word >> 48];
+}
+
+// Adds the first `used` tables to counts[value]: a loop that fills four
+// leaves the other four out of its fold.
+template <typename Count>
+void addByteTables(const ByteTables& tables, int used, Count* counts) {
+  for (int table = 0; table < used; ++table) {
+    for (int value = 0; value < 256; ++value) counts[value] += tables[table][value];
+  }
 }
 
 }  // namespace count

@@ -19,4 +19,9 @@ bool cpuIsAmd() {
   return __builtin_cpu_is("amd");
 }
 
+bool cpuIsZen3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_is("znver3");
+}
+
 }  // namespace count

@@ -8,7 +8,8 @@ namespace count {
 bool cpuHasAvx2();
 bool cpuHasAvx512Vbmi2();
 
-// Whether it is AMD's.
+// Whether it is AMD's, and whether one of its Zen 3 cores.
 bool cpuIsAmd();
+bool cpuIsZen3();
 
 }  // namespace count

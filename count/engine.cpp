@@ -1,6 +1,7 @@
 // The counting engine: every thread, this one among them, takes the next
 // run from one counter, reads it at its offset into its own buffer and
-// counts it into its own tables, so no bytes pass between threads. Only
+// counts it into its own tables, so no bytes pass between threads (but a
+// run not at hand, which one of the readers in order brings). Only
 // "run k is done" does, through a ring of run slots that this thread
 // follows in file order between its own runs. Nobody spins: a thread that
 // must wait sleeps on a condition variable, and is woken only when someone
@@ -14,11 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "count/in_order_reads.h"
 #include "count/kernel.h"
 
 namespace count {
@@ -79,8 +82,12 @@ struct RunResult {
 
 class Pass {
  public:
-  Pass(const PositionalReader& read, std::int64_t size, RunWork* work)
-      : read_(read),
+  // `shared`: more than one thread takes runs, so that runs not at hand
+  // are left to the readers in order.
+  Pass(const InputReads& input, std::int64_t size, RunWork* work, bool shared)
+      : input_(input),
+        inOrder_(input),
+        askAtHand_(shared && input.atHand),
         work_(work),
         workCounts_(work != nullptr && work->countsEveryByte()),
         size_(size),
@@ -170,21 +177,44 @@ class Pass {
   RunResult readAndCount(std::int64_t run, ThreadSpace& space, int thread) {
     const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(size_ - offset, kRunBytes));
+    if (askAtHand_ && !input_.atHand(offset, length)) {
+      if (const std::optional<ReadRun> read = inOrder_.read(offset, length)) {
+        const RunResult result = countReadRun(run, *read, space, thread);
+        inOrder_.handBack(*read);
+        return result;
+      }
+    }
     RunResult result{0, 0};
     while (result.got < length) {
       const std::size_t piece = std::min(kReadBytes, length - result.got);
       std::size_t got = 0;
-      result.error = read_(offset + static_cast<std::int64_t>(result.got), space.buffer, piece, got);
+      result.error = input_.read(offset + static_cast<std::int64_t>(result.got), space.buffer, piece, got);
       result.got += got;
       if (result.error != 0) {
         lowerFirstFailed(run);
         break;
       }
-      if (!workCounts_) addByteCounts(space.tables, space.buffer, piece);
-      if (work_ != nullptr)
-        work_->piece(thread, offset + static_cast<std::int64_t>(result.got - got), space.buffer, piece);
+      countPiece(space, thread, offset + static_cast<std::int64_t>(result.got - got), space.buffer, piece);
     }
     return result;
+  }
+
+  // A run a reader read, counted in the pieces this thread would have
+  // read: those that arrived whole before a failure.
+  RunResult countReadRun(std::int64_t run, const ReadRun& read, ThreadSpace& space, int thread) {
+    const std::int64_t offset = run * static_cast<std::int64_t>(kRunBytes);
+    if (read.error != 0) lowerFirstFailed(run);
+    const std::size_t counted = read.error == 0 ? read.got : read.got / kReadBytes * kReadBytes;
+    for (std::size_t at = 0; at < counted; at += kReadBytes) {
+      const std::size_t piece = std::min(kReadBytes, counted - at);
+      countPiece(space, thread, offset + static_cast<std::int64_t>(at), read.bytes + at, piece);
+    }
+    return {read.got, read.error};
+  }
+
+  void countPiece(ThreadSpace& space, int thread, std::int64_t offset, const unsigned char* bytes, std::size_t length) {
+    if (!workCounts_) addByteCounts(space.tables, bytes, length);
+    if (work_ != nullptr) work_->piece(thread, offset, bytes, length);
   }
 
   // A run that fell short is never put together with the others.
@@ -265,7 +295,9 @@ class Pass {
 
   Slot& slotOf(std::int64_t run) { return ring_ == 1 ? oneSlot_ : moreSlots_[static_cast<std::size_t>(run % ring_)]; }
 
-  const PositionalReader& read_;
+  const InputReads& input_;
+  InOrderReads inOrder_;  // the runs not at hand
+  const bool askAtHand_;
   RunWork* const work_;
   const bool workCounts_;
   const std::int64_t size_;
@@ -308,13 +340,13 @@ void forgetTallies(ThreadSpace& space) {
   takeByteCounts(space.tables, discarded);
 }
 
-std::uint16_t countWith(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+std::uint16_t countWith(const InputReads& input, std::int64_t size, int workers, const RunSink& onRun,
                         std::int64_t counts[256], RunWork* work, KeptSpace* kept) {
   std::unique_ptr<ThreadSpace> ownSpace;  // unless kept
   if (kept == nullptr) ownSpace = std::make_unique_for_overwrite<ThreadSpace>();
   ThreadSpace& own = kept != nullptr ? kept->space() : *ownSpace;
-  Pass pass(read, size, work);
   WorkerSpaces spaces(workers);
+  Pass pass(input, size, work, spaces.count() > 0);
   std::vector<std::thread> threads;
   startWorkers(pass, spaces, threads);
   pass.start();
@@ -345,14 +377,14 @@ int workersFor(int usableProcessors, std::int64_t size) {
   return static_cast<int>(std::max<std::int64_t>(threads, 1) - 1);
 }
 
-std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+std::uint16_t countAtOffsets(const InputReads& input, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256], KeptSpace* kept) {
-  return countWith(read, size, workers, onRun, counts, nullptr, kept);
+  return countWith(input, size, workers, onRun, counts, nullptr, kept);
 }
 
-std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+std::uint16_t countAtOffsets(const InputReads& input, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256], RunWork& work, KeptSpace* kept) {
-  return countWith(read, size, workers, onRun, counts, &work, kept);
+  return countWith(input, size, workers, onRun, counts, &work, kept);
 }
 
 void countRuns(const RunReader& readRun, std::int64_t counts[256]) {

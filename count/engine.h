@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "count/input_reads.h"
+
 namespace count {
 
-constexpr std::size_t kRunBytes = 512 * 1024;                    // what a thread takes at a time
-constexpr std::size_t kReadBytes = 128 * 1024;                   // one positional read of a run
 constexpr int kMaxThreads = 32;                                  // about 440 KiB each: the process stays within 16 MiB
 constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays for starting one
 
@@ -20,12 +20,6 @@ constexpr std::int64_t kBytesPerThread = std::int64_t{4} << 20;  // what pays fo
 // this many usable processors: one thread in all per processor and per
 // started 4 MiB, at most kMaxThreads, so none on a single processor.
 int workersFor(int usableProcessors, std::int64_t size);
-
-// Reads `length` bytes at `offset` into `buffer`: 0, or a non-zero code
-// when fewer arrived (the end came early or the read failed); `got` says
-// how many did. Called on several threads at once.
-using PositionalReader =
-    std::function<std::uint16_t(std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got)>;
 
 // One run as the caller hears of it: `length` bytes from `offset` were
 // wanted, `got` arrived, and `error` is the reader's code (0: all arrived).
@@ -78,7 +72,7 @@ class KeptSpace {
   std::unique_ptr<ThreadSpace> space_;
 };
 
-// Counts bytes [0, size) of the reader's input, runs of kRunBytes taken in
+// Counts bytes [0, size) of the input, runs of kRunBytes taken in
 // turn by this thread and `workers` more (fewer when the host grants
 // fewer, or the memory for their spaces runs out). `onRun` hears of each
 // run on this thread, in file order, after it was read; the first run that
@@ -88,11 +82,11 @@ class KeptSpace {
 // Nothing is left running when it returns or an exception of onRun leaves
 // it; an onRun that ends the process leaves the workers to its end.
 // With `kept`, this thread counts in that space instead of one of its own.
-std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+std::uint16_t countAtOffsets(const InputReads& input, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256], KeptSpace* kept = nullptr);
 // The same, with `work` done on every run that is read whole; when the
 // work counts every byte, `counts` is left as it was.
-std::uint16_t countAtOffsets(const PositionalReader& read, std::int64_t size, int workers, const RunSink& onRun,
+std::uint16_t countAtOffsets(const InputReads& input, std::int64_t size, int workers, const RunSink& onRun,
                              std::int64_t counts[256], RunWork& work, KeptSpace* kept = nullptr);
 
 // Fills `run` (kRunBytes) with the next bytes in order and gives their

@@ -5,7 +5,8 @@
 // would spread its pairs over the whole 256 KiB table and wait on the
 // second-level cache, so it is counted byte by byte into small tables, one
 // per byte position of a word: eight, or four, from 64- or 256-bit loads,
-// whichever the path found this processor to count fastest. A block that
+// whichever the path found this processor to count fastest; where the
+// path has it, a long input's random bytes are counted partly by pairs. A block that
 // one value fills to a quarter or more has that value only counted: a
 // vector path packs the other bytes together, which are then counted as
 // random data; the plain path counts them where they are and passes over
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include "count/byte_tables.h"
 
 namespace count {
 namespace {
@@ -51,32 +54,29 @@ void foldPairs(CountTables& t) {
 // than counting it.
 void foldTables(CountTables& t) {
   if (t.pairsUsed) foldPairs(t);
-  if (t.byteTablesUsed) {
-    for (auto& table : t.byteCounts) {
-      for (int value = 0; value < 256; ++value) t.foldedCounts[value] += table[value];
-    }
-    std::memset(t.byteCounts, 0, sizeof t.byteCounts);
-    t.byteTablesUsed = false;
+  if (t.byteTablesUsed > 0) {
+    addByteTables(t.byteCounts, t.byteTablesUsed, t.foldedCounts);
+    std::memset(t.byteCounts, 0, sizeof t.byteCounts[0] * static_cast<std::size_t>(t.byteTablesUsed));
+    t.byteTablesUsed = 0;
   }
   t.bytesSinceFold = 0;
 }
 
-// The pair index of a little-endian load is first byte + 256 * second; on
-// any other order the fold still credits both bytes of each pair.
+void startPairs(CountTables& t) {
+  if (t.pairsUsed) return;
+  std::memset(t.pairCounts, 0, sizeof t.pairCounts);
+  t.pairsUsed = true;
+}
+
 void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length) {
-  if (!t.pairsUsed && length >= 16) {
-    std::memset(t.pairCounts, 0, sizeof t.pairCounts);
-    t.pairsUsed = true;
-  }
+  if (length >= 16) startPairs(t);
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     std::uint64_t low, high;
     std::memcpy(&low, bytes + i, sizeof low);
     std::memcpy(&high, bytes + i + 8, sizeof high);
-    for (int shift = 0; shift < 64; shift += 16) {
-      ++t.pairCounts[(low >> shift) & 0xFFFF];
-      ++t.pairCounts[(high >> shift) & 0xFFFF];
-    }
+    countWordInPairs(t.pairCounts, low);
+    countWordInPairs(t.pairCounts, high);
   }
   for (; i < length; ++i) ++t.foldedCounts[bytes[i]];
 }
@@ -84,9 +84,23 @@ void countByPairs(CountTables& t, const unsigned char* bytes, std::size_t length
 // Byte by byte into tables, one per position in a word: equal neighbours
 // land in different tables, so no increment waits on the store of the one
 // before.
-void countByBytes(CountBytes countBytes, CountTables& t, const unsigned char* bytes, std::size_t length) {
-  t.byteTablesUsed = true;
-  for (std::size_t i = countBytes(t.byteCounts, bytes, length); i < length; ++i) ++t.foldedCounts[bytes[i]];
+void countByBytes(const ByteLoop& loop, CountTables& t, const unsigned char* bytes, std::size_t length) {
+  t.byteTablesUsed = std::max(t.byteTablesUsed, loop.tables);
+  for (std::size_t i = loop.countBytes(t.byteCounts, bytes, length); i < length; ++i) ++t.foldedCounts[bytes[i]];
+}
+
+// A block of random bytes, partly by pairs once the pair table is in use
+// or an input long enough has paid for it. Not the few bytes packed out of
+// a dominated block: their pairs would cost more than they save.
+void countRandomBlock(const ByteLoop& loop, CountTables& t, const unsigned char* block, std::size_t length) {
+  if (loop.withPairs == nullptr || (!t.pairsUsed && t.bytesSinceFold < kMixedPairsPayBytes)) {
+    countByBytes(loop, t, block, length);
+    return;
+  }
+  startPairs(t);
+  t.byteTablesUsed = std::max(t.byteTablesUsed, loop.tables);
+  for (std::size_t i = loop.withPairs(t.byteCounts, t.pairCounts, block, length); i < length; ++i)
+    ++t.foldedCounts[block[i]];
 }
 
 // A byte-wide tally, so that the compiler counts 16 or more bytes per step.
@@ -108,7 +122,7 @@ void countPackedBlock(const CountPath& path, CountTables& t, const unsigned char
                       unsigned char dominant) {
   const std::size_t packed = packOthersOf(path.packOthers, block, length, dominant, t.staging);
   t.foldedCounts[dominant] += static_cast<std::int64_t>(length - packed);
-  countByBytes(path.countBytes, t, t.staging, packed);
+  countByBytes(path.byteLoop, t, t.staging, packed);
 }
 
 bool onlyValue(const unsigned char* bytes64, std::uint64_t repeated) {
@@ -123,7 +137,7 @@ bool onlyValue(const unsigned char* bytes64, std::uint64_t repeated) {
 
 // Without a vector path to pack them, the other bytes are counted where
 // they are; 64 bytes of the value alone cost eight word compares.
-void countDominatedInPlace(CountBytes countBytes, CountTables& t, const unsigned char* block, std::size_t length,
+void countDominatedInPlace(const ByteLoop& loop, CountTables& t, const unsigned char* block, std::size_t length,
                            unsigned char dominant) {
   const std::uint64_t repeated = dominant * std::uint64_t{0x0101010101010101};
   std::size_t i = 0;
@@ -131,10 +145,10 @@ void countDominatedInPlace(CountBytes countBytes, CountTables& t, const unsigned
     if (onlyValue(block + i, repeated)) {
       t.foldedCounts[dominant] += 64;
     } else {
-      countByBytes(countBytes, t, block + i, 64);
+      countByBytes(loop, t, block + i, 64);
     }
   }
-  countByBytes(countBytes, t, block + i, length - i);
+  countByBytes(loop, t, block + i, length - i);
 }
 
 // `input`: the length of the input the block is part of, which decides
@@ -147,12 +161,12 @@ void countBlock(const CountPath& path, CountTables& t, const unsigned char* bloc
     if (path.packOthers != nullptr) {
       countPackedBlock(path, t, block, length, dominant);
     } else {
-      countDominatedInPlace(path.countBytes, t, block, length, dominant);
+      countDominatedInPlace(path.byteLoop, t, block, length, dominant);
     }
   } else if (guess.fewValues && (t.pairsUsed || input >= kPairsPayBytes)) {
     countByPairs(t, block, length);
   } else {
-    countByBytes(path.countBytes, t, block, length);
+    countRandomBlock(path.byteLoop, t, block, length);
   }
 }
 

@@ -29,6 +29,11 @@ const char* countKernelName();
 std::size_t packOthersOf(PackOthers packOthers, const unsigned char* block, std::size_t length, unsigned char dominant,
                          unsigned char* staging);
 
+// Once this many bytes have been tallied since the last fold, random bytes
+// are counted partly by pairs on a path that has such a loop: the input is
+// long enough to pay for clearing and folding the pair table.
+constexpr std::uint64_t kMixedPairsPayBytes = std::uint64_t{1} << 20;
+
 // How far into a block guessBlock looks for a dominant value.
 constexpr std::size_t kJudgedBytes = 512;
 
@@ -45,7 +50,7 @@ BlockGuess guessBlock(const unsigned char* block, std::size_t length);
 
 // addByteCounts on `path`: blocks that have a dominant byte packed by its
 // packOthers, or counted in place when it is null, and random bytes
-// counted by its countBytes.
+// counted by its byteLoop.
 void addByteCountsWith(const CountPath& path, CountTables& tables, const unsigned char* bytes, std::size_t length);
 
 }  // namespace count

@@ -21,6 +21,10 @@ using PackOthers = std::size_t (*)(const unsigned char* bytes, std::size_t lengt
 // number of the loop's steps (16 or 32 bytes), and returns how many it
 // counted; the caller counts the rest.
 using CountBytes = std::size_t (*)(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+// The same, with some of each step's words counted by their 16-bit pairs
+// into `pairs` (65536 counters, as CountTables' pair table) instead.
+using CountBytesAndPairs = std::size_t (*)(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                           std::size_t length);
 // The sum of bytes[i] * bytes[i + 1] for i + 1 < length.
 using NeighbourProducts = std::uint64_t (*)(const unsigned char* bytes, std::size_t length);
 // Of `groups` 6-byte groups from `bytes`, how many are hits: x^2 + y^2 <=
@@ -41,6 +45,21 @@ std::size_t packOthersNeon(const unsigned char* bytes, std::size_t length, unsig
 std::size_t countBytesEightTables(ByteTables& tables, const unsigned char* bytes, std::size_t length);
 // Four tables, 256-bit loads. Built only for x86-64 targets; needs AVX2.
 std::size_t countBytesFourTablesAvx2(ByteTables& tables, const unsigned char* bytes, std::size_t length);
+// The same loop with three of every four words counted by pairs, or five
+// of every eight. Built only for x86-64 targets; need AVX2.
+std::size_t countBytesThreeInFourByPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                             std::size_t length);
+std::size_t countBytesFiveInEightByPairsAvx2(ByteTables& tables, std::uint32_t* pairs, const unsigned char* bytes,
+                                             std::size_t length);
+
+// How a path counts random bytes: its byte-table loop, how many of the
+// tables that fills, and, where this processor runs it faster on a long
+// input, the loop that takes part of them as pairs.
+struct ByteLoop {
+  CountBytes countBytes;
+  int tables;                    // 4 or 8
+  CountBytesAndPairs withPairs;  // null where bytes alone count fastest
+};
 
 std::uint64_t neighbourProductsScalar(const unsigned char* bytes, std::size_t length);
 std::int64_t monteCarloHitsScalar(const unsigned char* bytes, std::size_t groups);
@@ -53,7 +72,7 @@ std::int64_t joinedOnesAvx2(const unsigned char* bytes, std::size_t length);
 struct CountPath {
   const char* name;
   PackOthers packOthers;  // null on the plain path, which counts a dominated block in place
-  CountBytes countBytes;  // random data and packed bytes: the loop this processor runs fastest
+  ByteLoop byteLoop;      // random data and packed bytes: the loop this processor runs fastest
   NeighbourProducts neighbourProducts;
   MonteCarloHits monteCarloHits;
   JoinedOnes joinedOnes;

@@ -24,7 +24,8 @@ constexpr std::size_t kByteTableSpan = 264;
 
 // One table per byte position of a 64-bit word; a loop that counts into
 // four of them uses the first four.
-using ByteTables = std::uint32_t[8][kByteTableSpan];
+constexpr int kByteTableCount = 8;
+using ByteTables = std::uint32_t[kByteTableCount][kByteTableSpan];
 
 // Made empty. Pairs and bytes are folded into byte counts when taken or
 // before a 32-bit counter could overflow. The pair table is cleared when
@@ -32,14 +33,14 @@ using ByteTables = std::uint32_t[8][kByteTableSpan];
 // by byte never touches its 256 KiB, which each thread would otherwise
 // fault in and clear before its first read.
 struct CountTables {
-  CountTables() : byteCounts{}, foldedCounts{}, bytesSinceFold(0), pairsUsed(false), byteTablesUsed(false) {}
+  CountTables() : byteCounts{}, foldedCounts{}, bytesSinceFold(0), pairsUsed(false), byteTablesUsed(0) {}
 
   std::uint32_t pairCounts[65536];  // index: first byte + 256 * second byte; counts only while pairsUsed
   ByteTables byteCounts;
   std::int64_t foldedCounts[256];
   std::uint64_t bytesSinceFold;
   bool pairsUsed;                        // since the last fold
-  bool byteTablesUsed;                   // since the last fold
+  int byteTablesUsed;                    // how many of them hold counts since the last fold: 0, 4 or 8
   unsigned char staging[kStagingBytes];  // a block without its dominant byte
 };
 

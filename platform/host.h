@@ -93,6 +93,12 @@ std::uint16_t readFile(FileHandle handle, void* buffer, std::int64_t bytes, std:
 // where the next readFile starts afterwards is unknown.
 std::uint16_t readFileAt(FileHandle handle, std::int64_t offset, void* buffer, std::int64_t bytes, std::int64_t& got);
 std::uint16_t closeFile(FileHandle handle);
+// Whether every page of bytes [offset, offset + bytes) of an open regular
+// file is in the host's page cache, so that reading them waits for no
+// device and adds nothing to the cache: true where the host cannot tell.
+bool inPageCache(FileHandle handle, std::int64_t offset, std::int64_t bytes);
+// The file is read in order from here on: the host may read further ahead.
+void adviseReadingInOrder(FileHandle handle);
 // A regular file (after links) exists under the DOS name; directories,
 // devices, FIFOs and sockets do not exist for the program.
 bool fileExists(std::string_view dosName);

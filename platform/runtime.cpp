@@ -115,6 +115,15 @@ std::uint16_t readAt(File& file, std::int64_t position, void* buffer, std::int64
   return error;
 }
 
+bool inPageCache(File& file, std::int64_t position, std::int64_t count) {
+  return file.handle == host::kNoFile ||
+         host::inPageCache(file.handle, position * file.recordSize, count * file.recordSize);
+}
+
+void adviseReadingInOrder(File& file) {
+  if (file.handle != host::kNoFile) host::adviseReadingInOrder(file.handle);
+}
+
 bool readsAtPositions(File& file) {
   if (file.handle == host::kNoFile) return false;
   unsigned char first = 0;

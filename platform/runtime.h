@@ -61,6 +61,11 @@ void closeFile(File& file, CallSite place = CallSite::here());
 // 0 or the DOS error number, and how many records arrived in `got`.
 // Nothing is left pending: the caller passes the code on with setIoResult.
 std::uint16_t readAt(File& file, std::int64_t position, void* buffer, std::int64_t count, std::int64_t& got);
+// Whether `count` records from record `position` are all in the host's
+// page cache, and the advice that the file is read in order from here on:
+// host::inPageCache and host::adviseReadingInOrder on the open file.
+bool inPageCache(File& file, std::int64_t position, std::int64_t count);
+void adviseReadingInOrder(File& file);
 // Whether the file can be read at any position (not so a pipe or device),
 // and has a first byte to read.
 bool readsAtPositions(File& file);

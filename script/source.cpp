@@ -105,6 +105,10 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
     got = static_cast<std::size_t>(arrived);
     return error;
   };
+  const auto atHand = [file, start](std::int64_t offset, std::size_t length) {
+    return platform::host::inPageCache(file, start + offset, static_cast<std::int64_t>(length));
+  };
+  const count::InputReads input(readAt, atHand, [file] { platform::host::adviseReadingInOrder(file); });
   const std::int64_t length = counted.range.length;
   // On one thread the processors are not asked: that costs a system call
   // a file when many small ones are counted.
@@ -116,7 +120,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
     if (listener.progress) listener.progress(run.offset + static_cast<std::int64_t>(run.got));
   };
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0 && !wanted.pairs) {
-    return count::countAtOffsets(readAt, length, workers, heard, counted.counts.data(), request.keptSpace);
+    return count::countAtOffsets(input, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
   count::RunTallies tallies = talliesFor(wanted, workers + 1, listener, start, (length + kRunSize - 1) / kRunSize);
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
@@ -124,7 +128,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
     heard(run);
   };
   const std::uint16_t error =
-      count::countAtOffsets(readAt, length, workers, onRun, counted.counts.data(), tallies, request.keptSpace);
+      count::countAtOffsets(input, length, workers, onRun, counted.counts.data(), tallies, request.keptSpace);
   if (error != 0) return error;
   tallies.finish();
   if (tallies.countsEveryByte()) tallies.addByteCounts(counted.counts.data());

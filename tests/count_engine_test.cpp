@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "count/engine.h"
+#include "count/in_order_reads.h"
 #include "count/kernel.h"
 #include "count/tables.h"
 #include "platform/host.h"
@@ -134,34 +135,136 @@ TEST(CountEngine, CountsEveryByteOnceAndTellsOfEveryRunInOrderWithAnyNumberOfWor
   }
 }
 
-// The pass ends at the run that fell short, after every run before it,
-// however far the other threads had read; the counts are left alone.
-TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
-  const std::int64_t size = 40 * kRun + 1000;
-  const std::vector<unsigned char> bytes = mixedBytes(static_cast<std::size_t>(size));
-  for (const std::int64_t failAt : {std::int64_t{0}, 5 * kRun, 5 * kRun + 3 * 16384 + 100, 40 * kRun + 999}) {
+// Which runs are at hand: all, none, or every third (0, 3, 6, ...).
+enum class AtHand { all, none, everyThird };
+
+// What each read was and which thread made it, what asked whether a run
+// was at hand, and how often the readers in order were announced.
+struct WatchedInput {
+  const std::vector<unsigned char>& bytes;
+  AtHand atHand;
+  struct Read {
+    std::int64_t offset;
+    std::size_t length;
+    std::thread::id thread;
+  };
+  std::mutex mutex{};
+  std::vector<Read> reads{};
+  std::set<std::thread::id> askers{};
+  int announced = 0;
+
+  bool runAtHand(std::int64_t offset) const {
+    return atHand == AtHand::all || (atHand == AtHand::everyThird && offset / kRun % 3 == 0);
+  }
+  count::InputReads engineReads() {
+    return count::InputReads(
+        [this](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
+          {
+            const std::lock_guard<std::mutex> lock(mutex);
+            reads.push_back({offset, length, std::this_thread::get_id()});
+          }
+          return testing_support::readFromMemory(bytes, offset, buffer, length, got);
+        },
+        [this](std::int64_t offset, std::size_t) {
+          const std::lock_guard<std::mutex> lock(mutex);
+          askers.insert(std::this_thread::get_id());
+          return runAtHand(offset);
+        },
+        [this] {
+          const std::lock_guard<std::mutex> lock(mutex);
+          ++announced;
+        });
+  }
+};
+
+// Runs not at hand are read whole, each once, by readers that count
+// nothing, announced once; runs at hand are read in pieces by the threads
+// that count them; on one thread every run is read there, nothing asked.
+// The counts are the same however the runs were read.
+TEST(CountEngine, ReadsRunsNotAtHandWholeOnReadersOfTheirOwnAndTheOthersInPieces) {
+  const std::size_t size = 40 * count::kRunBytes + count::kReadBytes + 17;
+  const std::vector<unsigned char> bytes = mixedBytes(size);
+  std::int64_t plain[256] = {};
+  count::addByteCountsPlain(bytes.data(), bytes.size(), plain);
+  for (const AtHand atHand : {AtHand::all, AtHand::none, AtHand::everyThird}) {
     for (const int workers : workerCounts()) {
-      const std::string where = "fail at " + std::to_string(failAt) + " workers " + std::to_string(workers);
-      MemoryInput input{bytes, failAt, workers > 0 && failAt < 40 * kRun};
+      const std::string where =
+          "at hand " + std::to_string(static_cast<int>(atHand)) + " workers " + std::to_string(workers);
+      WatchedInput input{bytes, atHand};
       HeardRuns heard;
       std::int64_t counts[256] = {};
-      EXPECT_EQ(count::countAtOffsets(input.reader(), size, workers, heard.sink(), counts), kFailure) << where;
-      EXPECT_TRUE(std::all_of(counts, counts + 256, [](std::int64_t c) { return c == 0; })) << where;
-      const std::int64_t failedRun = failAt / kRun;
-      ASSERT_EQ(heard.runs.size(), static_cast<std::size_t>(failedRun + 1)) << where;
-      for (std::int64_t k = 0; k < failedRun; ++k) {
-        EXPECT_EQ(heard.runs[static_cast<std::size_t>(k)].offset, k * kRun) << where;
-        EXPECT_EQ(heard.runs[static_cast<std::size_t>(k)].error, 0) << where;
+      ASSERT_EQ(
+          count::countAtOffsets(input.engineReads(), static_cast<std::int64_t>(size), workers, heard.sink(), counts), 0)
+          << where;
+      EXPECT_TRUE(std::equal(counts, counts + 256, plain)) << where;
+      ASSERT_EQ(heard.runs.size(), 41u) << where;
+      const bool shared = workers > 0;
+      EXPECT_EQ(input.announced, shared && atHand != AtHand::all ? 1 : 0) << where;
+      if (!shared) {
+        EXPECT_TRUE(input.askers.empty()) << where;
       }
-      const count::FinishedRun& last = heard.runs.back();
-      EXPECT_EQ(last.offset, failedRun * kRun) << where;
-      EXPECT_EQ(last.got, static_cast<std::size_t>(failAt - failedRun * kRun)) << where;
-      EXPECT_EQ(last.error, kFailure) << where;
-      if (input.waitForLaterRead) {
-        EXPECT_GE(input.furthestRead, failAt + kRun) << where;
+      std::set<std::thread::id> inOrderReaders;
+      std::vector<int> wholeReads(41, 0);
+      for (const WatchedInput::Read& read : input.reads) {
+        const std::int64_t run = read.offset / kRun;
+        const std::size_t runLength =
+            std::min<std::size_t>(count::kRunBytes, size - static_cast<std::size_t>(run) * count::kRunBytes);
+        if (shared && !input.runAtHand(read.offset)) {
+          EXPECT_EQ(read.offset, run * kRun) << where;
+          EXPECT_EQ(read.length, runLength) << where;
+          EXPECT_EQ(input.askers.count(read.thread), 0u) << where << ": a counting thread read a run not at hand";
+          inOrderReaders.insert(read.thread);
+          ++wholeReads[static_cast<std::size_t>(run)];
+        } else {
+          EXPECT_LE(read.length, count::kReadBytes) << where;
+          if (shared) {
+            EXPECT_EQ(input.askers.count(read.thread), 1u) << where;
+          }
+        }
+      }
+      EXPECT_LE(inOrderReaders.size(), static_cast<std::size_t>(count::kInOrderReaders)) << where;
+      for (std::size_t run = 0; run < wholeReads.size(); ++run) {
+        const bool inOrder = shared && !input.runAtHand(static_cast<std::int64_t>(run) * kRun);
+        EXPECT_EQ(wholeReads[run], inOrder ? 1 : 0) << where << " run " << run;
       }
     }
   }
+}
+
+// The pass ends at the run that fell short, after every run before it,
+// however far the other threads had read; the counts are left alone. The
+// same when the runs are read whole by the readers in order.
+TEST(CountEngine, AReadThatFallsShortEndsThePassAtItsRun) {
+  const std::int64_t size = 40 * kRun + 1000;
+  const std::vector<unsigned char> bytes = mixedBytes(static_cast<std::size_t>(size));
+  for (const bool atHand : {true, false})
+    for (const std::int64_t failAt : {std::int64_t{0}, 5 * kRun, 5 * kRun + 3 * 16384 + 100, 40 * kRun + 999}) {
+      for (const int workers : workerCounts()) {
+        const std::string where = "fail at " + std::to_string(failAt) + " workers " + std::to_string(workers) +
+                                  (atHand ? "" : ", no run at hand");
+        MemoryInput input{bytes, failAt, workers > 0 && failAt < 40 * kRun};
+        const count::InputReads reads =
+            atHand ? count::InputReads(input.reader())
+                   : count::InputReads(input.reader(), [](std::int64_t, std::size_t) { return false; }, {});
+        HeardRuns heard;
+        std::int64_t counts[256] = {};
+        EXPECT_EQ(count::countAtOffsets(reads, size, workers, heard.sink(), counts), kFailure) << where;
+        EXPECT_TRUE(std::all_of(counts, counts + 256, [](std::int64_t c) { return c == 0; })) << where;
+        const std::int64_t failedRun = failAt / kRun;
+        ASSERT_EQ(heard.runs.size(), static_cast<std::size_t>(failedRun + 1)) << where;
+        for (std::int64_t k = 0; k < failedRun; ++k) {
+          EXPECT_EQ(heard.runs[static_cast<std::size_t>(k)].offset, k * kRun) << where;
+          EXPECT_EQ(heard.runs[static_cast<std::size_t>(k)].error, 0) << where;
+        }
+        const count::FinishedRun& last = heard.runs.back();
+        EXPECT_EQ(last.offset, failedRun * kRun) << where;
+        EXPECT_EQ(last.got, static_cast<std::size_t>(failAt - failedRun * kRun)) << where;
+        EXPECT_EQ(last.error, kFailure) << where;
+        if (input.waitForLaterRead) {
+          EXPECT_GE(input.furthestRead, failAt + kRun) << where;
+        }
+      }
+    }
 }
 
 // Memory for only some of the threads' spaces: the pass counts every byte

@@ -18,7 +18,7 @@ TEST(PortableCountPaths, NeonPacksTheOtherBytes) { count_kernel_checks::expectPa
 
 TEST(PortableCountPaths, NeonCountsAsThePlainLoop) {
   count_kernel_checks::expectCountsOfThePlainLoop(
-      count_kernel_checks::pathWith(portableNeon, count::countBytesEightTables));
+      count_kernel_checks::pathWith(portableNeon, {count::countBytesEightTables, 8, nullptr}));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #define neighbourProductsAvx2 portableNeighbourProductsAvx2
 #define monteCarloHitsAvx2 portableMonteCarloHitsAvx2
 #define countBytesFourTablesAvx2 portableFourTablesAvx2
+#define countBytesThreeInFourByPairsAvx2 portableThreeInFourByPairsAvx2
+#define countBytesFiveInEightByPairsAvx2 portableFiveInEightByPairsAvx2
 #include "count/byte_tables_avx2.cpp"
 #include "count/pack_avx2.cpp"
 #include "count/pack_avx512.cpp"
@@ -23,6 +25,8 @@
 #undef neighbourProductsAvx2
 #undef monteCarloHitsAvx2
 #undef countBytesFourTablesAvx2
+#undef countBytesThreeInFourByPairsAvx2
+#undef countBytesFiveInEightByPairsAvx2
 #include "count/paths.h"
 #include "tests/support/count_kernel_checks.h"
 
@@ -44,13 +48,18 @@ TEST(PortableCountPaths, Avx2PacksTheOtherBytes) { count_kernel_checks::expectPa
 
 TEST(PortableCountPaths, Avx2CountsAsThePlainLoop) {
   count_kernel_checks::expectCountsOfThePlainLoop(
-      count_kernel_checks::pathWith(portableAvx2, count::countBytesEightTables));
+      count_kernel_checks::pathWith(portableAvx2, {count::countBytesEightTables, 8, nullptr}));
 }
 
-TEST(PortableCountPaths, Avx2ByteTableLoopCountsAsThePlainLoop) {
-  count_kernel_checks::expectCountsWholeSteps(count::portableFourTablesAvx2, 32);
-  count_kernel_checks::expectCountsOfThePlainLoop(
-      count_kernel_checks::pathWith(portableAvx2, count::portableFourTablesAvx2));
+// The four-table loop alone, and beside each loop that takes part of the bytes as pairs.
+TEST(PortableCountPaths, Avx2ByteTableLoopsCountAsThePlainLoop) {
+  for (const count::ByteLoop& loop :
+       {count::ByteLoop{count::portableFourTablesAvx2, 4, nullptr},
+        count::ByteLoop{count::portableFourTablesAvx2, 4, count::portableThreeInFourByPairsAvx2},
+        count::ByteLoop{count::portableFourTablesAvx2, 4, count::portableFiveInEightByPairsAvx2}}) {
+    count_kernel_checks::expectCountsWholeSteps(loop, 32);
+    count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(portableAvx2, loop));
+  }
 }
 
 TEST(PortableCountPaths, Avx512PacksTheOtherBytes) { count_kernel_checks::expectPacksTheOtherBytes(portableAvx512); }
@@ -75,8 +84,8 @@ TEST(PortableCountPaths, Avx2TalliesAsThePlainLoops) {
 }
 
 TEST(PortableCountPaths, Avx512CountsAsThePlainLoop) {
-  count_kernel_checks::expectCountsOfThePlainLoop(
-      count_kernel_checks::pathWith(portableAvx512, count::portableFourTablesAvx2));
+  count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(
+      portableAvx512, {count::portableFourTablesAvx2, 4, count::portableThreeInFourByPairsAvx2}));
 }
 
 }  // namespace

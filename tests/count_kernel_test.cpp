@@ -72,26 +72,31 @@ TEST(CountKernel, APairTableOutOfUseCountsForNothing) {
 }
 
 // A small input touches only the tables that pay for their fold: text too
-// short for pairs is counted byte by byte, a few bytes with one array.
+// short for pairs is counted byte by byte, a few bytes with one array, and
+// random bytes take pairs only once a long input has paid for them.
 TEST(CountKernel, ASmallInputTouchesOnlyTheTablesItPaysFor) {
   struct Case {
     const char* what;
+    Kind kind;
     std::size_t length;
     bool pairs;
     bool byteTables;
   };
+  const bool randomPairs = chosenPath().byteLoop.withPairs != nullptr;
   const Case cases[] = {
-      {"255 bytes", 255, false, false},
-      {"256 bytes", 256, false, true},
-      {"text under 96 KiB", 96 * 1024 - 1, false, true},
-      {"96 KiB of text", 96 * 1024, true, false},
+      {"255 bytes", Kind::text, 255, false, false},
+      {"256 bytes", Kind::text, 256, false, true},
+      {"text under 96 KiB", Kind::text, 96 * 1024 - 1, false, true},
+      {"96 KiB of text", Kind::text, 96 * 1024, true, false},
+      {"random bytes short of paying for pairs", Kind::random, kMixedPairsPayBytes - 1, false, true},
+      {"random bytes that pay for them", Kind::random, kMixedPairsPayBytes, randomPairs, true},
   };
   for (const Case& c : cases) {
     const auto tables = std::make_unique<CountTables>();
-    const auto text = bytesOf(Kind::text, c.length);
+    const auto text = bytesOf(c.kind, c.length);
     addByteCounts(*tables, text.data(), text.size());
     EXPECT_EQ(tables->pairsUsed, c.pairs) << c.what;
-    EXPECT_EQ(tables->byteTablesUsed, c.byteTables) << c.what;
+    EXPECT_EQ(tables->byteTablesUsed > 0, c.byteTables) << c.what;
     std::int64_t counted[256] = {};
     std::int64_t expected[256] = {};
     takeByteCounts(*tables, counted);
@@ -107,7 +112,7 @@ TEST(CountKernel, FoldsBeforeACounterCouldOverflow) {
     std::fill(std::begin(tables->pairCounts), std::end(tables->pairCounts), kTop);
     tables->pairsUsed = true;
     for (auto& table : tables->byteCounts) std::fill(std::begin(table), std::end(table), kTop);
-    tables->byteTablesUsed = true;
+    tables->byteTablesUsed = kByteTableCount;
     tables->bytesSinceFold = kFoldAfterBytes - 100;  // one block more and the tables could overflow
     const auto bytes = bytesOf(kind, 16384);
     std::int64_t counted[256] = {};
@@ -197,22 +202,30 @@ INSTANTIATE_TEST_SUITE_P(Native, CountPathTest, testing::Range(0, static_cast<in
 TEST(CountKernel, EveryByteTableLoopCountsAsThePlainLoop) {
   struct Loop {
     const char* name;
-    CountBytes countBytes;
+    ByteLoop byteLoop;
     std::size_t step;
     bool runsHere;
   };
   const Loop loops[] = {
-    {"eight tables", countBytesEightTables, 16, true},
+    {"eight tables", {countBytesEightTables, 8, nullptr}, 16, true},
 #if TALLOX_COUNT_PATH_AVX2
-    {"four tables, AVX2", countBytesFourTablesAvx2, 32, __builtin_cpu_supports("avx2") != 0},
+    {"four tables, AVX2", {countBytesFourTablesAvx2, 4, nullptr}, 32, __builtin_cpu_supports("avx2") != 0},
+    {"four tables and three words in four by pairs, AVX2",
+     {countBytesFourTablesAvx2, 4, countBytesThreeInFourByPairsAvx2},
+     32,
+     __builtin_cpu_supports("avx2") != 0},
+    {"four tables and five words in eight by pairs, AVX2",
+     {countBytesFourTablesAvx2, 4, countBytesFiveInEightByPairsAvx2},
+     32,
+     __builtin_cpu_supports("avx2") != 0},
 #endif
   };
   for (const Loop& loop : loops) {
     if (!loop.runsHere) continue;
     SCOPED_TRACE(loop.name);
-    count_kernel_checks::expectCountsWholeSteps(loop.countBytes, loop.step);
-    count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(nullptr, loop.countBytes));
+    count_kernel_checks::expectCountsWholeSteps(loop.byteLoop, loop.step);
+    count_kernel_checks::expectCountsOfThePlainLoop(count_kernel_checks::pathWith(nullptr, loop.byteLoop));
     count_kernel_checks::expectCountsOfThePlainLoop(
-        count_kernel_checks::pathWith(chosenPath().packOthers, loop.countBytes));
+        count_kernel_checks::pathWith(chosenPath().packOthers, loop.byteLoop));
   }
 }

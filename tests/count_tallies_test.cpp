@@ -185,23 +185,29 @@ TEST(RunTallies, EqualTheDirectSumsOnTheEnginesThreads) {
     for (const std::int64_t blockBytes :
          {std::int64_t{0}, std::int64_t{1000}, std::int64_t{1} << 18, std::int64_t{1} << 20}) {
       const Direct d = directly(bytes, blockBytes);
-      for (const int workers : {0, 1, 7}) {
-        std::vector<BlockFigures> blocks;
-        // On 8 threads, room for only 3 runs to wait: the ring wraps often.
-        const std::int64_t runs = workers == 7 ? 3 : count::kRunSlots;
-        RunTallies tallies(
-            {true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); }, runs);
-        ASSERT_LE(tallies.slots(), runs);
-        const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
-        std::int64_t counts[256] = {};
-        ASSERT_EQ(count::countAtOffsets(read, size, workers, onRun, counts, tallies), 0);
-        tallies.finish();
-        tallies.addBlockCounts(counts);
-        const std::string what = std::string(text ? "text, " : "") + std::to_string(workers) + " workers, blocks of " +
-                                 std::to_string(blockBytes);
-        expectSame(tallies, blocks, d, what);
-        EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << what;
-      }
+      for (const int workers : {0, 1, 7})
+        for (const bool atHand : {true, false}) {
+          std::vector<BlockFigures> blocks;
+          // On 8 threads, room for only 3 runs to wait: the ring wraps often.
+          const std::int64_t runs = workers == 7 ? 3 : count::kRunSlots;
+          RunTallies tallies(
+              {true, true, blockBytes}, workers + 1, [&](const BlockFigures& b) { blocks.push_back(b); }, runs);
+          ASSERT_LE(tallies.slots(), runs);
+          const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+          std::int64_t counts[256] = {};
+          // Not at hand: every run read whole by the readers in order.
+          const count::InputReads reads =
+              atHand ? count::InputReads(read)
+                     : count::InputReads(read, [](std::int64_t, std::size_t) { return false; }, {});
+          ASSERT_EQ(count::countAtOffsets(reads, size, workers, onRun, counts, tallies), 0);
+          tallies.finish();
+          tallies.addBlockCounts(counts);
+          const std::string what = std::string(text ? "text, " : "") + std::to_string(workers) +
+                                   " workers, blocks of " + std::to_string(blockBytes) +
+                                   (atHand ? "" : ", read in order");
+          expectSame(tallies, blocks, d, what);
+          EXPECT_TRUE(std::equal(counts, counts + 256, d.counts)) << what;
+        }
     }
   }
 }

@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/rules/dos_errors.h"
@@ -18,6 +21,32 @@
 namespace {
 
 using platform::host::FileHandle;
+
+// Whether every page of the range is resident, as mincore says of a
+// mapping of the file.
+bool residentByMincore(int fd, std::int64_t offset, std::int64_t bytes) {
+  const std::int64_t page = sysconf(_SC_PAGESIZE);
+  const std::int64_t start = offset / page * page;
+  const auto length = static_cast<std::size_t>(offset + bytes - start);
+  void* const mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, start);
+  EXPECT_NE(mapped, MAP_FAILED);
+  std::vector<unsigned char> pages((length + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page));
+  EXPECT_EQ(mincore(mapped, length, pages.data()), 0);
+  munmap(mapped, length);
+  for (const unsigned char residency : pages) {
+    if ((residency & 1) == 0) return false;
+  }
+  return true;
+}
+
+// Whether the kernel answers cachestat(2) (Linux 6.5 on; not an emulator
+// that does not know the call) for the open file.
+bool kernelTellsItsCache(int fd) {
+  constexpr long kCachestatCall = 451;
+  std::uint64_t range[2] = {0, 4096};
+  std::uint64_t pages[5] = {};
+  return syscall(kCachestatCall, fd, range, pages, 0) == 0;
+}
 
 // What one readSome gives.
 std::string readOnce(FileHandle handle) {
@@ -110,6 +139,42 @@ TEST(HostReads, AFileSizeIsItsLengthButOnPseudoFileSystems) {
     EXPECT_EQ(platform::host::sizeIsLength(handle), c.sizeIsLength) << c.path;
     platform::host::closeFile(handle);
   }
+}
+
+// A new sparse file has nothing in the page cache; what was read is there,
+// to the page, as mincore says. A kernel that cannot say has every page
+// taken as cached.
+TEST(HostReads, TellsWhichPagesOfAFileAreInThePageCache) {
+  const testing_support::TemporaryDirectory dir;
+  const std::string path = dir.file("sparse", "");
+  constexpr std::int64_t kMiB = 1 << 20;
+  ASSERT_EQ(truncate(path.c_str(), 64 * kMiB), 0);
+  FileHandle handle = platform::host::kNoFile;
+  ASSERT_EQ(platform::host::openHostFile(path, handle), 0);
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(kMiB));
+  std::int64_t got = 0;
+  ASSERT_EQ(platform::host::readFileAt(handle, 0, buffer.data(), kMiB, got), 0);
+  struct Range {
+    std::int64_t offset;
+    std::int64_t bytes;
+    bool cached;
+  };
+  // Read-ahead may have brought in some pages past the first MiB, never
+  // those tens of MiB past it.
+  const Range ranges[] = {
+      {0, kMiB, true},           {4097, 10000, true}, {kMiB - 1, 1, true}, {48 * kMiB, 512 * 1024, false},
+      {64 * kMiB - 1, 1, false},
+  };
+  const bool tells = kernelTellsItsCache(static_cast<int>(handle));
+  for (const Range& range : ranges) {
+    const std::string what = std::to_string(range.offset) + " +" + std::to_string(range.bytes);
+    const bool cached = platform::host::inPageCache(handle, range.offset, range.bytes);
+    EXPECT_EQ(cached, range.cached || !tells) << what;
+    if (tells) {
+      EXPECT_EQ(cached, residentByMincore(static_cast<int>(handle), range.offset, range.bytes)) << what;
+    }
+  }
+  platform::host::closeFile(handle);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/posix/ending_cleanup.h"
 #include "platform/posix/file_systems.h"
 #include "platform/posix/host_names.h"
+#include "platform/posix/page_cache.h"
 #include "platform/posix/screen_output.h"
 #include "platform/rules/dos_errors.h"
 #include "platform/rules/temporary_names.h"
@@ -308,6 +309,12 @@ std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buf
   }
   return 0;
 }
+
+bool host::inPageCache(FileHandle handle, std::int64_t offset, std::int64_t bytes) {
+  return posix::inPageCache(descriptorOf(handle), offset, bytes);
+}
+
+void host::adviseReadingInOrder(FileHandle handle) { posix::adviseSequential(descriptorOf(handle)); }
 
 std::uint16_t host::readSome(FileHandle handle, void* buffer, std::int64_t bytes, std::int64_t& got) {
   got = 0;

@@ -1,12 +1,16 @@
 // The Linux answers of the POSIX back end: the calls only Linux has.
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/posix/affinity.h"
 #include "platform/posix/file_systems.h"
+#include "platform/posix/page_cache.h"
 
 namespace platform::posix {
 namespace {
@@ -29,7 +33,40 @@ constexpr std::uint32_t kPseudoFileSystems[] = {
     0x65735543,  // fusectl
 };
 
+// cachestat(2), Linux 6.5 and later, which the C library does not wrap
+// yet: the same number on every architecture this builds for.
+constexpr long kCachestatCall = 451;
+struct CachestatRange {
+  std::uint64_t offset;
+  std::uint64_t length;
+};
+struct Cachestat {
+  std::uint64_t cached;
+  std::uint64_t dirty;
+  std::uint64_t writeback;
+  std::uint64_t evicted;
+  std::uint64_t recentlyEvicted;
+};
+
 }  // namespace
+
+// Asked of the cache itself, which takes no lock that readers wait on;
+// mincore would need a mapping of its own each time, and mapping and
+// unmapping wait on each other across threads: with it the first read of
+// a 4 GiB sparse file took longer than cat. A kernel without cachestat
+// has every file read as one that is cached.
+bool inPageCache(int fd, std::int64_t offset, std::int64_t bytes) {
+  static const std::int64_t page = sysconf(_SC_PAGESIZE);
+  if (bytes <= 0 || page <= 0) return true;
+  const std::int64_t start = offset / page * page;
+  const std::int64_t length = offset + bytes - start;
+  CachestatRange range{static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(length)};
+  Cachestat pages{};
+  if (syscall(kCachestatCall, fd, &range, &pages, 0) != 0) return true;
+  return static_cast<std::int64_t>(pages.cached) >= (length + page - 1) / page;
+}
+
+void adviseSequential(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
 
 int affinityProcessorCount() {
   cpu_set_t set;

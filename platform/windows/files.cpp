@@ -256,6 +256,11 @@ std::uint16_t host::readFileAt(FileHandle handle, std::int64_t offset, void* buf
   return 0;
 }
 
+// Windows tells no program what its cache holds: every file is read as
+// one that is cached, and the cache manager finds the order for itself.
+bool host::inPageCache(FileHandle, std::int64_t, std::int64_t) { return true; }
+void host::adviseReadingInOrder(FileHandle) {}
+
 std::uint16_t host::closeFile(FileHandle handle) {
   inputEnds.forget(handle);
   return CloseHandle(handleOf(handle)) ? 0 : kInvalidHandle;

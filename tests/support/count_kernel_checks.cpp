@@ -10,6 +10,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "count/kernel.h"
 
@@ -135,40 +136,66 @@ void expectCountsOfThePlainLoop(const count::CountPath& path) {
         const auto source = bytesOf(kind, alignment + length);
         const unsigned char* bytes = source.data() + alignment;
         if (kind == Kind::random || kind == Kind::randomRuns) expectJudgedRandom(bytes, length, nameOf(kind));
-        std::int64_t counted[256] = {};
-        std::int64_t plain[256] = {};
-        count::addByteCountsWith(path, *tables, bytes, length);
-        count::takeByteCounts(*tables, counted);
-        count::addByteCountsPlain(bytes, length, plain);
-        EXPECT_TRUE(std::equal(counted, counted + 256, plain))
-            << path.name << ", " << nameOf(kind) << ", " << length << " bytes at alignment " << alignment;
+        for (const std::uint64_t before : {std::uint64_t{0}, count::kMixedPairsPayBytes}) {
+          std::int64_t counted[256] = {};
+          std::int64_t plain[256] = {};
+          tables->bytesSinceFold = before;  // as after that many bytes of an input
+          count::addByteCountsWith(path, *tables, bytes, length);
+          count::takeByteCounts(*tables, counted);
+          count::addByteCountsPlain(bytes, length, plain);
+          EXPECT_TRUE(std::equal(counted, counted + 256, plain))
+              << path.name << ", " << nameOf(kind) << ", " << length << " bytes at alignment " << alignment << " after "
+              << before << " bytes";
+        }
       }
     }
   }
 }
 
-void expectCountsWholeSteps(count::CountBytes countBytes, std::size_t step) {
+void expectCountsWholeSteps(const count::ByteLoop& loop, std::size_t step) {
   const auto bytes = bytesOf(Kind::random, 200 + 63);
-  for (const std::size_t alignment : {0u, 1u, 31u}) {
-    for (std::size_t length = 0; length <= 200; ++length) {
-      const unsigned char* from = bytes.data() + alignment;
-      count::ByteTables tables = {};
-      const std::size_t counted = countBytes(tables, from, length);
-      const std::string where = std::to_string(length) + " bytes at alignment " + std::to_string(alignment);
-      ASSERT_EQ(counted, length / step * step) << where;
-      std::int64_t expected[256] = {};
-      count::addByteCountsPlain(from, counted, expected);
-      std::int64_t inTables[256] = {};
-      for (const auto& table : tables)
-        for (int value = 0; value < 256; ++value) inTables[value] += table[value];
-      EXPECT_TRUE(std::equal(inTables, inTables + 256, expected)) << where;
+  std::vector<std::uint32_t> pairs(65536);
+  for (const bool withPairs : {false, true}) {
+    if (withPairs && loop.withPairs == nullptr) continue;
+    for (const std::size_t alignment : {0u, 1u, 31u}) {
+      for (std::size_t length = 0; length <= 200; ++length) {
+        const unsigned char* from = bytes.data() + alignment;
+        count::ByteTables tables = {};
+        std::fill(pairs.begin(), pairs.end(), 0u);
+        const std::size_t counted =
+            withPairs ? loop.withPairs(tables, pairs.data(), from, length) : loop.countBytes(tables, from, length);
+        const std::string where = std::to_string(length) + " bytes at alignment " + std::to_string(alignment) +
+                                  (withPairs ? ", partly by pairs" : "");
+        ASSERT_EQ(counted, length / step * step) << where;
+        std::int64_t expected[256] = {};
+        count::addByteCountsPlain(from, counted, expected);
+        std::int64_t inTables[256] = {};
+        for (int table = 0; table < count::kByteTableCount; ++table) {
+          for (int value = 0; value < 256; ++value) {
+            inTables[value] += tables[table][value];
+            if (table >= loop.tables) {
+              EXPECT_EQ(tables[table][value], 0u) << where << ": table " << table;
+            }
+          }
+        }
+        for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+          inTables[pair & 0xFF] += pairs[pair];
+          inTables[pair >> 8] += pairs[pair];
+        }
+        EXPECT_TRUE(std::equal(inTables, inTables + 256, expected)) << where;
+      }
     }
   }
 }
 
-count::CountPath pathWith(count::PackOthers packOthers, count::CountBytes countBytes) {
-  return {"checked", packOthers, countBytes, count::neighbourProductsScalar, count::monteCarloHitsScalar,
-          count::joinedOnesScalar, true};
+count::CountPath pathWith(count::PackOthers packOthers, const count::ByteLoop& byteLoop) {
+  return {"checked",
+          packOthers,
+          byteLoop,
+          count::neighbourProductsScalar,
+          count::monteCarloHitsScalar,
+          count::joinedOnesScalar,
+          true};
 }
 
 }  // namespace count_kernel_checks

@@ -29,16 +29,18 @@ void expectPacksTheOtherBytes(count::PackOthers packOthers);
 
 // Counting with the path gives the plain loop's counts for blocks of each
 // kind, of the lengths around 64 and the block size, at several alignments;
-// every remainder of a 32-byte step comes at both. The random kinds are
-// checked to be judged random, so that they take the byte tables.
+// every remainder of a 32-byte step comes at both; each on fresh tables
+// and on tables that have counted long enough for pairs to pay. The random
+// kinds are checked to be judged random, so that they take the byte tables.
 void expectCountsOfThePlainLoop(const count::CountPath& path);
 
-// The byte-table loop counts as many whole steps of `step` bytes as there
-// are, and exactly those bytes, at every length up to 200 and at several
-// alignments.
-void expectCountsWholeSteps(count::CountBytes countBytes, std::size_t step);
+// Each of the byte loop's loops counts as many whole steps of `step` bytes
+// as there are, and exactly those bytes, at every length up to 200 and at
+// several alignments: into the tables it says it fills, and the loop with
+// pairs partly into the pair table.
+void expectCountsWholeSteps(const count::ByteLoop& loop, std::size_t step);
 
-// A path of the plain loops with `packOthers` and `countBytes` instead.
-count::CountPath pathWith(count::PackOthers packOthers, count::CountBytes countBytes);
+// A path of the plain loops with `packOthers` and `byteLoop` instead.
+count::CountPath pathWith(count::PackOthers packOthers, const count::ByteLoop& byteLoop);
 
 }  // namespace count_kernel_checks
