@@ -12,6 +12,10 @@ namespace {
 
 using platform::host::NodeKind;
 
+// Directories listed ahead of the walk and not yet entered, at most: their
+// entries wait in memory.
+constexpr std::size_t kMostListedAhead = 32;
+
 ListedInput failure(std::string name, std::string reason, int exitCode) {
   ListedInput input;
   input.kind = ListedInput::Kind::failure;
@@ -40,50 +44,124 @@ FileList::FileList(NameList names, bool recursive, bool followLinks)
       standardInputListed_(names_.listIsStandardInput()) {}
 
 std::optional<ListedInput> FileList::next() {
+  ListedInput input;
+  if (!nextInto(input)) return std::nullopt;
+  return input;
+}
+
+bool FileList::nextInto(ListedInput& into) {
   for (;;) {
     if (!open_.empty()) {
-      if (std::optional<ListedInput> found = nextInTree()) return found;
+      if (nextInTree(into)) return true;
       continue;
     }
     const std::optional<NamedInput> named = names_.next();
-    if (!named) return std::nullopt;
-    if (std::optional<ListedInput> listed = nextNamed(*named)) return listed;
+    if (!named) return false;
+    if (std::optional<ListedInput> listed = nextNamed(*named)) {
+      into = std::move(*listed);
+      return true;
+    }
   }
 }
 
+void FileList::listInto(Listing& listing, bool followLinks) {
+  listing.error = listing.directory->list(listing.entries, listing.identity);
+  if (listing.error != 0 || !followLinks) listing.identity = {};
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+}
+
+bool FileList::listAhead() {
+  std::shared_ptr<Listing> listing;
+  {
+    const std::lock_guard lock(aheadMutex_);
+    while (!queued_.empty() && queued_.front()->state != Listing::State::queued) queued_.pop_front();
+    if (queued_.empty() || listedAhead_ >= kMostListedAhead) return false;
+    listing = queued_.front();
+    queued_.pop_front();
+    listing->state = Listing::State::listing;
+    ++listedAhead_;
+  }
+  listInto(*listing, followLinks_);
+  const std::lock_guard lock(aheadMutex_);
+  listing->state = Listing::State::listed;
+  if (awaitingListing_ > 0) aheadListed_.notify_all();
+  return true;
+}
+
+// The listing of a directory the walk enters now: its own, listed here
+// unless another thread took it (then waited for).
+FileList::Listing& FileList::listedNow(const std::shared_ptr<Listing>& listing) {
+  std::unique_lock lock(aheadMutex_);
+  if (listing->state == Listing::State::queued) {
+    listing->state = Listing::State::taken;
+    // The walk enters directories in the queue's order: this one lies in front.
+    while (!queued_.empty() && queued_.front()->state == Listing::State::taken) queued_.pop_front();
+    lock.unlock();
+    listInto(*listing, followLinks_);
+    return *listing;
+  }
+  ++awaitingListing_;
+  while (listing->state != Listing::State::listed) aheadListed_.wait(lock);
+  --awaitingListing_;
+  listing->state = Listing::State::taken;
+  --listedAhead_;
+  return *listing;
+}
+
 // A directory that cannot be listed is a failure; one that can is walked,
-// unless links led to it once already.
-std::optional<ListedInput> FileList::enter(std::shared_ptr<TreeDirectory> directory) {
-  Directory entered{std::move(directory), {}, 0};
-  platform::host::DirectoryIdentity identity;
-  const std::string& path = entered.directory->path();
-  if (const std::uint16_t error = entered.directory->list(entered.entries, identity)) {
+// unless links led to it once already. The directories it holds are
+// queued for listing, the first to be entered in front.
+std::optional<ListedInput> FileList::enter(Listing& listing) {
+  const std::string& path = listing.directory->path();
+  if (const std::uint16_t error = listing.error) {
     if (error == platform::kFileNotFound) return failure(path, "no such file", 2);  // gone since it was listed
     return failure(path, "cannot list: " + std::string(errorText(error)), 3);
   }
-  if (followLinks_ && !walked_.insert(identity).second) return std::nullopt;
-  std::sort(entered.entries.begin(), entered.entries.end(),
-            [](const auto& a, const auto& b) { return a.name < b.name; });
+  if (followLinks_ && !walked_.insert(listing.identity).second) return std::nullopt;
+  Directory entered{std::move(listing.directory), std::move(listing.entries), {}, 0};
+  entered.below.resize(entered.entries.size());
+  std::vector<std::shared_ptr<Listing>> fresh;
+  for (std::size_t i = 0; i < entered.entries.size(); ++i) {
+    const platform::host::DirectoryEntry& entry = entered.entries[i];
+    if (entry.target != NodeKind::directory || (entry.isLink && !followLinks_)) continue;
+    auto below = std::make_shared<Listing>();
+    below->directory = TreeDirectory::below(entered.directory, entry.name);
+    entered.below[i] = below;
+    fresh.push_back(std::move(below));
+  }
+  if (!fresh.empty()) {
+    const std::lock_guard lock(aheadMutex_);
+    queued_.insert(queued_.begin(), fresh.begin(), fresh.end());
+  }
   open_.push_back(std::move(entered));
   return std::nullopt;
 }
 
-std::optional<ListedInput> FileList::nextInTree() {
+bool FileList::nextInTree(ListedInput& into) {
   Directory& directory = open_.back();
   if (directory.nextEntry == directory.entries.size()) {
     open_.pop_back();
-    return std::nullopt;
+    return false;
   }
-  const platform::host::DirectoryEntry& entry = directory.entries[directory.nextEntry++];
-  if (entry.isLink && !followLinks_) return std::nullopt;
+  const std::size_t index = directory.nextEntry++;
+  const platform::host::DirectoryEntry& entry = directory.entries[index];
+  if (entry.isLink && !followLinks_) return false;
   if (entry.target == NodeKind::regularFile) {
-    ListedInput found = input(ListedInput::Kind::inTree, directory.directory->pathOf(entry.name));
-    found.directory = directory.directory;
-    found.entry = entry.name;
-    return found;
+    into.kind = ListedInput::Kind::inTree;
+    directory.directory->writePathOf(entry.name, into.name);
+    into.reason.clear();
+    into.exitCode = 0;
+    into.directory = directory.directory;
+    into.entry.assign(entry.name);
+    return true;
   }
-  if (entry.target == NodeKind::directory) return enter(TreeDirectory::below(directory.directory, entry.name));
-  return std::nullopt;
+  if (entry.target != NodeKind::directory) return false;
+  const std::shared_ptr<Listing> below = std::move(directory.below[index]);
+  std::optional<ListedInput> failed = enter(listedNow(below));
+  if (!failed) return false;
+  into = std::move(*failed);
+  return true;
 }
 
 std::optional<ListedInput> FileList::nextNamed(const NamedInput& named) {
@@ -98,7 +176,10 @@ std::optional<ListedInput> FileList::nextNamed(const NamedInput& named) {
   }
   if (recursive_ && platform::host::isDirectory(file)) {
     walked_.clear();
-    return enter(TreeDirectory::top(file, followLinks_));
+    Listing top;
+    top.directory = TreeDirectory::top(file, followLinks_);
+    listInto(top, followLinks_);
+    return enter(top);
   }
   if (named.origin == NamedInput::Origin::list) return nextListed(file);
   return input(ListedInput::Kind::named, file);

@@ -1,10 +1,15 @@
 // The inputs a command line names, in order: each FILE as typed, and with
 // --recursive every regular file under each directory named, found as the
-// walk goes, so that a tree of any size costs one directory's entries at a
-// time.
+// walk goes, so that a tree of any size costs a few directories' entries at
+// a time. Other threads may list the directories the walk will reach next
+// while it goes on.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,19 +55,39 @@ class FileList {
   // list is taken as a FILE is, but a FIFO or device is passed over with a
   // warning, as nothing may wait on a writer.
   std::optional<ListedInput> next();
+  // The same into `into`, whose space a tree's file reuses: false after the
+  // last. One thread at a time calls next or nextInto.
+  bool nextInto(ListedInput& into);
+
+  // Lists one of the directories the walk will enter soon, so that the walk
+  // finds its entries ready: false when none is to be listed now (nothing
+  // queued, or enough listed ahead already). Any thread, beside the walk.
+  bool listAhead();
 
   // One FILE, not walked as a tree: never more than one input.
   bool holdsAtMostOne() const { return names_.holdsAtMostOne() && !recursive_; }
 
  private:
+  // A directory's entries, sorted, listed by the walk or ahead of it.
+  struct Listing {
+    enum class State { queued, listing, listed, taken };
+    std::shared_ptr<TreeDirectory> directory;
+    State state = State::queued;  // under aheadMutex_
+    std::vector<platform::host::DirectoryEntry> entries;
+    platform::host::DirectoryIdentity identity;
+    std::uint16_t error = 0;
+  };
   struct Directory {
     std::shared_ptr<TreeDirectory> directory;
     std::vector<platform::host::DirectoryEntry> entries;  // sorted
+    std::vector<std::shared_ptr<Listing>> below;          // by entry: the directories it enters
     std::size_t nextEntry = 0;
   };
 
-  std::optional<ListedInput> enter(std::shared_ptr<TreeDirectory> directory);
-  std::optional<ListedInput> nextInTree();
+  static void listInto(Listing& listing, bool followLinks);
+  std::optional<ListedInput> enter(Listing& listing);
+  Listing& listedNow(const std::shared_ptr<Listing>& listing);
+  bool nextInTree(ListedInput& into);
   std::optional<ListedInput> nextNamed(const NamedInput& named);
   std::optional<ListedInput> nextListed(const std::string& name);
 
@@ -72,6 +97,12 @@ class FileList {
   bool standardInputListed_ = false;
   std::vector<Directory> open_;                         // the walk's path from the named directory down
   std::set<platform::host::DirectoryIdentity> walked_;  // the directories of this FILE's tree, links followed
+
+  std::mutex aheadMutex_;
+  std::condition_variable aheadListed_;
+  std::deque<std::shared_ptr<Listing>> queued_;  // the next to be entered first
+  std::size_t listedAhead_ = 0;                  // listing or listed, not yet entered
+  int awaitingListing_ = 0;                      // the walk waits for a listing in progress
 };
 
 }  // namespace script

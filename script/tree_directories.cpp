@@ -250,9 +250,15 @@ std::shared_ptr<TreeDirectory> TreeDirectory::below(std::shared_ptr<TreeDirector
 }
 
 std::string TreeDirectory::pathOf(std::string_view name) const {
-  std::string path = path_;
+  std::string path;
+  writePathOf(name, path);
+  return path;
+}
+
+void TreeDirectory::writePathOf(std::string_view name, std::string& path) const {
+  path.assign(path_);
   if (path.empty() || path.back() != '/') path += '/';
-  return path.append(name);
+  path.append(name);
 }
 
 TreeDirectory::~TreeDirectory() { held().forget(*this); }

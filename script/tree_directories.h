@@ -31,6 +31,8 @@ class TreeDirectory {
   const std::string& path() const { return path_; }
   // The same of its entry `name`.
   std::string pathOf(std::string_view name) const;
+  // The same into `path`, reusing its space.
+  void writePathOf(std::string_view name, std::string& path) const;
   // Its entries as the host lists them and, when links are followed,
   // which directory it is: 0 or an error number (opening it or listing it).
   std::uint16_t list(std::vector<platform::host::DirectoryEntry>& entries, platform::host::DirectoryIdentity& identity);
