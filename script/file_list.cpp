@@ -14,7 +14,7 @@ using platform::host::NodeKind;
 
 // Directories listed ahead of the walk and not yet entered, at most: their
 // entries wait in memory.
-constexpr std::size_t kMostListedAhead = 32;
+constexpr std::size_t kMostListedAhead = 64;
 
 ListedInput failure(std::string name, std::string reason, int exitCode) {
   ListedInput input;
@@ -64,14 +64,35 @@ bool FileList::nextInto(ListedInput& into) {
   }
 }
 
-void FileList::listInto(Listing& listing, bool followLinks) {
+// Lists a directory with no lock held, and makes the listings of the
+// directories the walk may enter from it.
+void FileList::listEntries(Listing& listing) const {
   listing.error = listing.directory->list(listing.entries, listing.identity);
-  if (listing.error != 0 || !followLinks) listing.identity = {};
+  if (listing.error != 0 || !followLinks_) listing.identity = {};
   std::sort(listing.entries.begin(), listing.entries.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
+  listing.below.resize(listing.entries.size());
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    const platform::host::DirectoryEntry& entry = listing.entries[i];
+    if (entry.target != NodeKind::directory || (entry.isLink && !followLinks_)) continue;
+    listing.below[i] = std::make_shared<Listing>();
+    listing.below[i]->directory = TreeDirectory::below(listing.directory, entry.name);
+  }
+}
+
+// Under the lock: the directories below a listing queued in front, where
+// the walk, entering it before any queued earlier, needs them first.
+void FileList::queueBelowLocked(const Listing& listing) {
+  for (auto below = listing.below.rbegin(); below != listing.below.rend(); ++below) {
+    if (!*below) continue;
+    queued_.push_front(*below);
+    ++toList_;
+  }
+  noteMayListAheadLocked();
 }
 
 bool FileList::listAhead() {
+  if (!mayListAhead_.load(std::memory_order_relaxed)) return false;
   std::shared_ptr<Listing> listing;
   {
     const std::lock_guard lock(aheadMutex_);
@@ -81,11 +102,18 @@ bool FileList::listAhead() {
     queued_.pop_front();
     listing->state = Listing::State::listing;
     ++listedAhead_;
+    --toList_;
+    noteMayListAheadLocked();
   }
-  listInto(*listing, followLinks_);
+  listEntries(*listing);
   const std::lock_guard lock(aheadMutex_);
-  listing->state = Listing::State::listed;
-  if (awaitingListing_ > 0) aheadListed_.notify_all();
+  if (listing->passedOver) {
+    passOverLocked(*listing);
+  } else {
+    listing->state = Listing::State::listed;
+    queueBelowLocked(*listing);
+    if (awaitingListing_ > 0) aheadListed_.notify_all();
+  }
   return true;
 }
 
@@ -95,10 +123,11 @@ FileList::Listing& FileList::listedNow(const std::shared_ptr<Listing>& listing) 
   std::unique_lock lock(aheadMutex_);
   if (listing->state == Listing::State::queued) {
     listing->state = Listing::State::taken;
-    // The walk enters directories in the queue's order: this one lies in front.
-    while (!queued_.empty() && queued_.front()->state == Listing::State::taken) queued_.pop_front();
+    --toList_;
     lock.unlock();
-    listInto(*listing, followLinks_);
+    listEntries(*listing);
+    lock.lock();
+    queueBelowLocked(*listing);
     return *listing;
   }
   ++awaitingListing_;
@@ -106,35 +135,49 @@ FileList::Listing& FileList::listedNow(const std::shared_ptr<Listing>& listing) 
   --awaitingListing_;
   listing->state = Listing::State::taken;
   --listedAhead_;
+  noteMayListAheadLocked();
   return *listing;
 }
 
+// Under the lock: the directories below one the walk passes over are
+// neither listed nor waited for, nor those below them; one being listed
+// is passed over once it is.
+void FileList::passOverLocked(Listing& listing) {
+  if (listing.state == Listing::State::listing || listing.state == Listing::State::listed) --listedAhead_;
+  listing.state = Listing::State::taken;
+  for (const std::shared_ptr<Listing>& below : listing.below) {
+    if (!below) continue;
+    switch (below->state) {
+      case Listing::State::queued:
+        below->state = Listing::State::taken;
+        --toList_;
+        break;
+      case Listing::State::listing: below->passedOver = true; break;
+      case Listing::State::listed: passOverLocked(*below); break;
+      case Listing::State::taken: break;
+    }
+  }
+  noteMayListAheadLocked();
+}
+
+void FileList::noteMayListAheadLocked() {
+  mayListAhead_.store(toList_ > 0 && listedAhead_ < kMostListedAhead, std::memory_order_relaxed);
+}
+
 // A directory that cannot be listed is a failure; one that can is walked,
-// unless links led to it once already. The directories it holds are
-// queued for listing, the first to be entered in front.
+// unless links led to it once already.
 std::optional<ListedInput> FileList::enter(Listing& listing) {
   const std::string& path = listing.directory->path();
   if (const std::uint16_t error = listing.error) {
     if (error == platform::kFileNotFound) return failure(path, "no such file", 2);  // gone since it was listed
     return failure(path, "cannot list: " + std::string(errorText(error)), 3);
   }
-  if (followLinks_ && !walked_.insert(listing.identity).second) return std::nullopt;
-  Directory entered{std::move(listing.directory), std::move(listing.entries), {}, 0};
-  entered.below.resize(entered.entries.size());
-  std::vector<std::shared_ptr<Listing>> fresh;
-  for (std::size_t i = 0; i < entered.entries.size(); ++i) {
-    const platform::host::DirectoryEntry& entry = entered.entries[i];
-    if (entry.target != NodeKind::directory || (entry.isLink && !followLinks_)) continue;
-    auto below = std::make_shared<Listing>();
-    below->directory = TreeDirectory::below(entered.directory, entry.name);
-    entered.below[i] = below;
-    fresh.push_back(std::move(below));
-  }
-  if (!fresh.empty()) {
+  if (followLinks_ && !walked_.insert(listing.identity).second) {
     const std::lock_guard lock(aheadMutex_);
-    queued_.insert(queued_.begin(), fresh.begin(), fresh.end());
+    passOverLocked(listing);
+    return std::nullopt;
   }
-  open_.push_back(std::move(entered));
+  open_.push_back({std::move(listing.directory), std::move(listing.entries), std::move(listing.below), 0});
   return std::nullopt;
 }
 
@@ -176,10 +219,9 @@ std::optional<ListedInput> FileList::nextNamed(const NamedInput& named) {
   }
   if (recursive_ && platform::host::isDirectory(file)) {
     walked_.clear();
-    Listing top;
-    top.directory = TreeDirectory::top(file, followLinks_);
-    listInto(top, followLinks_);
-    return enter(top);
+    const auto top = std::make_shared<Listing>();
+    top->directory = TreeDirectory::top(file, followLinks_);
+    return enter(listedNow(top));
   }
   if (named.origin == NamedInput::Origin::list) return nextListed(file);
   return input(ListedInput::Kind::named, file);

@@ -5,6 +5,7 @@
 // while it goes on.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -68,12 +69,15 @@ class FileList {
   bool holdsAtMostOne() const { return names_.holdsAtMostOne() && !recursive_; }
 
  private:
-  // A directory's entries, sorted, listed by the walk or ahead of it.
+  // A directory's entries, sorted, listed by the walk or ahead of it, and
+  // the listings of the directories below it, made with it.
   struct Listing {
     enum class State { queued, listing, listed, taken };
     std::shared_ptr<TreeDirectory> directory;
     State state = State::queued;  // under aheadMutex_
+    bool passedOver = false;      // under aheadMutex_: met while listed, the walk will not enter it
     std::vector<platform::host::DirectoryEntry> entries;
+    std::vector<std::shared_ptr<Listing>> below;  // by entry: the directories the walk enters from it
     platform::host::DirectoryIdentity identity;
     std::uint16_t error = 0;
   };
@@ -84,9 +88,12 @@ class FileList {
     std::size_t nextEntry = 0;
   };
 
-  static void listInto(Listing& listing, bool followLinks);
-  std::optional<ListedInput> enter(Listing& listing);
+  void listEntries(Listing& listing) const;
+  void queueBelowLocked(const Listing& listing);
   Listing& listedNow(const std::shared_ptr<Listing>& listing);
+  void passOverLocked(Listing& listing);
+  void noteMayListAheadLocked();
+  std::optional<ListedInput> enter(Listing& listing);
   bool nextInTree(ListedInput& into);
   std::optional<ListedInput> nextNamed(const NamedInput& named);
   std::optional<ListedInput> nextListed(const std::string& name);
@@ -100,8 +107,10 @@ class FileList {
 
   std::mutex aheadMutex_;
   std::condition_variable aheadListed_;
-  std::deque<std::shared_ptr<Listing>> queued_;  // the next to be entered first
+  std::deque<std::shared_ptr<Listing>> queued_;  // to list ahead, about the order the walk enters them
+  std::size_t toList_ = 0;                       // queued, neither listed nor taken
   std::size_t listedAhead_ = 0;                  // listing or listed, not yet entered
+  std::atomic<bool> mayListAhead_{false};        // some to list, and room: read without the lock
   int awaitingListing_ = 0;                      // the walk waits for a listing in progress
 };
 
