@@ -132,10 +132,13 @@ class OrderedCounting {
 
   bool run() {
     for (std::size_t head = 0;; ++head) {
-      while (head == listed_.load(std::memory_order_acquire)) {
-        if (listEnded_.load(std::memory_order_acquire)) return true;
-        const std::lock_guard lister(lister_);
-        if (!listEnded_.load(std::memory_order_acquire)) fillLocked();
+      while (head == listed_.load(std::memory_order_seq_cst)) {
+        // The last slots are seen before the end is.
+        if (listEnded_.load(std::memory_order_seq_cst)) {
+          if (head == listed_.load(std::memory_order_seq_cst)) return true;
+          continue;
+        }
+        if (!tryFill()) awaitListing(head);
       }
       startPool();
       Slot& slot = slotAt(head);
@@ -154,33 +157,57 @@ class OrderedCounting {
     return head_.load(std::memory_order_seq_cst) + windowSize_ - listed_.load(std::memory_order_seq_cst);
   }
 
-  // Under the lister's lock: lists inputs into the window while it has
-  // room, publishing them a claim's worth at a time so that others start
-  // on them while the rest are listed.
-  void fillLocked() {
-    listerBusy_.store(true, std::memory_order_seq_cst);
-    std::size_t listing = listed_.load(std::memory_order_relaxed);
-    const std::size_t end = head_.load(std::memory_order_acquire) + windowSize_;
-    while (listing < end) {
-      Slot& slot = slotAt(listing);
-      if (!list_.nextInto(slot.input)) {
-        listEnded_.store(true, std::memory_order_seq_cst);
-        break;
-      }
-      place(slot);
-      if (++listing % kMostPerClaim == 0) publish(listing);
-    }
+  // Whoever finds room for a claim in the window, and nobody listing into
+  // it, lists into it while it has room, publishing a claim's worth at a
+  // time so that others start on them while the rest are listed.
+  bool tryFill() {
+    if (listEnded_.load(std::memory_order_seq_cst) || room() < kMostPerClaim) return false;
+    if (listerBusy_.exchange(true, std::memory_order_seq_cst)) return false;
+    if (!listEnded_.load(std::memory_order_seq_cst)) fill();
     listerBusy_.store(false, std::memory_order_seq_cst);
-    publish(listing);
+    tellListingAwaited();
+    wakeOneIfWork();
+    return true;
   }
 
-  // Whoever finds the window with room and nobody listing lists into it.
-  bool tryFill() {
-    if (listEnded_.load(std::memory_order_acquire) || room() < kMostPerClaim) return false;
-    std::unique_lock lister(lister_, std::try_to_lock);
-    if (!lister.owns_lock() || listEnded_.load(std::memory_order_acquire)) return false;
-    fillLocked();
-    return true;
+  // Slots are published a claim's worth at a time, a sleeper woken for the
+  // first: those it wakes in turn find the rest, and the lister makes no
+  // more calls to wake than that.
+  void fill() {
+    const std::size_t start = listed_.load(std::memory_order_relaxed);
+    const std::size_t end = head_.load(std::memory_order_seq_cst) + windowSize_;
+    for (std::size_t listing = start; listing < end;) {
+      Slot& slot = slotAt(listing);
+      if (!list_.nextInto(slot.input)) {
+        publish(listing);
+        listEnded_.store(true, std::memory_order_seq_cst);
+        return;
+      }
+      place(slot);
+      if (++listing % kMostPerClaim == 0 || listing == end) {
+        publish(listing);
+        if (listing - start <= kMostPerClaim) wakeOneIfWork();
+      }
+    }
+  }
+
+  // This thread's wait for the head to be listed while another thread
+  // lists: until it publishes or stops.
+  void awaitListing(std::size_t head) {
+    std::unique_lock lock(mutex_);
+    listingAwaited_.store(true, std::memory_order_seq_cst);
+    // Either this sees the lister's change, or the lister sees it awaited.
+    while (head == listed_.load(std::memory_order_seq_cst) && !listEnded_.load(std::memory_order_seq_cst) &&
+           listerBusy_.load(std::memory_order_seq_cst)) {
+      headDone_.wait(lock);
+    }
+    listingAwaited_.store(false, std::memory_order_relaxed);
+  }
+
+  void tellListingAwaited() {
+    if (!listingAwaited_.load(std::memory_order_seq_cst)) return;
+    { const std::lock_guard lock(mutex_); }
+    headDone_.notify_one();
   }
 
   // Puts a listed input in its slot, left waiting for a thread to take it,
@@ -202,10 +229,10 @@ class OrderedCounting {
     slot.state.store(state, std::memory_order_relaxed);  // seen through listed_
   }
 
-  // Makes the slots up to `end` seen, and wakes a sleeping thread for them.
+  // Makes the slots up to `end` seen, by this thread too.
   void publish(std::size_t end) {
     listed_.store(end, std::memory_order_seq_cst);
-    wakeOneIfWork();
+    tellListingAwaited();
   }
 
   // Whether a sleeping thread would find work: slots to take, slots given
@@ -220,10 +247,12 @@ class OrderedCounting {
   // One sleeper woken when there is work; it wakes the next if it leaves
   // some, so that no more are woken than have work. What changed the work
   // is stored before the sleepers are counted, and a sleeper counts itself
-  // before it looks: one of the two sees the other.
+  // before it looks: one of the two sees the other. The lock, taken once
+  // after the change, lets a sleeper that looked before it be waiting by
+  // now; it is told after, so that it does not wake to wait for the lock.
   void wakeOneIfWork() {
     if (sleepers_.load(std::memory_order_seq_cst) == 0 || !workWaits()) return;
-    const std::lock_guard lock(mutex_);
+    { const std::lock_guard lock(mutex_); }
     workReady_.notify_one();
   }
 
@@ -354,7 +383,7 @@ class OrderedCounting {
   void wakeIfAwaitedDone() {
     const Slot* awaited = awaited_.load(std::memory_order_seq_cst);
     if (awaited == nullptr || awaited->state.load(std::memory_order_seq_cst) != State::done) return;
-    const std::lock_guard lock(mutex_);
+    { const std::lock_guard lock(mutex_); }
     headDone_.notify_one();
   }
 
@@ -400,8 +429,8 @@ class OrderedCounting {
   const std::size_t windowSize_;
   const std::unique_ptr<Slot[]> slots_;  // slot i of the list at i % windowSize_
 
-  std::mutex lister_;  // held by the one thread listing into the window
-  std::atomic<bool> listerBusy_{false};
+  std::atomic<bool> listerBusy_{false};      // one thread at a time lists into the window
+  std::atomic<bool> listingAwaited_{false};  // by this thread, its head not yet listed
   std::atomic<bool> listEnded_{false};
   std::atomic<std::size_t> head_{0};    // the first slot the sink has not heard of
   std::atomic<std::size_t> listed_{0};  // slots before it are listed and seen
