@@ -88,6 +88,9 @@ class Counter {
     const int outcome = countSource(request_, counted_, listenerFor(result), &result.failure);
     slot.large = outcome == kLeftForMoreThreads;
     if (slot.large) return 0;
+    // Its directory let go here rather than by the lister, which may be
+    // the last to hold it and close it.
+    slot.input.directory.reset();
     result.counted = outcome == 0;
     result.result = counted_;
     if (hearing_.prepare) hearing_.prepare(result);
@@ -356,6 +359,7 @@ class OrderedCounting {
         if (!tryFill() && !list_.listAhead()) sleepUntilWork();
         continue;
       }
+      wakeOneIfWork();  // for what the lister published since it woke one
       std::size_t counted = 0;
       std::int64_t bytes = 0;
       while (counted < claimed && bytes < kClaimBytes && !stopping_.load(std::memory_order_relaxed)) {
