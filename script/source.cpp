@@ -131,15 +131,20 @@ std::uint16_t readFull(FileHandle input, unsigned char* buffer, std::int64_t wan
 // the end the read met.
 std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counted& counted,
                           const BlockListener& listener, bool sized = false) {
-  const auto run = std::make_unique<unsigned char[]>(kRunSize);
   std::int64_t skipped = 0;
-  while (skipped < request.offset) {
-    std::int64_t got = 0;
-    if (const std::uint16_t error = readFull(input, run.get(), std::min(kRunSize, request.offset - skipped), got)) {
-      return error;
+  if (request.offset > 0) {
+    // Space to skip through, only when there is a part to skip: an empty
+    // or small file read so costs what it holds.
+    const auto skipping = std::make_unique_for_overwrite<unsigned char[]>(kRunSize);
+    while (skipped < request.offset) {
+      std::int64_t got = 0;
+      if (const std::uint16_t error =
+              readFull(input, skipping.get(), std::min(kRunSize, request.offset - skipped), got)) {
+        return error;
+      }
+      if (got == 0) break;
+      skipped += got;
     }
-    if (got == 0) break;
-    skipped += got;
   }
   bool ended = skipped < request.offset;
   count::RunTallies tallies(tallyRequestOf(request, counted.blockBytes), 1, blockSinkFor(listener, request.offset), 1);
