@@ -82,6 +82,8 @@ class Counter {
     request_.threads = threads;
     request_.largestRange = threads == 1 ? kLargeRangeBytes : 0;
     InputCounts& result = slot.result;
+    result.name = slot.input.name;
+    result.counted = false;
     result.failure.exitCode = 0;
     result.atItsPlace = atItsPlace;
     result.prepared.clear();
@@ -213,16 +215,16 @@ class OrderedCounting {
     headDone_.notify_one();
   }
 
-  // Puts a listed input in its slot, left waiting for a thread to take it,
-  // or done when it is a failure.
+  // Puts a listed input in its slot, left waiting for a thread to take it
+  // (which makes its result), or done when it is a failure.
   void place(Slot& slot) {
-    InputCounts& result = slot.result;
-    result.name = slot.input.name;
-    result.counted = false;
-    result.prepared.clear();
     slot.large = false;
     State state = State::waiting;
     if (slot.input.kind == ListedInput::Kind::failure) {
+      InputCounts& result = slot.result;
+      result.name = slot.input.name;
+      result.counted = false;
+      result.prepared.clear();
       result.failure = {result.name, slot.input.reason, slot.input.exitCode};
       if (hearing_.prepare) hearing_.prepare(result);
       state = State::done;
