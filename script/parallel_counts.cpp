@@ -150,7 +150,9 @@ class OrderedCounting {
       finish(slot);
       if (!sink_(slot.result)) return false;
       head_.store(head + 1, std::memory_order_seq_cst);
-      wakeOneIfWork();
+      // A sleeper woken to list once half the window is free, not at every
+      // head after: the threads that take work wake the rest.
+      if (room() == windowSize_ / 2) wakeOneIfWork();
     }
   }
 
