@@ -1,5 +1,6 @@
-// The inputs a command line names, walked lazily, one directory level of
-// entries held at a time.
+// The inputs a command line names, walked lazily: the entries of the
+// directories on the walk's path held, and of a few more that other
+// threads list ahead of it, in about the order it will enter them.
 #include "script/file_list.h"
 
 #include <algorithm>

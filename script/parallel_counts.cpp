@@ -1,11 +1,15 @@
-// Many inputs counted at once. This thread walks the list into a window of
-// slots kept in list order and hands each finished head to the sink; a
-// pool of one thread per further processor (as many as the host makes)
-// takes the waiting slots a few at a time, counts each through the source
-// on that thread alone and prepares its result there. While its head is not done this thread counts
-// waiting slots too, and sleeps only when none is left. A tiny file takes
-// less time to count than a wake-up, so the pool is handed several slots
-// at once, the window is refilled several slots at a time, and a thread
+// Many inputs counted at once. The list is walked into a window of slots
+// kept in list order, by whichever thread finds room for a claim in it and
+// nobody else listing, and this thread hands each finished head to the
+// sink; a pool of one thread per further processor (as many as the host
+// makes) takes the waiting slots a few at a time, counts each through the
+// source on that thread alone and prepares its result there. A thread
+// with nothing to count or to list into the window lists directories
+// ahead of the walk. While its head is not done this thread counts waiting
+// slots too, and sleeps only when none is left. A tiny file takes less
+// time to count than a wake-up, so the pool is handed several slots at
+// once, the window is refilled several slots at a time, the lister wakes
+// one sleeper a fill and those that take work wake the next, and a thread
 // tells the sleeping one of its head only once it has done its claim. A
 // file too large for one thread is left by whoever reaches it to this
 // thread, which first stops the pool (so the engine's threads never add to
