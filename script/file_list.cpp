@@ -76,35 +76,39 @@ void FileList::listEntries(Listing& listing) const {
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     const platform::host::DirectoryEntry& entry = listing.entries[i];
     if (entry.target != NodeKind::directory || (entry.isLink && !followLinks_)) continue;
-    listing.below[i] = std::make_shared<Listing>();
-    listing.below[i]->directory = TreeDirectory::below(listing.directory, entry.name);
+    auto below = std::make_shared<Listing>();
+    below->directory = TreeDirectory::below(listing.directory, entry.name);
+    below->place = listing.place;
+    below->place.push_back(static_cast<std::uint32_t>(i));
+    listing.below[i] = std::move(below);
   }
 }
 
-// Under the lock: the directories below a listing queued in front, where
-// the walk, entering it before any queued earlier, needs them first.
+// Under the lock: the directories below a listing queued by their places.
 void FileList::queueBelowLocked(const Listing& listing) {
-  for (auto below = listing.below.rbegin(); below != listing.below.rend(); ++below) {
-    if (!*below) continue;
-    queued_.push_front(*below);
+  for (const std::shared_ptr<Listing>& below : listing.below) {
+    if (!below) continue;
+    queued_.push(below);
     ++toList_;
   }
-  noteMayListAheadLocked();
 }
 
 bool FileList::listAhead() {
-  if (!mayListAhead_.load(std::memory_order_relaxed)) return false;
+  // Nothing to do is found without the lock.
+  if (toList_.load(std::memory_order_relaxed) == 0 ||
+      listedAhead_.load(std::memory_order_relaxed) >= kMostListedAhead) {
+    return false;
+  }
   std::shared_ptr<Listing> listing;
   {
     const std::lock_guard lock(aheadMutex_);
-    while (!queued_.empty() && queued_.front()->state != Listing::State::queued) queued_.pop_front();
+    while (!queued_.empty() && queued_.top()->state != Listing::State::queued) queued_.pop();
     if (queued_.empty() || listedAhead_ >= kMostListedAhead) return false;
-    listing = queued_.front();
-    queued_.pop_front();
+    listing = queued_.top();
+    queued_.pop();
     listing->state = Listing::State::listing;
     ++listedAhead_;
     --toList_;
-    noteMayListAheadLocked();
   }
   listEntries(*listing);
   const std::lock_guard lock(aheadMutex_);
@@ -136,7 +140,6 @@ FileList::Listing& FileList::listedNow(const std::shared_ptr<Listing>& listing) 
   --awaitingListing_;
   listing->state = Listing::State::taken;
   --listedAhead_;
-  noteMayListAheadLocked();
   return *listing;
 }
 
@@ -158,11 +161,6 @@ void FileList::passOverLocked(Listing& listing) {
       case Listing::State::taken: break;
     }
   }
-  noteMayListAheadLocked();
-}
-
-void FileList::noteMayListAheadLocked() {
-  mayListAhead_.store(toList_ > 0 && listedAhead_ < kMostListedAhead, std::memory_order_relaxed);
 }
 
 // A directory that cannot be listed is a failure; one that can is walked,

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <queue>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,6 +78,7 @@ class FileList {
     bool passedOver = false;      // under aheadMutex_: met while listed, the walk will not enter it
     std::vector<platform::host::DirectoryEntry> entries;
     std::vector<std::shared_ptr<Listing>> below;  // by entry: the directories the walk enters from it
+    std::vector<std::uint32_t> place;             // the entries down to it: in the walk's order as they compare
     platform::host::DirectoryIdentity identity;
     std::uint16_t error = 0;
   };
@@ -92,7 +93,6 @@ class FileList {
   void queueBelowLocked(const Listing& listing);
   Listing& listedNow(const std::shared_ptr<Listing>& listing);
   void passOverLocked(Listing& listing);
-  void noteMayListAheadLocked();
   std::optional<ListedInput> enter(Listing& listing);
   bool nextInTree(ListedInput& into);
   std::optional<ListedInput> nextNamed(const NamedInput& named);
@@ -107,11 +107,17 @@ class FileList {
 
   std::mutex aheadMutex_;
   std::condition_variable aheadListed_;
-  std::deque<std::shared_ptr<Listing>> queued_;  // to list ahead, about the order the walk enters them
-  std::size_t toList_ = 0;                       // queued, neither listed nor taken
-  std::size_t listedAhead_ = 0;                  // listing or listed, not yet entered
-  std::atomic<bool> mayListAhead_{false};        // some to list, and room: read without the lock
-  int awaitingListing_ = 0;                      // the walk waits for a listing in progress
+  // Listings ahead of the walk, the first it will enter on top.
+  struct EnteredLater {
+    bool operator()(const std::shared_ptr<Listing>& a, const std::shared_ptr<Listing>& b) const {
+      return a->place > b->place;
+    }
+  };
+  std::priority_queue<std::shared_ptr<Listing>, std::vector<std::shared_ptr<Listing>>, EnteredLater> queued_;
+  // Changed under the lock, read without it too.
+  std::atomic<std::size_t> toList_{0};       // queued, neither listed nor taken
+  std::atomic<std::size_t> listedAhead_{0};  // listing or listed, not yet entered
+  int awaitingListing_ = 0;                  // the walk waits for a listing in progress
 };
 
 }  // namespace script
