@@ -113,7 +113,8 @@ bool FileList::listAhead() {
   listEntries(*listing);
   const std::lock_guard lock(aheadMutex_);
   if (listing->passedOver) {
-    passOverLocked(*listing);
+    listing->state = Listing::State::taken;  // the directories below it never queued
+    --listedAhead_;
   } else {
     listing->state = Listing::State::listed;
     queueBelowLocked(*listing);
@@ -145,7 +146,7 @@ FileList::Listing& FileList::listedNow(const std::shared_ptr<Listing>& listing) 
 
 // Under the lock: the directories below one the walk passes over are
 // neither listed nor waited for, nor those below them; one being listed
-// is passed over once it is.
+// is dropped once it is, its own never queued.
 void FileList::passOverLocked(Listing& listing) {
   if (listing.state == Listing::State::listing || listing.state == Listing::State::listed) --listedAhead_;
   listing.state = Listing::State::taken;
