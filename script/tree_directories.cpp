@@ -19,8 +19,10 @@ using platform::host::kNoDirectory;
 
 // Directories no caller uses stay open, for their next file or the next
 // directory below them, up to this many; then the least recently used is
-// closed.
-constexpr std::size_t kMostIdle = 16;
+// closed. As many as the walk lists ahead of itself, so that a directory
+// listed ahead is still open when its files are counted (with 16, most
+// directories of /usr/share were opened twice).
+constexpr std::size_t kMostIdle = 64;
 // How often an open that finds no descriptor free, while the walk holds
 // none, tries again before it gives up.
 constexpr int kMostForeignTries = 1000;
