@@ -388,7 +388,8 @@ std::uint16_t countAtOffsets(const InputReads& input, std::int64_t size, int wor
 }
 
 void countRuns(const RunReader& readRun, std::int64_t counts[256]) {
-  const auto run = std::make_unique<unsigned char[]>(kRunBytes);
+  // Left as it comes: a short input touches no more of it than it holds.
+  const auto run = std::make_unique_for_overwrite<unsigned char[]>(kRunBytes);
   const auto tables = std::make_unique<CountTables>();
   while (const std::size_t length = readRun(run.get())) addByteCounts(*tables, run.get(), length);
   takeByteCounts(*tables, counts);

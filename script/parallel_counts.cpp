@@ -1,11 +1,15 @@
-// Many inputs counted at once. This thread walks the list into a window of
-// slots kept in list order and hands each finished head to the sink; a
-// pool of one thread per further processor (as many as the host makes)
-// takes the waiting slots a few at a time, counts each through the source
-// on that thread alone and prepares its result there. While its head is not done this thread counts
-// waiting slots too, and sleeps only when none is left. A tiny file takes
-// less time to count than a wake-up, so the pool is handed several slots
-// at once, the window is refilled several slots at a time, and a thread
+// Many inputs counted at once. The list is walked into a window of slots
+// kept in list order, by whichever thread finds room for a claim in it and
+// nobody else listing, and this thread hands each finished head to the
+// sink; a pool of one thread per further processor (as many as the host
+// makes) takes the waiting slots a few at a time, counts each through the
+// source on that thread alone and prepares its result there. A thread
+// with nothing to count or to list into the window lists directories
+// ahead of the walk. While its head is not done this thread counts waiting
+// slots too, and sleeps only when none is left. A tiny file takes less
+// time to count than a wake-up, so the pool is handed several slots at
+// once, the window is refilled several slots at a time, the lister wakes
+// one sleeper a fill and those that take work wake the next, and a thread
 // tells the sleeping one of its head only once it has done its claim. A
 // file too large for one thread is left by whoever reaches it to this
 // thread, which first stops the pool (so the engine's threads never add to
@@ -18,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -47,7 +52,6 @@ constexpr std::size_t kFewestSlots = 32;
 // About what a claim should hold: a fraction of a millisecond of counting,
 // so that slots of larger files are taken a few at a time or one by one.
 constexpr std::int64_t kClaimBytes = 1 << 20;
-constexpr std::size_t kNoSlot = SIZE_MAX;
 
 enum class State {
   waiting,  // for a thread to take it
@@ -82,12 +86,17 @@ class Counter {
     request_.threads = threads;
     request_.largestRange = threads == 1 ? kLargeRangeBytes : 0;
     InputCounts& result = slot.result;
+    result.name = slot.input.name;
+    result.counted = false;
     result.failure.exitCode = 0;
     result.atItsPlace = atItsPlace;
     result.prepared.clear();
     const int outcome = countSource(request_, counted_, listenerFor(result), &result.failure);
     slot.large = outcome == kLeftForMoreThreads;
     if (slot.large) return 0;
+    // Its directory let go here rather than by the lister, which may be
+    // the last to hold it and close it.
+    slot.input.directory.reset();
     result.counted = outcome == 0;
     result.result = counted_;
     if (hearing_.prepare) hearing_.prepare(result);
@@ -136,112 +145,186 @@ class OrderedCounting {
   ~OrderedCounting() { stopPool(); }
 
   bool run() {
-    for (;;) {
-      fill();
-      if (head_ == listed_) return true;
-      Slot& head = slotAt(head_);
-      finish(head);
-      if (!sink_(head.result)) return false;
-      ++head_;
+    for (std::size_t head = 0;; ++head) {
+      while (head == listed_.load(std::memory_order_seq_cst)) {
+        // The last slots are seen before the end is.
+        if (listEnded_.load(std::memory_order_seq_cst)) {
+          if (head == listed_.load(std::memory_order_seq_cst)) return true;
+          continue;
+        }
+        if (!tryFill()) awaitListing(head);
+      }
+      startPool();
+      Slot& slot = slotAt(head);
+      finish(slot);
+      if (!sink_(slot.result)) return false;
+      head_.store(head + 1, std::memory_order_seq_cst);
+      // A sleeper woken to list once half the window is free, not at every
+      // head after: the threads that take work wake the rest.
+      if (room() == windowSize_ / 2) wakeOneIfWork();
     }
   }
 
  private:
   Slot& slotAt(std::size_t index) const { return slots_[index % windowSize_]; }
 
-  // Lists inputs into the window once it is empty or has room for a whole
-  // claim, lets the pool know of them, and starts it when there is work.
-  void fill() {
-    const std::size_t end = head_ + windowSize_;
-    if (!listEnded_ && (listed_ == head_ || end - listed_ >= kMostPerClaim)) {
-      {
-        // Nobody looks at a slot before the head from now on: their places
-        // are filled anew.
-        const std::lock_guard lock(mutex_);
-        cursor_ = std::max(cursor_, head_);
-      }
-      std::size_t listing = listed_;
-      std::size_t waiting = 0;
-      while (listing < end) {
-        std::optional<ListedInput> next = list_.next();
-        if (!next) {
-          listEnded_ = true;
-          break;
-        }
-        waiting += place(slotAt(listing++), std::move(*next)) == State::waiting;
-      }
-      publish(listing, waiting);
-    }
-    startPool();
+  // Slots the window has room for now.
+  std::size_t room() const {
+    return head_.load(std::memory_order_seq_cst) + windowSize_ - listed_.load(std::memory_order_seq_cst);
   }
 
-  // Puts a listed input in its slot; what the slot is left waiting for.
-  State place(Slot& slot, ListedInput&& input) {
-    slot.input = std::move(input);
-    InputCounts& result = slot.result;
-    result.name = slot.input.name;
-    result.counted = false;
-    result.prepared.clear();
+  // Whoever finds room for a claim in the window, and nobody listing into
+  // it, lists into it while it has room, publishing a claim's worth at a
+  // time so that others start on them while the rest are listed.
+  bool tryFill() {
+    if (listEnded_.load(std::memory_order_seq_cst) || room() < kMostPerClaim) return false;
+    if (listerBusy_.exchange(true, std::memory_order_seq_cst)) return false;
+    if (!listEnded_.load(std::memory_order_seq_cst)) fill();
+    listerBusy_.store(false, std::memory_order_seq_cst);
+    tellListingAwaited();
+    wakeOneIfWork();
+    return true;
+  }
+
+  // Slots are published a claim's worth at a time, a sleeper woken for the
+  // first: those it wakes in turn find the rest, and the lister makes no
+  // more calls to wake than that.
+  void fill() {
+    const std::size_t start = listed_.load(std::memory_order_relaxed);
+    const std::size_t end = head_.load(std::memory_order_seq_cst) + windowSize_;
+    for (std::size_t listing = start; listing < end;) {
+      Slot& slot = slotAt(listing);
+      if (!list_.nextInto(slot.input)) {
+        publish(listing);
+        listEnded_.store(true, std::memory_order_seq_cst);
+        return;
+      }
+      place(slot);
+      if (++listing % kMostPerClaim == 0 || listing == end) {
+        publish(listing);
+        if (listing - start <= kMostPerClaim) wakeOneIfWork();
+      }
+    }
+  }
+
+  // This thread's wait for the head to be listed while another thread
+  // lists: until it publishes or stops.
+  void awaitListing(std::size_t head) {
+    std::unique_lock lock(mutex_);
+    listingAwaited_.store(true, std::memory_order_seq_cst);
+    // Either this sees the lister's change, or the lister sees it awaited.
+    while (head == listed_.load(std::memory_order_seq_cst) && !listEnded_.load(std::memory_order_seq_cst) &&
+           listerBusy_.load(std::memory_order_seq_cst)) {
+      headDone_.wait(lock);
+    }
+    listingAwaited_.store(false, std::memory_order_relaxed);
+  }
+
+  void tellListingAwaited() {
+    if (!listingAwaited_.load(std::memory_order_seq_cst)) return;
+    { const std::lock_guard lock(mutex_); }
+    headDone_.notify_one();
+  }
+
+  // Puts a listed input in its slot, left waiting for a thread to take it
+  // (which makes its result), or done when it is a failure.
+  void place(Slot& slot) {
     slot.large = false;
     State state = State::waiting;
     if (slot.input.kind == ListedInput::Kind::failure) {
+      InputCounts& result = slot.result;
+      result.name = slot.input.name;
+      result.counted = false;
+      result.prepared.clear();
       result.failure = {result.name, slot.input.reason, slot.input.exitCode};
       if (hearing_.prepare) hearing_.prepare(result);
       state = State::done;
     } else if (slot.input.kind == ListedInput::Kind::standardInput) {
-      state = State::taken;  // read here, at its place
+      state = State::taken;  // read by this thread, at its place
     }
-    slot.state.store(state, std::memory_order_relaxed);  // seen under the mutex
-    return state;
+    slot.state.store(state, std::memory_order_relaxed);  // seen through listed_
   }
 
-  // Makes the slots up to `end` seen, and wakes a sleeping thread for them.
-  void publish(std::size_t end, std::size_t waiting) {
-    const std::lock_guard lock(mutex_);
-    listed_ = end;
-    waiting_ += waiting;
-    wakeOneIfWaiting();
+  // Makes the slots up to `end` seen, by this thread too.
+  void publish(std::size_t end) {
+    listed_.store(end, std::memory_order_seq_cst);
+    tellListingAwaited();
   }
 
-  // Under the mutex: a sleeping thread woken when slots wait. It wakes the
-  // next one if it leaves some, so that no more are woken than have work.
-  void wakeOneIfWaiting() {
-    if (waiting_ > 0 && sleepers_ > 0) workReady_.notify_one();
+  // Whether a sleeping thread would find work: slots to take, slots given
+  // back, or half the window to list into.
+  bool workWaits() const {
+    if (stopping_.load(std::memory_order_seq_cst) || givenBack_.load(std::memory_order_seq_cst) > 0) return true;
+    if (next_.load(std::memory_order_seq_cst) < listed_.load(std::memory_order_seq_cst)) return true;
+    return !listEnded_.load(std::memory_order_seq_cst) && !listerBusy_.load(std::memory_order_seq_cst) &&
+           room() >= windowSize_ / 2;
   }
 
-  // Under the mutex: takes up to `most` waiting slots, the first ones in
-  // list order, into `claim`; how many.
+  // One sleeper woken when there is work; it wakes the next if it leaves
+  // some, so that no more are woken than have work. What changed the work
+  // is stored before the sleepers are counted, and a sleeper counts itself
+  // before it looks: one of the two sees the other. The lock, taken once
+  // after the change, lets a sleeper that looked before it be waiting by
+  // now; it is told after, so that it does not wake to wait for the lock.
+  void wakeOneIfWork() {
+    if (sleepers_.load(std::memory_order_seq_cst) == 0 || !workWaits()) return;
+    { const std::lock_guard lock(mutex_); }
+    workReady_.notify_one();
+  }
+
+  // Takes up to `most` waiting slots, the first ones in list order, into
+  // `claim`; how many. Slots given back come first.
   std::size_t take(Claim& claim, std::size_t most) {
-    std::size_t taken = 0;
-    std::size_t index = cursor_;
-    for (; taken < most && index < listed_; ++index) {
-      Slot& slot = slotAt(index);
-      if (slot.state.load(std::memory_order_relaxed) != State::waiting) continue;
-      slot.state.store(State::taken, std::memory_order_relaxed);
-      claim[taken++] = index;
+    if (givenBack_.load(std::memory_order_acquire) > 0) {
+      if (const std::size_t taken = takeGivenBack(claim, most)) return taken;
     }
-    cursor_ = index;  // every slot before it is taken or done
-    waiting_ -= taken;
+    std::size_t start = next_.load(std::memory_order_relaxed);
+    for (;;) {
+      const std::size_t end = listed_.load(std::memory_order_acquire);
+      if (start >= end) return 0;
+      const std::size_t claimed = std::min(most, end - start);
+      if (!next_.compare_exchange_weak(start, start + claimed, std::memory_order_acq_rel)) continue;
+      std::size_t taken = 0;
+      for (std::size_t index = start; index < start + claimed; ++index) {
+        if (slotAt(index).state.load(std::memory_order_relaxed) == State::waiting) claim[taken++] = index;
+      }
+      if (taken > 0) return taken;
+      start = next_.load(std::memory_order_relaxed);  // failures alone: the next ones
+    }
+  }
+
+  std::size_t takeGivenBack(Claim& claim, std::size_t most) {
+    const std::lock_guard lock(mutex_);
+    std::size_t taken = 0;
+    while (taken < most && !givenBackSlots_.empty()) {
+      claim[taken++] = givenBackSlots_.back();
+      givenBackSlots_.pop_back();
+    }
+    givenBack_.store(givenBackSlots_.size(), std::memory_order_seq_cst);
     return taken;
   }
 
   // The slots of a claim not counted, waiting again for whoever comes.
   void giveBack(const std::size_t* slots, std::size_t count) {
-    const std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < count; ++i) slotAt(slots[i]).state.store(State::waiting, std::memory_order_relaxed);
-    cursor_ = std::min(cursor_, slots[0]);
-    waiting_ += count;
-    wakeOneIfWaiting();
+    {
+      const std::lock_guard lock(mutex_);
+      // Kept so that the last is the first in list order, taken first.
+      for (std::size_t i = count; i-- > 0;) givenBackSlots_.push_back(slots[i]);
+      std::sort(givenBackSlots_.begin(), givenBackSlots_.end(), std::greater<>());
+      givenBack_.store(givenBackSlots_.size(), std::memory_order_seq_cst);
+    }
+    wakeOneIfWork();
   }
 
   // The head's result: counted here when it is standard input, else done
-  // by whoever took it, this thread counting waiting slots meanwhile.
+  // by whoever took it, this thread counting waiting slots, listing into
+  // the window or listing directories ahead meanwhile.
   void finish(Slot& head) {
     if (head.input.kind == ListedInput::Kind::standardInput) {
       counter_.count(head, 1, true);
     } else {
       while (head.state.load(std::memory_order_acquire) != State::done) {
-        if (!countOneHere()) sleepUntilDone(head);
+        if (!countOneHere() && !tryFill() && !list_.listAhead()) sleepUntilDone(head);
       }
     }
     if (head.large) {
@@ -253,10 +336,7 @@ class OrderedCounting {
   // Counts the first waiting slot on this thread: false when none waits.
   bool countOneHere() {
     Claim claim{};
-    {
-      const std::lock_guard lock(mutex_);
-      if (take(claim, 1) == 0) return false;
-    }
+    if (take(claim, 1) == 0) return false;
     Slot& slot = slotAt(claim[0]);
     counter_.count(slot, 1, false);
     slot.state.store(State::done, std::memory_order_release);
@@ -265,16 +345,17 @@ class OrderedCounting {
 
   void sleepUntilDone(Slot& head) {
     std::unique_lock lock(mutex_);
-    awaited_.store(head_, std::memory_order_seq_cst);
+    awaited_.store(&head, std::memory_order_seq_cst);
     // Either this sees the head done, or whoever did it sees it awaited.
     while (head.state.load(std::memory_order_seq_cst) != State::done) headDone_.wait(lock);
-    awaited_.store(kNoSlot, std::memory_order_relaxed);
+    awaited_.store(nullptr, std::memory_order_relaxed);
   }
 
-  // A pool thread's life: claims counted one slot at a time, until the pool
-  // stops. A claim ends early once it has counted kClaimBytes, or when the
-  // pool stops, and what it leaves waits for others; the next claim is
-  // sized by the files of this one.
+  // A pool thread's life: claims counted one slot at a time, the window
+  // listed into and directories listed ahead when no slot waits, until the
+  // pool stops. A claim ends early once it has counted kClaimBytes, or
+  // when the pool stops, and what it leaves waits for others; the next
+  // claim is sized by the files of this one.
   void work() {
     std::optional<Counter> made;
     try {
@@ -285,7 +366,13 @@ class OrderedCounting {
     Counter& counter = *made;
     Claim claim{};
     std::size_t most = 1;
-    for (std::size_t claimed = awaitClaim(claim, most); claimed > 0; claimed = awaitClaim(claim, most)) {
+    while (!stopping_.load(std::memory_order_relaxed)) {
+      const std::size_t claimed = take(claim, most);
+      if (claimed == 0) {
+        if (!tryFill() && !list_.listAhead()) sleepUntilWork();
+        continue;
+      }
+      wakeOneIfWork();  // for what the lister published since it woke one
       std::size_t counted = 0;
       std::int64_t bytes = 0;
       while (counted < claimed && bytes < kClaimBytes && !stopping_.load(std::memory_order_relaxed)) {
@@ -300,33 +387,28 @@ class OrderedCounting {
     }
   }
 
-  // The next claim of at most `most` slots, waiting for one; 0 when the
-  // pool stops.
-  std::size_t awaitClaim(Claim& claim, std::size_t most) {
-    std::unique_lock lock(mutex_);
-    while (!stopping_.load(std::memory_order_relaxed) && waiting_ == 0) {
-      ++sleepers_;
-      workReady_.wait(lock);
-      --sleepers_;
+  void sleepUntilWork() {
+    {
+      std::unique_lock lock(mutex_);
+      sleepers_.fetch_add(1, std::memory_order_seq_cst);
+      while (!workWaits()) workReady_.wait(lock);
+      sleepers_.fetch_sub(1, std::memory_order_seq_cst);
     }
-    if (stopping_.load(std::memory_order_relaxed)) return 0;
-    const std::size_t claimed = take(claim, most);
-    wakeOneIfWaiting();
-    return claimed;
+    wakeOneIfWork();
   }
 
   void wakeIfAwaitedDone() {
-    const std::size_t awaited = awaited_.load(std::memory_order_seq_cst);
-    if (awaited == kNoSlot || slotAt(awaited).state.load(std::memory_order_seq_cst) != State::done) return;
-    const std::lock_guard lock(mutex_);
+    const Slot* awaited = awaited_.load(std::memory_order_seq_cst);
+    if (awaited == nullptr || awaited->state.load(std::memory_order_seq_cst) != State::done) return;
+    { const std::lock_guard lock(mutex_); }
     headDone_.notify_one();
   }
 
   void startPool() {
     if (!pool_.empty() || poolSize_ == 0) return;
-    {
-      const std::lock_guard lock(mutex_);
-      if (waiting_ == 0) return;
+    if (next_.load(std::memory_order_relaxed) >= listed_.load(std::memory_order_relaxed) &&
+        givenBack_.load(std::memory_order_relaxed) == 0) {
+      return;
     }
     // A thread the host will not make means fewer of them: this one counts
     // whatever the pool leaves.
@@ -347,9 +429,9 @@ class OrderedCounting {
     if (pool_.empty()) return;
     {
       const std::lock_guard lock(mutex_);
-      stopping_.store(true, std::memory_order_relaxed);
+      stopping_.store(true, std::memory_order_seq_cst);
+      workReady_.notify_all();
     }
-    workReady_.notify_all();
     for (std::thread& thread : pool_) thread.join();
     pool_.clear();
     stopping_.store(false, std::memory_order_relaxed);
@@ -363,18 +445,22 @@ class OrderedCounting {
   const int poolSize_;  // as many threads in all as the engine would take, each with its space
   const std::size_t windowSize_;
   const std::unique_ptr<Slot[]> slots_;  // slot i of the list at i % windowSize_
-  std::size_t head_ = 0;                 // the first slot the sink has not heard of
-  bool listEnded_ = false;
 
-  std::mutex mutex_;
+  std::atomic<bool> listerBusy_{false};      // one thread at a time lists into the window
+  std::atomic<bool> listingAwaited_{false};  // by this thread, its head not yet listed
+  std::atomic<bool> listEnded_{false};
+  std::atomic<std::size_t> head_{0};    // the first slot the sink has not heard of
+  std::atomic<std::size_t> listed_{0};  // slots before it are listed and seen
+  std::atomic<std::size_t> next_{0};    // slots before it are taken, given back or never waited
+
+  std::mutex mutex_;  // sleeping and the slots given back
   std::condition_variable workReady_;
   std::condition_variable headDone_;
-  std::size_t listed_ = 0;  // slots up to here are seen (written under the mutex)
-  std::size_t cursor_ = 0;  // no slot before it waits (under the mutex)
-  std::size_t waiting_ = 0;
-  std::size_t sleepers_ = 0;  // pool threads waiting for a claim
+  std::vector<std::size_t> givenBackSlots_;  // the first in list order last
+  std::atomic<std::size_t> givenBack_{0};    // how many
+  std::atomic<std::size_t> sleepers_{0};     // pool threads waiting for work
   std::atomic<bool> stopping_{false};
-  std::atomic<std::size_t> awaited_{kNoSlot};  // the head this thread sleeps for
+  std::atomic<const Slot*> awaited_{nullptr};  // the head this thread sleeps for
   std::vector<std::thread> pool_;
 };
 

@@ -94,19 +94,24 @@ void startBlocks(const BlockListener& listener, const Counted& counted) {
 // threads, each run's tallies put together as the engine hears of it.
 std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted& counted,
                          const BlockListener& listener) {
-  const std::int64_t start = counted.range.offset;
-  const auto readAt = [file, start, &request](std::int64_t offset, unsigned char* buffer, std::size_t length,
-                                              std::size_t& got) {
+  // What the reader needs, reached through one reference so that the
+  // reader fits in its function wrapper without an allocation a file.
+  const struct {
+    FileHandle file;
+    std::int64_t start;
+    const SourceRequest& request;
+  } source{file, counted.range.offset, request};
+  const auto readAt = [&source](std::int64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
     got = 0;
-    if (stopped(request)) return platform::kDeviceWriteFault;
+    if (stopped(source.request)) return platform::kDeviceWriteFault;
     std::int64_t arrived = 0;
-    const std::uint16_t error =
-        platform::host::readFileAt(file, start + offset, buffer, static_cast<std::int64_t>(length), arrived);
+    const std::uint16_t error = platform::host::readFileAt(source.file, source.start + offset, buffer,
+                                                           static_cast<std::int64_t>(length), arrived);
     got = static_cast<std::size_t>(arrived);
     return error;
   };
-  const auto atHand = [file, start](std::int64_t offset, std::size_t length) {
-    return platform::host::inPageCache(file, start + offset, static_cast<std::int64_t>(length));
+  const auto atHand = [&source](std::int64_t offset, std::size_t length) {
+    return platform::host::inPageCache(source.file, source.start + offset, static_cast<std::int64_t>(length));
   };
   const count::InputReads input(readAt, atHand, [file] { platform::host::adviseReadingInOrder(file); });
   const std::int64_t length = counted.range.length;
@@ -122,7 +127,8 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
   if (!wanted.serial && !wanted.monteCarlo && wanted.blockBytes == 0 && !wanted.pairs) {
     return count::countAtOffsets(input, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
-  count::RunTallies tallies = talliesFor(wanted, workers + 1, listener, start, (length + kRunSize - 1) / kRunSize);
+  count::RunTallies tallies =
+      talliesFor(wanted, workers + 1, listener, source.start, (length + kRunSize - 1) / kRunSize);
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
     if (run.error == 0) tallies.takeRun(tallies.slotOf(run.offset));
     heard(run);
@@ -159,15 +165,20 @@ std::uint16_t readFull(FileHandle input, unsigned char* buffer, std::int64_t wan
 // the end the read met.
 std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counted& counted,
                           const BlockListener& listener, bool sized = false) {
-  const auto run = std::make_unique<unsigned char[]>(kRunSize);
   std::int64_t skipped = 0;
-  while (skipped < request.offset) {
-    std::int64_t got = 0;
-    if (const std::uint16_t error = readFull(input, run.get(), std::min(kRunSize, request.offset - skipped), got)) {
-      return error;
+  if (request.offset > 0) {
+    // Space to skip through, only when there is a part to skip: an empty
+    // or small file read so costs what it holds.
+    const auto skipping = std::make_unique_for_overwrite<unsigned char[]>(kRunSize);
+    while (skipped < request.offset) {
+      std::int64_t got = 0;
+      if (const std::uint16_t error =
+              readFull(input, skipping.get(), std::min(kRunSize, request.offset - skipped), got)) {
+        return error;
+      }
+      if (got == 0) break;
+      skipped += got;
     }
-    if (got == 0) break;
-    skipped += got;
   }
   bool ended = skipped < request.offset;
   count::RunTallies tallies = talliesFor(tallyRequestOf(request, counted.blockBytes), 1, listener, request.offset, 1);
@@ -339,8 +350,10 @@ std::int64_t defaultBlockBytes(std::optional<std::int64_t> length) {
 }
 
 int countSource(const SourceRequest& request, Counted& counted, const BlockListener& blocks, SourceFailure* failure) {
+  std::string name = std::move(counted.range.name);  // its space kept from input to input
   counted = Counted{};
-  counted.range.name = request.name;
+  counted.range.name = std::move(name);
+  counted.range.name.assign(request.name);
   counted.range.offset = request.offset;
   if (request.name == "-") return countStandardInput(request, counted, blocks, failure);
   return countHostFile(request, counted, blocks, failure);

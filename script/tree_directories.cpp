@@ -19,21 +19,22 @@ using platform::host::kNoDirectory;
 
 // Directories no caller uses stay open, for their next file or the next
 // directory below them, up to this many; then the least recently used is
-// closed.
-constexpr std::size_t kMostIdle = 16;
+// closed. As many as the walk lists ahead of itself, so that a directory
+// listed ahead is still open when its files are counted (with 16, most
+// directories of /usr/share were opened twice).
+constexpr std::size_t kMostIdle = 64;
 // How often an open that finds no descriptor free, while the walk holds
 // none, tries again before it gives up.
 constexpr int kMostForeignTries = 1000;
+// The users of a directory being closed: nobody joins it meanwhile.
+constexpr int kClosing = -1;
 
 class HeldDirectories {
  public:
   // The directory's handle, opened when it is not held (from its parent,
   // itself held for the while): in use until letGo.
   std::uint16_t use(TreeDirectory& directory, DirectoryHandle& handle) {
-    if (joinUsers(directory)) {
-      handle = directory.handle_.load();
-      return 0;
-    }
+    if (joinOpen(directory, handle)) return 0;
     {
       const std::lock_guard lock(mutex_);
       if (directory.handle_ != kNoDirectory) return takeLocked(directory, handle);
@@ -76,16 +77,23 @@ class HeldDirectories {
     return open();
   }
 
+  // Ends a use without the lock, unless it was the directory's last: then
+  // it joins the idle ones, if it is not among them already.
   void letGo(TreeDirectory& directory) {
     noteFree();
-    --users_;
-    if (!leaveOthers(directory)) {
+    directory.usedSinceIdle_.store(true, std::memory_order_relaxed);
+    if (directory.users_.fetch_sub(1) == 1 && !directory.listedIdle_) {
       const std::lock_guard lock(mutex_);
-      if (--directory.users_ == 0) {
+      if (directory.users_ == 0 && directory.handle_ != kNoDirectory && !directory.listedIdle_) {
+        directory.listedIdle_ = true;
+        directory.usedSinceIdle_.store(false, std::memory_order_relaxed);
         idle_.push_back(&directory);
         if (idle_.size() > kMostIdle) closeIdleLocked();
       }
     }
+    --users_;
+    // Counted again once it is idle: an open that saw it held waits for this.
+    noteFree();
     wakeWaiters();
   }
 
@@ -143,6 +151,7 @@ class HeldDirectories {
   void fileClosed() {
     noteFree();
     --filesOpen_;
+    noteFree();
     wakeWaiters();
   }
 
@@ -150,7 +159,7 @@ class HeldDirectories {
     {
       const std::lock_guard lock(mutex_);
       if (directory.handle_ == kNoDirectory) return;
-      idle_.remove(&directory);
+      if (directory.listedIdle_) idle_.remove(&directory);
       platform::host::closeDirectory(directory.handle_.load());
       noteFree();
     }
@@ -158,40 +167,53 @@ class HeldDirectories {
   }
 
  private:
+  // Under the lock, where no idle directory is being closed.
   std::uint16_t takeLocked(TreeDirectory& directory, DirectoryHandle& handle) {
     ++users_;
-    if (directory.users_++ == 0) idle_.remove(&directory);
+    ++directory.users_;
     handle = directory.handle_.load();
     return 0;
   }
 
-  // Uses a directory others use now, without the lock: it stays open as
-  // long as someone does. False when nobody did.
-  bool joinUsers(TreeDirectory& directory) {
+  // Uses a directory that is open, without the lock: once its users are
+  // counted, nobody closes it. False when it was not open, or being closed.
+  bool joinOpen(TreeDirectory& directory, DirectoryHandle& handle) {
     ++users_;
-    for (int users = directory.users_.load(); users > 0;) {
-      if (directory.users_.compare_exchange_weak(users, users + 1)) return true;
+    for (int users = directory.users_.load(); users >= 0;) {
+      if (!directory.users_.compare_exchange_weak(users, users + 1)) continue;
+      handle = directory.handle_.load();
+      if (handle != kNoDirectory) return true;
+      letGo(directory);
+      return false;
     }
     --users_;
     return false;
   }
 
-  // Lets go of a directory others still use, without the lock. False when
-  // this was its last use, left to do under the lock.
-  static bool leaveOthers(TreeDirectory& directory) {
-    for (int users = directory.users_.load(); users > 1;) {
-      if (directory.users_.compare_exchange_weak(users, users - 1)) return true;
+  // Closes the idle directory least recently used, passing over those in
+  // use again (they come back once idle) and giving those used since they
+  // went idle one more turn. False when none was closed.
+  bool closeIdleLocked() {
+    for (std::size_t turns = idle_.size(); !idle_.empty();) {
+      TreeDirectory* oldest = idle_.front();
+      idle_.pop_front();
+      // Out of the list first, so that a use ending from now on puts it back.
+      oldest->listedIdle_ = false;
+      if (oldest->users_ > 0) continue;
+      if (turns > 0 && oldest->usedSinceIdle_.exchange(false, std::memory_order_relaxed)) {
+        --turns;
+        oldest->listedIdle_ = true;
+        idle_.push_back(oldest);
+        continue;
+      }
+      int unused = 0;
+      if (!oldest->users_.compare_exchange_strong(unused, kClosing)) continue;  // taken meanwhile
+      platform::host::closeDirectory(oldest->handle_.load());
+      oldest->handle_.store(kNoDirectory);
+      oldest->users_.store(0);
+      return true;
     }
     return false;
-  }
-
-  bool closeIdleLocked() {
-    if (idle_.empty()) return false;
-    TreeDirectory* oldest = idle_.front();
-    idle_.pop_front();
-    platform::host::closeDirectory(oldest->handle_.load());
-    oldest->handle_.store(kNoDirectory);
-    return true;
   }
 
   // Something the walk held may come free: counted before the count of
@@ -215,8 +237,10 @@ class HeldDirectories {
   std::mutex opening_;  // one open at a time, once scarce
   std::mutex mutex_;
   std::condition_variable freed_;
-  std::list<TreeDirectory*> idle_;  // open, used by nobody: the least recently used first
-  std::atomic<int> users_{0};       // uses of every directory
+  // Open and used by nobody, the least recently idle first, and some used
+  // again since: a use ending leaves them here, without the lock.
+  std::list<TreeDirectory*> idle_;
+  std::atomic<int> users_{0};  // uses of every directory
   std::atomic<std::int64_t> filesOpen_{0};
   std::atomic<std::uint64_t> frees_{0};
   std::atomic<int> waiters_{0};
@@ -250,9 +274,15 @@ std::shared_ptr<TreeDirectory> TreeDirectory::below(std::shared_ptr<TreeDirector
 }
 
 std::string TreeDirectory::pathOf(std::string_view name) const {
-  std::string path = path_;
+  std::string path;
+  writePathOf(name, path);
+  return path;
+}
+
+void TreeDirectory::writePathOf(std::string_view name, std::string& path) const {
+  path.assign(path_);
   if (path.empty() || path.back() != '/') path += '/';
-  return path.append(name);
+  path.append(name);
 }
 
 TreeDirectory::~TreeDirectory() { held().forget(*this); }

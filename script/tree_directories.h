@@ -31,6 +31,8 @@ class TreeDirectory {
   const std::string& path() const { return path_; }
   // The same of its entry `name`.
   std::string pathOf(std::string_view name) const;
+  // The same into `path`, reusing its space.
+  void writePathOf(std::string_view name, std::string& path) const;
   // Its entries as the host lists them and, when links are followed,
   // which directory it is: 0 or an error number (opening it or listing it).
   std::uint16_t list(std::vector<platform::host::DirectoryEntry>& entries, platform::host::FileIdentity& identity);
@@ -46,11 +48,14 @@ class TreeDirectory {
   const std::string name_;                       // in the parent, or the top's host path
   const std::string path_;
   const bool followLinks_;
-  // The open handle, or none, and how many callers use it now: changed
-  // under HeldDirectories' lock, but for uses beside others' that leave it
-  // in use, which need no lock.
+  // The open handle, or none, set under HeldDirectories' lock; how many
+  // callers use it now (-1 while it is closed), counted without the lock
+  // while it is open; whether it is in the list of idle ones (changed under
+  // the lock) and used since it went there.
   std::atomic<platform::host::DirectoryHandle> handle_{platform::host::kNoDirectory};
   std::atomic<int> users_{0};
+  std::atomic<bool> listedIdle_{false};
+  std::atomic<bool> usedSinceIdle_{false};
 };
 
 // Closes a file TreeDirectory::openFile opened.

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/temporary_directory.h"
 
@@ -24,16 +26,28 @@ std::ostream& operator<<(std::ostream& out, const Listed& listed) {
   return out << static_cast<int>(listed.kind) << ":" << listed.name;
 }
 
-// Everything the list gives, names relative to `root` where they lie in it.
+// Everything the list gives, names relative to `root` where they lie in it,
+// while `listers` other threads list directories ahead of the walk.
 std::vector<Listed> everything(const std::vector<std::string>& files, bool recursive, const std::string& root,
-                               bool followLinks = false) {
+                               bool followLinks = false, int listers = 0) {
   script::FileList list(files, recursive, followLinks);
+  std::atomic<bool> walked{false};
+  std::vector<std::thread> ahead;
+  for (int i = 0; i < listers; ++i) {
+    ahead.emplace_back([&] {
+      while (!walked.load()) {
+        if (!list.listAhead()) std::this_thread::yield();
+      }
+    });
+  }
   std::vector<Listed> all;
   while (const std::optional<script::ListedInput> input = list.next()) {
     std::string name = input->name;
     if (name.starts_with(root + "/")) name = name.substr(root.size() + 1);
     all.push_back({input->kind, name});
   }
+  walked.store(true);
+  for (std::thread& thread : ahead) thread.join();
   return all;
 }
 
@@ -80,6 +94,36 @@ TEST_F(FileListTest, FollowedLinksReachEachDirectoryOnce) {
       {Kind::inTree, "t/\xe9t\xe9"},
   };
   EXPECT_EQ(everything({root() + "/t"}, true, root(), true), expected);
+}
+
+// Listed ahead by other threads, a tree of many small directories (deep,
+// empty, holding only directories) gives what the walk alone gives; and
+// so does it with links followed, where links up and across lead to
+// directories listed ahead and then passed over, walked already.
+TEST_F(FileListTest, DirectoriesListedAheadLeaveTheWalkAsItIs) {
+  for (int a = 0; a < 8; ++a) {
+    const std::string top = "t/w" + std::to_string(a);
+    std::filesystem::create_directories(root() + "/" + top + "/empty");
+    dir.file(top + "/only/dirs/x", "x");
+    for (int b = 0; b < 5; ++b) {
+      dir.file(top + "/" + std::to_string(b) + "/f", "f");
+      dir.file(top + "/" + std::to_string(b) + "/deeper/g", "g");
+      dir.file(top + "/" + std::to_string(b) + ".txt", "between");
+    }
+  }
+  symlink("../w6", (root() + "/t/w1/across").c_str());
+  symlink("..", (root() + "/t/w4/3/up").c_str());
+  for (const bool followLinks : {false, true}) {
+    const std::vector<Listed> alone = everything({root() + "/t"}, true, root(), followLinks);
+    ASSERT_GT(alone.size(), 120u);
+    for (const int listers : {1, 4}) {
+      EXPECT_EQ(everything({root() + "/t", root() + "/t/w2"}, true, root(), followLinks, listers),
+                everything({root() + "/t", root() + "/t/w2"}, true, root(), followLinks))
+          << followLinks << " " << listers;
+      EXPECT_EQ(everything({root() + "/t"}, true, root(), followLinks, listers), alone)
+          << followLinks << " " << listers;
+    }
+  }
 }
 
 TEST_F(FileListTest, FilesAreListedAsTypedAndStandardInputOnce) {

@@ -17,6 +17,7 @@ import math
 import os
 import resource
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -300,33 +301,111 @@ class ManyFiles(unittest.TestCase):
             tree.remove()
 
 
+def processor_counts():
+    """1, 2, 8 and all of this process's processors, those it has."""
+    usable = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else 1
+    return sorted({min(n, usable) for n in (1, 2, 8, usable)})
+
+
+def walked_in_order(top, follow):
+    """The regular files under `top` as the walk gives them, found here: each
+    directory's entries by their bytes, links passed over unless followed,
+    and followed, each directory entered once, the first time it is met."""
+    entered = set()
+    found = []
+
+    def walk(directory):
+        status = os.stat(directory)
+        if follow:
+            if (status.st_dev, status.st_ino) in entered:
+                return
+            entered.add((status.st_dev, status.st_ino))
+        for name in sorted(os.listdir(directory)):
+            path = directory + b"/" + name
+            if os.path.islink(path) and not follow:
+                continue
+            try:
+                mode = os.stat(path).st_mode
+            except OSError:
+                continue  # a link that leads nowhere
+            if stat.S_ISREG(mode):
+                found.append(path)
+            elif stat.S_ISDIR(mode):
+                walk(path)
+
+    walk(top)
+    return found
+
+
 class TreeWalk(unittest.TestCase):
     """The walk itself: files ending at every edge a count cuts at, a tree
     deeper than any path the host takes, and a walk with few descriptors."""
 
-    def walked_tables(self, tree, arguments, environment=None, limit=None):
+    def walked_tables(self, tree, arguments, environment=None, limit=None, processors=None):
         def limited():
             if limit is not None:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+            if processors is not None:
+                os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:processors])
         command = UNPRIVILEGED + LAUNCHER + [TALLOX] + arguments
         done = subprocess.run(command, cwd=tree.root, capture_output=True, timeout=300, preexec_fn=limited)
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         return tables_of(done.stdout)
 
-    # Sizes from 0 to 70,000 bytes: each around a power of two (where the
-    # engine's loads and tables cut) and a spread between.
+    # Every size from 0 to 1,100 bytes (each length of a vector's tail and
+    # of the tables' unrolled steps), then around each power of two to
+    # 65,536 (where the engine's loads and tables cut) and a spread to
+    # 70,000; on one processor, two, eight and all, each table equal to a
+    # direct count.
     def test_files_of_every_edge_count_as_a_direct_count(self):
-        sizes = sorted({0, 70000} | {e + d for e in [1 << k for k in range(17)] for d in (-1, 0, 1)
-                                     if 0 <= e + d <= 70000} | set(range(0, 70000, 997)))
+        sizes = sorted(set(range(1101)) | {70000} |
+                       {e + d for e in [1 << k for k in range(17)] for d in (-1, 0, 1) if 0 <= e + d <= 70000} |
+                       set(range(0, 70000, 997)))
         tree = Tree()
         try:
             expected = []
             for size in sizes:
-                name = b"s/%06d" % size
+                name = b"s/%03d/%06d" % (size % 7, size)
                 content = bytes((size * 131 + j * (j >> 3)) % 256 for j in range(size))
                 tree.file(name, content)
                 expected.append((name, byte_counts(content)))
-            self.assertEqual(self.walked_tables(tree, ["--csv", "-r", "s"]), expected)
+            expected.sort()
+            for processors in processor_counts():
+                with self.subTest(processors=processors):
+                    self.assertEqual(self.walked_tables(tree, ["--csv", "-r", "s"], processors=processors), expected)
+        finally:
+            tree.remove()
+
+    # Directories listed ahead of the walk by other threads: a wide and
+    # deep tree of small directories, some empty, some holding only
+    # directories, files before and after their subdirectories, and with
+    # links followed, links back up and across that reach directories
+    # walked already. The same files in the same order as a walk made here,
+    # on every number of processors.
+    @unittest.skipIf(WINDOWS, "links and byte names are the POSIX host's")
+    def test_a_wide_deep_tree_walks_in_order_on_every_number_of_processors(self):
+        tree = Tree()
+        try:
+            for a in range(12):
+                tree.dir(b"w/%02d/empty" % a)
+                for b in range(4):
+                    for c in range(3):
+                        for f in range(a % 3 + c):
+                            tree.file(b"w/%02d/%d/%d/f%d" % (a, b, c, f), bytes([a, b, c, f]) * (f * 37 + b))
+                    tree.file(b"w/%02d/%d.txt" % (a, b), b"between %d" % b)
+                tree.file(b"w/%02d/only/dirs/below/x" % a, b"x" * a)
+            tree.link(b"w/03/up", b"..")
+            tree.link(b"w/05/1/across", b"../../07")
+            tree.link(b"w/08/0/file", b"../../00/0.txt")
+            root = tree.root.encode()
+            for follow in (False, True):
+                found = [path[len(root) + 1:] for path in walked_in_order(os.path.join(root, b"w"), follow)]
+                expected = [(name, byte_counts(tree.content(name))) for name in found]
+                self.assertGreater(len(expected), 300)
+                arguments = ["--csv", "-r", "w"] + (["-L"] if follow else [])
+                for processors in processor_counts():
+                    with self.subTest(follow=follow, processors=processors):
+                        self.assertEqual(self.walked_tables(tree, arguments, processors=processors), expected)
         finally:
             tree.remove()
 

@@ -231,7 +231,9 @@ std::string preparedFor(const std::string& name, const Counts& counts) {
 }
 
 // Many tiny files, more than the window holds many times over, and now and
-// then one of over a megabyte, which ends the claim it is in early.
+// then one of over a megabyte, which ends the claim it is in early; in a
+// few hundred small directories two levels down, listed ahead of the walk
+// by the threads that count.
 class TinyFilesTest : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
@@ -241,7 +243,7 @@ class TinyFilesTest : public ::testing::TestWithParam<int> {
       std::string content(i % 250 == 125 ? (std::size_t{11} << 17) : random() % 300, '\0');
       for (char& c : content) c = static_cast<char>(random() % (i % 256 + 1));
       char name[32];
-      std::snprintf(name, sizeof name, "t/%02d/%04d", i % 13, i);
+      std::snprintf(name, sizeof name, "t/%02d/%02d/%04d", i % 13, i / 13 % 20, i);
       files.emplace_back(dir->file(name, content), content);
     }
     std::sort(files.begin(), files.end());
@@ -298,7 +300,7 @@ TEST_P(TinyFilesTest, ASinkThatStopsMidwayHearsOfNothingMore) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Processors, TinyFilesTest, ::testing::Values(1, 2, 0),
+INSTANTIATE_TEST_SUITE_P(Processors, TinyFilesTest, ::testing::Values(1, 2, 8, 0),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == 0 ? std::string("All") : std::to_string(info.param);
                          });

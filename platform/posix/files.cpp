@@ -245,11 +245,16 @@ std::uint16_t host::openHostRegularFile(std::string_view hostPath, FileHandle& h
 
 std::uint16_t host::openFileIn(DirectoryHandle directory, std::string_view name, bool followLink, OpenedFile& file) {
   file = OpenedFile{};
-  const std::string entry(name);
+  // An entry's name is at most NAME_MAX bytes: ended here without an
+  // allocation a file.
+  if (name.size() > NAME_MAX) return kNameTooLong;
+  char entry[NAME_MAX + 1];
+  name.copy(entry, name.size());
+  entry[name.size()] = '\0';
   const int at = posix::descriptorOfDirectory(directory);
   struct stat status {};
   const int fd = openRegularDescriptor(
-      [&](int flags) { return openat(at, entry.c_str(), O_RDONLY | flags | (followLink ? 0 : O_NOFOLLOW)); }, status);
+      [&](int flags) { return openat(at, entry, O_RDONLY | flags | (followLink ? 0 : O_NOFOLLOW)); }, status);
   if (fd < 0) return !followLink && errno == ELOOP ? kAccessDenied : hostErrorOfOpen(errno);
   file.handle = fd;
   file.size = static_cast<std::int64_t>(status.st_size);
