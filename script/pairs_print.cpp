@@ -2,6 +2,10 @@
 // from the same table.
 #include "script/pairs_print.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
 #include "script/csv.h"
 #include "script/json_form.h"
 #include "script/pair_figures.h"
@@ -9,7 +13,20 @@
 #include "script/units.h"
 
 namespace script {
-namespace {}  // namespace
+namespace {
+
+std::size_t digitsOf(std::uint64_t n) {
+  std::size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// "first,second,count" and its line feed.
+std::size_t rowLength(std::size_t pair, std::int64_t count) {
+  return digitsOf(pair >> 8) + digitsOf(pair & 0xFF) + digitsOf(static_cast<std::uint64_t>(count)) + 3;
+}
+
+}  // namespace
 
 const count::PairTable& pairsOf(const Counted& counted) {
   static const count::PairTable none{};
@@ -32,10 +49,25 @@ std::string pairsText(const Counted& counted) {
 }
 
 void addPairRows(std::string& text, std::string_view lead, const count::PairTable& pairs) {
+  // Sized first and written in place: a result's 65,536 rows are the
+  // most of its time, and its text waits in memory for its turn.
+  std::size_t length = 0;
+  for (std::size_t pair = 0; pair < count::kPairValues; ++pair) {
+    if (pairs[pair] != 0) length += lead.size() + rowLength(pair, pairs[pair]);
+  }
+  const std::size_t start = text.size();
+  text.resize(start + length);
+  char* at = text.data() + start;
+  char* const end = text.data() + text.size();
   for (std::size_t pair = 0; pair < count::kPairValues; ++pair) {
     if (pairs[pair] == 0) continue;
-    text += lead;
-    text += std::to_string(pair >> 8) + "," + std::to_string(pair & 0xFF) + "," + std::to_string(pairs[pair]) + "\n";
+    at = std::copy(lead.begin(), lead.end(), at);
+    at = std::to_chars(at, end, pair >> 8).ptr;
+    *at++ = ',';
+    at = std::to_chars(at, end, pair & 0xFF).ptr;
+    *at++ = ',';
+    at = std::to_chars(at, end, pairs[pair]).ptr;
+    *at++ = '\n';
   }
 }
 
