@@ -49,6 +49,7 @@ class Extras {
     if (!request_.mapFile.empty()) {
       source.blocks = true;
       source.mostBlocks = kMapCells;
+      source.blockKinds = false;
     }
     if (request_.plotFile.empty()) return;
     source.blocks = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,9 +45,13 @@ count::TallyRequest tallyRequestOf(const SourceRequest& request, std::int64_t bl
   return {request.serial, request.monteCarlo, request.blocks ? blockBytes : 0, request.pairs};
 }
 
-// A block of the tallies, with the input's offsets and its probability.
-BlockRecord recordOf(const count::BlockFigures& figures, std::int64_t rangeOffset) {
-  const double probability = blockChiSquareProbabilityPercent(figures.chiSquare);
+// A block of the tallies, with the input's offsets, and its probability
+// and kind unless `kinds` is false (NaN and Kind::empty).
+BlockRecord recordOf(const count::BlockFigures& figures, std::int64_t rangeOffset, bool kinds) {
+  const double probability = kinds ? blockChiSquareProbabilityPercent(figures.chiSquare) : NAN;
+  const Kind kind =
+      kinds ? kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability})
+            : Kind::empty;
   return {rangeOffset + figures.offset,
           figures.length,
           figures.entropyBits,
@@ -54,17 +59,17 @@ BlockRecord recordOf(const count::BlockFigures& figures, std::int64_t rangeOffse
           figures.minEntropy.byteMostCommon,
           figures.minEntropy.bitMostCommon,
           figures.minEntropy.bitMarkov,
-          kindOf({figures.length, figures.mostCommon, figures.onlyText, figures.entropyBits, probability}),
+          kind,
           figures.classes};
 }
 
 // The tallies of a range from `rangeOffset`, telling the listener of its
 // blocks as rows or as records.
 count::RunTallies talliesFor(const count::TallyRequest& wanted, int threads, const BlockListener& listener,
-                             std::int64_t rangeOffset, std::int64_t runs) {
+                             std::int64_t rangeOffset, bool kinds, std::int64_t runs) {
   if (listener.row) {
-    count::BlockRows rows{[&listener, rangeOffset](const count::BlockFigures& figures, std::string& text) {
-                            listener.row(recordOf(figures, rangeOffset), text);
+    count::BlockRows rows{[&listener, rangeOffset, kinds](const count::BlockFigures& figures, std::string& text) {
+                            listener.row(recordOf(figures, rangeOffset, kinds), text);
                           },
                           listener.rows, listener.rowBytes};
     return count::RunTallies(wanted, threads, std::move(rows), runs);
@@ -74,7 +79,9 @@ count::RunTallies talliesFor(const count::TallyRequest& wanted, int threads, con
         wanted, threads, [](const count::BlockFigures&) {}, runs);
   return count::RunTallies(
       wanted, threads,
-      [&listener, rangeOffset](const count::BlockFigures& figures) { listener.block(recordOf(figures, rangeOffset)); },
+      [&listener, rangeOffset, kinds](const count::BlockFigures& figures) {
+        listener.block(recordOf(figures, rangeOffset, kinds));
+      },
       runs);
 }
 
@@ -128,7 +135,7 @@ std::uint16_t countSized(FileHandle file, const SourceRequest& request, Counted&
     return count::countAtOffsets(input, length, workers, heard, counted.counts.data(), request.keptSpace);
   }
   count::RunTallies tallies =
-      talliesFor(wanted, workers + 1, listener, source.start, (length + kRunSize - 1) / kRunSize);
+      talliesFor(wanted, workers + 1, listener, source.start, request.blockKinds, (length + kRunSize - 1) / kRunSize);
   const auto onRun = [&tallies, &heard](const count::FinishedRun& run) {
     if (run.error == 0) tallies.takeRun(tallies.slotOf(run.offset));
     heard(run);
@@ -181,7 +188,8 @@ std::uint16_t countStream(FileHandle input, const SourceRequest& request, Counte
     }
   }
   bool ended = skipped < request.offset;
-  count::RunTallies tallies = talliesFor(tallyRequestOf(request, counted.blockBytes), 1, listener, request.offset, 1);
+  count::RunTallies tallies =
+      talliesFor(tallyRequestOf(request, counted.blockBytes), 1, listener, request.offset, request.blockKinds, 1);
   const bool tallied = request.serial || request.monteCarlo || request.blocks || request.pairs;
   std::uint16_t error = 0;
   std::int64_t done = 0;

@@ -38,6 +38,11 @@ struct SourceRequest {
   bool blocks = false;
   std::optional<std::int64_t> blockBytes;  // none: defaultBlockBytes of the range
   std::int64_t mostBlocks = 0;  // not 0 and no blockBytes: blocks as small as cut a sized range into this many
+  // False: the blocks are wanted for their entropy and classes alone (a
+  // map's cells), and each block's chi-square probability and kind are
+  // left unworked (NaN and Kind::empty). Worked out on the thread that
+  // hears of the blocks in order, they held up a count of 65,536 cells.
+  bool blockKinds = true;
   bool inTree = false;  // a file found in a tree or a list: opened only while it is a regular file, never waited on
   // A file found in a tree that is this one (standard output's) is passed
   // over (kPassedOver), as counting what is being written would never end.
