@@ -118,11 +118,19 @@ class Output {
     return written();
   }
   bool letOut() {
-    extras_.clearTheTerminal();
-    if (!failed_.load(std::memory_order_relaxed) && !platform::host::writeStandardOutput(pending_)) {
-      failed_.store(true, std::memory_order_relaxed);
-    }
+    write(pending_);
     pending_.clear();
+    return written();
+  }
+  // A text of kFlushBytes or more: what is pending, then the text, with no
+  // copy of it.
+  bool add(const std::string& text) {
+    if (text.size() < kFlushBytes) {
+      pending_ += text;
+      return letOutIfFull();
+    }
+    letOut();
+    write(text);
     return written();
   }
   bool written() const { return !failed_.load(std::memory_order_relaxed); }
@@ -130,6 +138,13 @@ class Output {
   const std::atomic<bool>& failed() const { return failed_; }
 
  private:
+  void write(std::string_view text) {
+    extras_.clearTheTerminal();
+    if (!failed_.load(std::memory_order_relaxed) && !platform::host::writeStandardOutput(text)) {
+      failed_.store(true, std::memory_order_relaxed);
+    }
+  }
+
   Extras& extras_;
   std::string pending_;
   std::atomic<bool> failed_{false};
@@ -265,7 +280,7 @@ class Run {
 
   void put(const std::string& text) {
     if (!first_) output_.pending() += printer_.between();
-    output_.pending() += text;
+    output_.add(text);
     first_ = false;
   }
 
