@@ -74,6 +74,7 @@ bench:
 	bench/compare.sh $(BUILD)
 	bench/statistics_compare.sh $(BUILD)
 	bench/report_compare.sh $(BUILD)
+	bench/pairs_map_compare.sh $(BUILD)
 	bench/many_files.sh $(BUILD)
 	bench/merge_totals.sh $(BUILD)
 	bench/dask_recipe.sh $(BUILD)
