@@ -52,6 +52,15 @@ constexpr std::size_t kFewestSlots = 32;
 // About what a claim should hold: a fraction of a millisecond of counting,
 // so that slots of larger files are taken a few at a time or one by one.
 constexpr std::int64_t kClaimBytes = 1 << 20;
+// About the most text the results counted and not yet written may hold:
+// once one result's text is large (the byte pairs of a file are about
+// 1.1 MB of rows, more with a long name), fewer slots past the head are
+// counted, each claim of one slot, so that memory stays flat however much
+// each file makes (300 such files once held 325 MB).
+constexpr std::size_t kHeldTextBytes = std::size_t{16} << 20;
+// A written text's room larger than this is let go, not kept in its slot
+// for the next file there.
+constexpr std::size_t kKeptTextRoom = 64 * 1024;
 
 enum class State {
   waiting,  // for a thread to take it
@@ -158,19 +167,47 @@ class OrderedCounting {
       Slot& slot = slotAt(head);
       finish(slot);
       if (!sink_(slot.result)) return false;
+      if (slot.result.prepared.capacity() > kKeptTextRoom) std::string().swap(slot.result.prepared);
       head_.store(head + 1, std::memory_order_seq_cst);
       // A sleeper woken to list once half the window is free, not at every
-      // head after: the threads that take work wake the rest.
-      if (room() == windowSize_ / 2) wakeOneIfWork();
+      // head after: the threads that take work wake the rest. While texts
+      // limit the window, each head lets one more slot be counted.
+      if (textsLimit() || room() == window() / 2) wakeOneIfWork();
     }
   }
 
  private:
   Slot& slotAt(std::size_t index) const { return slots_[index % windowSize_]; }
 
+  // The slots from the head on that may be listed and counted now: the
+  // whole window until results make large texts, then as many as hold
+  // about kHeldTextBytes, never fewer than a claim or one a thread.
+  std::size_t window() const {
+    const std::size_t largest = largestText_.load(std::memory_order_relaxed);
+    if (largest * windowSize_ <= kHeldTextBytes) return windowSize_;
+    const std::size_t fewest = std::max(kMostPerClaim, static_cast<std::size_t>(poolSize_) + 1);
+    return std::clamp(kHeldTextBytes / largest, fewest, windowSize_);
+  }
+  bool textsLimit() const { return window() < windowSize_; }
+
   // Slots the window has room for now.
   std::size_t room() const {
-    return head_.load(std::memory_order_seq_cst) + windowSize_ - listed_.load(std::memory_order_seq_cst);
+    const std::size_t end = head_.load(std::memory_order_seq_cst) + window();
+    const std::size_t listed = listed_.load(std::memory_order_seq_cst);
+    return end > listed ? end - listed : 0;
+  }
+
+  // The end of the slots that may be taken: those listed within the window.
+  std::size_t takeable() const {
+    return std::min(listed_.load(std::memory_order_acquire), head_.load(std::memory_order_seq_cst) + window());
+  }
+
+  // A counted slot's text told, so that the window knows how large they are.
+  void noteText(const Slot& slot) {
+    const std::size_t made = slot.result.prepared.size();
+    std::size_t largest = largestText_.load(std::memory_order_relaxed);
+    while (made > largest && !largestText_.compare_exchange_weak(largest, made, std::memory_order_relaxed)) {
+    }
   }
 
   // Whoever finds room for a claim in the window, and nobody listing into
@@ -191,7 +228,7 @@ class OrderedCounting {
   // more calls to wake than that.
   void fill() {
     const std::size_t start = listed_.load(std::memory_order_relaxed);
-    const std::size_t end = head_.load(std::memory_order_seq_cst) + windowSize_;
+    const std::size_t end = head_.load(std::memory_order_seq_cst) + window();
     for (std::size_t listing = start; listing < end;) {
       Slot& slot = slotAt(listing);
       if (!list_.nextInto(slot.input)) {
@@ -255,9 +292,9 @@ class OrderedCounting {
   // back, or half the window to list into.
   bool workWaits() const {
     if (stopping_.load(std::memory_order_seq_cst) || givenBack_.load(std::memory_order_seq_cst) > 0) return true;
-    if (next_.load(std::memory_order_seq_cst) < listed_.load(std::memory_order_seq_cst)) return true;
+    if (next_.load(std::memory_order_seq_cst) < takeable()) return true;
     return !listEnded_.load(std::memory_order_seq_cst) && !listerBusy_.load(std::memory_order_seq_cst) &&
-           room() >= windowSize_ / 2;
+           room() >= window() / 2;
   }
 
   // One sleeper woken when there is work; it wakes the next if it leaves
@@ -280,7 +317,7 @@ class OrderedCounting {
     }
     std::size_t start = next_.load(std::memory_order_relaxed);
     for (;;) {
-      const std::size_t end = listed_.load(std::memory_order_acquire);
+      const std::size_t end = takeable();
       if (start >= end) return 0;
       const std::size_t claimed = std::min(most, end - start);
       if (!next_.compare_exchange_weak(start, start + claimed, std::memory_order_acq_rel)) continue;
@@ -339,6 +376,7 @@ class OrderedCounting {
     if (take(claim, 1) == 0) return false;
     Slot& slot = slotAt(claim[0]);
     counter_.count(slot, 1, false);
+    noteText(slot);
     slot.state.store(State::done, std::memory_order_release);
     return true;
   }
@@ -378,12 +416,13 @@ class OrderedCounting {
       while (counted < claimed && bytes < kClaimBytes && !stopping_.load(std::memory_order_relaxed)) {
         Slot& slot = slotAt(claim[counted++]);
         bytes += counter.count(slot, 1, false);
+        noteText(slot);
         slot.state.store(State::done, std::memory_order_seq_cst);
       }
       if (counted < claimed) giveBack(&claim[counted], claimed - counted);
       wakeIfAwaitedDone();
       const std::int64_t fit = kClaimBytes * static_cast<std::int64_t>(counted) / std::max<std::int64_t>(bytes, 1);
-      most = static_cast<std::size_t>(std::clamp<std::int64_t>(fit, 1, kMostPerClaim));
+      most = textsLimit() ? 1 : static_cast<std::size_t>(std::clamp<std::int64_t>(fit, 1, kMostPerClaim));
     }
   }
 
@@ -449,9 +488,10 @@ class OrderedCounting {
   std::atomic<bool> listerBusy_{false};      // one thread at a time lists into the window
   std::atomic<bool> listingAwaited_{false};  // by this thread, its head not yet listed
   std::atomic<bool> listEnded_{false};
-  std::atomic<std::size_t> head_{0};    // the first slot the sink has not heard of
-  std::atomic<std::size_t> listed_{0};  // slots before it are listed and seen
-  std::atomic<std::size_t> next_{0};    // slots before it are taken, given back or never waited
+  std::atomic<std::size_t> head_{0};         // the first slot the sink has not heard of
+  std::atomic<std::size_t> listed_{0};       // slots before it are listed and seen
+  std::atomic<std::size_t> next_{0};         // slots before it are taken, given back or never waited
+  std::atomic<std::size_t> largestText_{0};  // the most text one result has made so far
 
   std::mutex mutex_;  // sleeping and the slots given back
   std::condition_variable workReady_;

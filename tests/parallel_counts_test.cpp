@@ -9,7 +9,9 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -228,6 +230,47 @@ std::string preparedFor(const std::string& name, const Counts& counts) {
     if (counts[value] != 0) text += " " + std::to_string(value) + ":" + std::to_string(counts[value]);
   }
   return text;
+}
+
+// Results whose text is large (as the byte pairs of a file are), heard of
+// by a sink that reads every byte of it while every other thread makes
+// more: the texts made and not yet heard of stay within about 16 MiB, or a
+// few a thread, not the whole window's (240 texts on 15 processors), each
+// whole and in order, the files counted across threads among them.
+TEST_F(ParallelCountsTest, LargeTextsWaitingForTheSinkStayFew) {
+  constexpr std::size_t kText = std::size_t{2} << 20;
+  for (const int processors : {2, 0}) {
+    onProcessors(processors, [&] {
+      std::atomic<std::size_t> waiting{0};
+      std::atomic<std::size_t> mostWaiting{0};
+      script::InputHearing hearing;
+      hearing.prepare = [&](script::InputCounts& input) {
+        input.prepared.assign(kText, input.name.back());
+        const std::size_t now = waiting.fetch_add(kText) + kText;
+        std::size_t most = mostWaiting.load();
+        while (now > most && !mostWaiting.compare_exchange_weak(most, now)) {
+        }
+      };
+      std::size_t heard = 0;
+      const script::CountsSink sink = [&](const script::InputCounts& input) {
+        const std::string& name = files[heard++].first;
+        EXPECT_EQ(input.name, name);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(input.prepared.begin(), input.prepared.end(), name.back())),
+                  kText)
+            << name;
+        waiting.fetch_sub(kText);
+        return true;
+      };
+      script::FileList list({path("f")}, true);
+      EXPECT_TRUE(script::countEachInOrder(list, {}, sink, hearing));
+      EXPECT_EQ(heard, files.size());
+      cpu_set_t usable;
+      ASSERT_EQ(sched_getaffinity(0, sizeof usable, &usable), 0);
+      const auto threads = static_cast<std::size_t>(CPU_COUNT(&usable));
+      EXPECT_LE(mostWaiting.load(), (std::size_t{16} << 20) + (std::max<std::size_t>(8, threads) + threads + 1) * kText)
+          << threads << " processors";
+    });
+  }
 }
 
 // Many tiny files, more than the window holds many times over, and now and
