@@ -34,6 +34,14 @@ seconds_of() {
   echo "$end - $start" | bc -l
 }
 
+# Wall and processor seconds of one run of a command, its output and
+# input discarded: "WALL CPU".
+wall_and_cpu() {
+  local TIMEFORMAT='%3R %3U %3S' times
+  times=$({ time "$@" </dev/null >/dev/null 2>&1; } 2>&1) || true
+  echo "$times" | awk '{printf "%s %.3f\n", $1, $2 + $3}'
+}
+
 median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 ratio() { echo "$1 / $2" | bc -l; }
 

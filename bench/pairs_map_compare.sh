@@ -17,14 +17,6 @@ size=1073741824
 
 . "$(dirname "$0")/common.sh"
 
-# Wall and processor seconds of one run of a command, its output and
-# input discarded: "WALL CPU".
-wall_and_cpu() {
-  local TIMEFORMAT='%3R %3U %3S' times
-  times=$({ time "$@" </dev/null >/dev/null 2>&1; } 2>&1) || true
-  echo "$times" | awk '{printf "%s %.3f\n", $1, $2 + $3}'
-}
-
 commands=(csv pairs map)
 run_named() {
   case $1 in

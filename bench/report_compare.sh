@@ -15,12 +15,6 @@ size=1073741824
 
 . "$(dirname "$0")/common.sh"
 
-# "wall cpu" seconds of one run, its output discarded.
-times_of() {
-  /usr/bin/time -o "$work/times" -f '%e %U %S' "$@" </dev/null >/dev/null 2>&1 || true
-  awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$work/times"
-}
-
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc --all) cores, $(nproc) usable"
 echo "Load: $(uptime | sed 's/.*load/load/')"
 echo "1 GiB files in the page cache, whole process, median of $rounds runs taken in turns; target: report/csv <= 2"
@@ -32,9 +26,9 @@ for kind in random text; do
   cat "$data" >/dev/null
   csv_wall=() report_wall=() csv_cpu=() report_cpu=()
   for _ in $(seq "$rounds"); do
-    read -r wall cpu <<<"$(times_of "$tallox" --csv "$data")"
+    read -r wall cpu <<<"$(wall_and_cpu "$tallox" --csv "$data")"
     csv_wall+=("$wall") csv_cpu+=("$cpu")
-    read -r wall cpu <<<"$(times_of "$tallox" --report "$work/page.html" "$data")"
+    read -r wall cpu <<<"$(wall_and_cpu "$tallox" --report "$work/page.html" "$data")"
     report_wall+=("$wall") report_cpu+=("$cpu")
   done
   cw=$(echo "${csv_wall[*]}" | median) rw=$(echo "${report_wall[*]}" | median)
