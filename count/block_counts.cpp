@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "count/byte_tables.h"
 #include "count/kernel.h"
 
 namespace count {
@@ -25,15 +24,27 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
 // Tables of 32-bit counts, one for each of the bytes at offsets 8k + j,
 // for as many bytes as a piece has, counted as the kernel counts them.
-struct LooseTables {
-  ByteTables counts = {};
-  int used = 1;  // the tables that may hold counts: the first takes what the loops leave
+// They start empty and are left empty by the fold.
+class LooseTables {
+ public:
+  explicit LooseTables(EmptyTables& tables) : counts_(tables.counts) {}
 
   void add(const ByteLoop& loop, const unsigned char* bytes, std::size_t length) {
-    used = std::max(used, loop.tables);
-    for (std::size_t i = loop.countBytes(counts, bytes, length); i < length; ++i) ++counts[0][bytes[i]];
+    used_ = std::max(used_, loop.tables);
+    for (std::size_t i = loop.countBytes(counts_, bytes, length); i < length; ++i) ++counts_[0][bytes[i]];
   }
-  void addTo(StretchCounts& to) const { addByteTables(counts, used, to); }
+  void moveTo(StretchCounts& to) {
+    for (int table = 0; table < used_; ++table) {
+      for (int value = 0; value < 256; ++value) {
+        to[value] += counts_[table][value];
+        counts_[table][value] = 0;
+      }
+    }
+  }
+
+ private:
+  ByteTables& counts_;
+  int used_ = 1;  // the tables that may hold counts: the first takes what the loops leave
 };
 
 // Whether every byte is under 128, as in ASCII text.
@@ -91,6 +102,11 @@ unsigned char* stagingOf(BlockCountSpace& space) {
   return space.staging.get();
 }
 
+EmptyTables& tablesOf(BlockCountSpace& space) {
+  if (!space.tables) space.tables = std::make_unique<EmptyTables>();
+  return *space.tables;
+}
+
 PairCounts& pairsOwedTo(StretchCounts& counts, BlockCountSpace& space) {
   if (!space.pairs) space.pairs = std::make_unique<PairCounts>();
   if (space.pairs->owed != &counts) settlePairs(space);
@@ -112,7 +128,7 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
     for (std::size_t i = 0; i < length; ++i) ++counts[bytes[i]];
     return;
   }
-  LooseTables loose;
+  LooseTables loose(tablesOf(space));
   bool pairsMiscount = false;  // the piece has bytes of 128 or more
   for (std::size_t start = 0; start < length; start += kKernelBlockBytes) {
     const unsigned char* piece = bytes + start;
@@ -140,7 +156,7 @@ void addCounts(StretchCounts& counts, const unsigned char* bytes, std::size_t le
       loose.add(path.byteLoop, piece, n);  // the plain path packs nothing
     }
   }
-  loose.addTo(counts);
+  loose.moveTo(counts);
 }
 
 }  // namespace count

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "count/engine.h"
+#include "count/tables.h"
 
 namespace count {
 
@@ -25,11 +26,19 @@ struct PairCounts {
   StretchCounts* owed = nullptr;  // what its pairs are still to be folded into
 };
 
+// Byte tables that are empty between pieces: each piece clears only the
+// tables it filled, as it folds them, where clearing all eight before it
+// would cost a 4 KiB block as much as a third of its count.
+struct EmptyTables {
+  ByteTables counts = {};
+};
+
 // What one thread counts with, kept by its caller from piece to piece:
-// the pair counters and the room a dominated piece is packed into, each
-// made when first needed.
+// the pair counters, the byte tables and the room a dominated piece is
+// packed into, each made when first needed.
 struct BlockCountSpace {
   std::unique_ptr<PairCounts> pairs;
+  std::unique_ptr<EmptyTables> tables;
   std::unique_ptr<unsigned char[]> staging;  // kStagingBytes
 };
 

@@ -8,6 +8,7 @@
 #include "script/csv.h"
 #include "script/json_form.h"
 #include "script/name_forms.h"
+#include "script/shortest_texts.h"
 
 namespace script {
 namespace {
@@ -18,6 +19,19 @@ constexpr std::string_view kCsvHeader =
 // bytes, and a name of a few dozen.
 constexpr std::size_t kCsvRowBytes = 128;
 constexpr std::size_t kNameBytes = 32;
+
+// The five figures' texts, remembered apart on each thread that makes rows,
+// so that the entropy's many values never push out the others' few: the
+// chi-square probability and the bits' estimate take about a hundred
+// values in blocks of 256 random bytes, the bytes' estimate a few.
+struct FigureTexts {
+  ShortestTexts<8> entropy;
+  ShortestTexts<8> probability;
+  ShortestTexts<6> mostCommon;
+  ShortestTexts<8> bitMostCommon;
+  ShortestTexts<8> markov;
+};
+thread_local FigureTexts figureTexts;
 
 }  // namespace
 
@@ -32,27 +46,32 @@ void BlockPrinter::addRow(std::string& text, std::string_view name, const BlockR
     // The fields made in place and added at once, as small blocks give
     // millions of rows: seven numbers of 24 characters at most, each
     // followed by a comma.
-    constexpr std::ptrdiff_t kFieldBytes = 25;
+    constexpr std::ptrdiff_t kFieldBytes = kShortestChars + 1;
     char row[7 * kFieldBytes];
     char* at = row;
-    const auto add = [&](auto value) {
+    const auto addInteger = [&](std::int64_t value) {
       at = std::to_chars(at, at + kFieldBytes - 1, value).ptr;
       *at++ = ',';
     };
-    const auto addEstimate = [&](const std::optional<double>& estimate) {
+    const auto add = [&](auto& texts, double value) {
+      at = texts.write(at, value);
+      *at++ = ',';
+    };
+    const auto addEstimate = [&](auto& texts, const std::optional<double>& estimate) {
       if (estimate) {
-        add(*estimate);
+        add(texts, *estimate);
       } else {
         *at++ = ',';
       }
     };
-    add(block.offset);
-    add(block.length);
-    add(block.entropyBits);
-    add(block.chiSquareProbabilityPercent);
-    addEstimate(block.minEntropyBytes);
-    addEstimate(block.minEntropyBits);
-    addEstimate(block.minEntropyMarkov);
+    FigureTexts& texts = figureTexts;
+    addInteger(block.offset);
+    addInteger(block.length);
+    add(texts.entropy, block.entropyBits);
+    add(texts.probability, block.chiSquareProbabilityPercent);
+    addEstimate(texts.mostCommon, block.minEntropyBytes);
+    addEstimate(texts.bitMostCommon, block.minEntropyBits);
+    addEstimate(texts.markov, block.minEntropyMarkov);
     text.append(row, at);
     text.append(kindName(block.kind)).push_back('\n');
     return;
