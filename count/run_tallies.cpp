@@ -183,14 +183,14 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     t.products += std::uint64_t{before} * after;
     t.joinedOnes += joinedOnes(before, after);
   };
-  const std::optional<unsigned char> before = starting ? std::nullopt : std::optional<unsigned char>(t.last);
+  const std::optional<unsigned char> lastBefore = starting ? std::nullopt : std::optional<unsigned char>(t.last);
   if (request_.serial || pairs_) {
     if (starting) {
       t.first = bytes[0];
     } else if (request_.serial) {
       meet(t.last, bytes[0]);
     }
-    if (pairs_ && !blocksFromPairs_) pairs_->piece(thread, bytes, length, before);
+    if (pairs_ && !blocksFromPairs_) pairs_->piece(thread, bytes, length, lastBefore);
     t.last = bytes[length - 1];
   }
   for (std::size_t at = 0; at < length && (request_.serial || request_.monteCarlo); at += kInOrderBytes) {
@@ -223,7 +223,7 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
       b.firstWhole = offset + b.leadNeeded;
     }
     if (blocksFromPairs_) {
-      pairedBlocks(thread, b, bytes, length, before);
+      pairedBlocks(thread, b, bytes, length, lastBefore);
       t.length += static_cast<std::int64_t>(length);
       return;
     }
