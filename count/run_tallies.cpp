@@ -19,8 +19,9 @@ namespace count {
 // The in-order loops take a piece this much at a time, each stretch of
 // one value at once.
 constexpr std::size_t kInOrderBytes = 16384;
-// A block this large or larger takes its counts from the pairs.
-constexpr std::int64_t kBlocksFromPairsBytes = 256 * 1024;
+// A block this large or larger takes its counts from the pairs: the row
+// sums of a pair table cost about what the byte loop does over 16 KiB.
+constexpr std::int64_t kBlocksFromPairsBytes = 32 * 1024;
 
 namespace {
 

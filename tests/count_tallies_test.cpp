@@ -392,7 +392,10 @@ TEST(RunTallies, CountEachPairOfNeighboursOnceHoweverTheInputIsCut) {
 // stretches, stretches ending inside a block's first part and at an edge,
 // cut at random on one thread and read on the engine's threads.
 TEST(RunTallies, BlocksFromThePairsEqualTheDirectSums) {
-  const std::int64_t sizes[] = {std::int64_t{1} << 18, (std::int64_t{1} << 18) + 1, std::int64_t{1} << 20};
+  // The smallest size counted so, one under it (counted byte by byte) and
+  // sizes that are and are not a power of two.
+  const std::int64_t sizes[] = {std::int64_t{1} << 15, (std::int64_t{1} << 15) - 1, (std::int64_t{1} << 18) + 1,
+                                std::int64_t{1} << 20};
   std::mt19937 cuts(41);
   for (const bool text : {false, true}) {
     const std::vector<unsigned char> bytes =
