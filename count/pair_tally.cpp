@@ -71,8 +71,11 @@ void PairTallies::piece(int thread, const unsigned char* bytes, std::size_t leng
 void PairTallies::fold(ThreadPairs& own) {
   const std::lock_guard<std::mutex> hold(foldLock_);
   if (!folded_) folded_ = std::make_unique<PairTable>();
-  for (std::size_t pair = 0; pair < kPairValues; ++pair)
-    (*folded_)[pair] += own.counts[loadOrder(pair >> 8, pair & 0xFF)];
+  for (std::size_t pair = 0; pair < kPairValues; ++pair) {
+    const std::uint32_t n = own.counts[loadOrder(pair >> 8, pair & 0xFF)];
+    (*folded_)[pair] += n;
+    own.foldedFirstBytes[pair >> 8] += n;
+  }
   std::fill_n(own.counts.get(), kPairValues, 0);
   own.bytesSinceFold = 0;
 }
@@ -100,6 +103,19 @@ void PairTallies::addFirstBytes(std::int64_t counts[256]) const {
     for (std::size_t pair = 0; pair < kPairValues; ++pair) counts[pair & 0xFF] += own.counts[pair];
   }
   for (const std::uint16_t pair : joins_) ++counts[pair >> 8];
+}
+
+void PairTallies::addThreadFirstBytes(int thread, std::int64_t counts[256]) const {
+  const ThreadPairs& own = threads_[static_cast<std::size_t>(thread)];
+  for (int v = 0; v < 256; ++v) counts[v] += own.foldedFirstBytes[v];
+  if (!own.counts) return;
+  // No sum outgrows 32 bits: the table holds fewer pairs than that. A row
+  // at a time, each of its first bytes to its own sum, so that the loop
+  // runs on vectors.
+  std::uint32_t sums[256] = {};
+  for (std::size_t row = 0; row < kPairValues; row += 256)
+    for (std::size_t first = 0; first < 256; ++first) sums[first] += own.counts[row + first];
+  for (int v = 0; v < 256; ++v) counts[v] += sums[v];
 }
 
 }  // namespace count

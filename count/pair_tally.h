@@ -36,11 +36,15 @@ class PairTallies {
   // And the first byte of every pair, added to counts[value]: every byte
   // but the input's last.
   void addFirstBytes(std::int64_t counts[256]) const;
+  // On thread `thread`, between its pieces: the first byte of every pair
+  // it has counted, added to counts[value].
+  void addThreadFirstBytes(int thread, std::int64_t counts[256]) const;
 
  private:
   struct alignas(64) ThreadPairs {
     std::unique_ptr<std::uint32_t[]> counts;
     std::uint64_t bytesSinceFold = 0;
+    std::int64_t foldedFirstBytes[256] = {};  // of the pairs its folds took
   };
   void fold(ThreadPairs& own);
 

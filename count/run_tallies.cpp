@@ -19,6 +19,9 @@ namespace count {
 // The in-order loops take a piece this much at a time, each stretch of
 // one value at once.
 constexpr std::size_t kInOrderBytes = 16384;
+// A block this large or larger takes its counts from the pairs: the row
+// sums of a pair table cost about what the byte loop does over 16 KiB.
+constexpr std::int64_t kBlocksFromPairsBytes = 32 * 1024;
 
 namespace {
 
@@ -103,6 +106,21 @@ void figureWaiting(StretchBlocks& t, BlockFigureSpace& figures, std::int64_t blo
   figures.waitingBlocks = 0;
 }
 
+// The block just filled waits for its figures, its counts added to the
+// thread's `wholeCounts` and taken out of the stretch's table.
+void closeBlock(StretchBlocks& t, std::int64_t wholeCounts[256], BlockFigureSpace& figures, std::int64_t blockBytes) {
+  std::int64_t* const counts = figures.waiting[figures.waitingBlocks];
+  for (int v = 0; v < 256; ++v) {
+    counts[v] = t.block[v];
+    wholeCounts[v] += counts[v];
+    t.block[v] = 0;
+  }
+  figures.waitingJoins[figures.waitingBlocks++] = t.blockJoins;
+  if (figures.waitingBlocks == EntropyTerms::kAtOnce) figureWaiting(t, figures, blockBytes);
+  t.blockJoins = {};
+  t.blockLength = 0;
+}
+
 // Each block that fills up waits for its figures and has its counts added
 // to the thread's `wholeCounts`.
 void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpace& space, BlockFigureSpace& figures,
@@ -117,17 +135,7 @@ void tallyBlocks(StretchBlocks& t, std::int64_t wholeCounts[256], BlockCountSpac
     length -= taken;
     if (t.blockLength == blockBytes) {
       settlePairs(space);
-      // The block's counts taken out, the table left empty.
-      std::int64_t* const counts = figures.waiting[figures.waitingBlocks];
-      for (int v = 0; v < 256; ++v) {
-        counts[v] = t.block[v];
-        wholeCounts[v] += counts[v];
-        t.block[v] = 0;
-      }
-      figures.waitingJoins[figures.waitingBlocks++] = t.blockJoins;
-      if (figures.waitingBlocks == EntropyTerms::kAtOnce) figureWaiting(t, figures, blockBytes);
-      t.blockJoins = {};
-      t.blockLength = 0;
+      closeBlock(t, wholeCounts, figures, blockBytes);
     }
   }
 }
@@ -161,7 +169,8 @@ RunTallies::RunTallies(const TallyRequest& request, int threads, BlockSink onBlo
       kept_(tallies(slots_, request.blockBytes > 0)),
       slotRows_(rows_.make ? static_cast<std::size_t>(slots_) : 0),
       threadBlocks_(request.blockBytes > 0 ? reading_.size() : 0),
-      pairs_(request.pairs ? std::make_unique<PairTallies>(std::max(threads, 1)) : nullptr) {}
+      pairs_(request.pairs ? std::make_unique<PairTallies>(std::max(threads, 1)) : nullptr),
+      blocksFromPairs_(request.pairs && request.blockBytes >= kBlocksFromPairsBytes) {}
 
 RunTallies::~RunTallies() = default;
 
@@ -175,13 +184,14 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
     t.products += std::uint64_t{before} * after;
     t.joinedOnes += joinedOnes(before, after);
   };
+  const std::optional<unsigned char> lastBefore = starting ? std::nullopt : std::optional<unsigned char>(t.last);
   if (request_.serial || pairs_) {
     if (starting) {
       t.first = bytes[0];
     } else if (request_.serial) {
       meet(t.last, bytes[0]);
     }
-    if (pairs_) pairs_->piece(thread, bytes, length, starting ? std::nullopt : std::optional<unsigned char>(t.last));
+    if (pairs_ && !blocksFromPairs_) pairs_->piece(thread, bytes, length, lastBefore);
     t.last = bytes[length - 1];
   }
   for (std::size_t at = 0; at < length && (request_.serial || request_.monteCarlo); at += kInOrderBytes) {
@@ -213,6 +223,11 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
       b.leadNeeded = (size - offset % size) % size;
       b.firstWhole = offset + b.leadNeeded;
     }
+    if (blocksFromPairs_) {
+      pairedBlocks(thread, b, bytes, length, lastBefore);
+      t.length += static_cast<std::int64_t>(length);
+      return;
+    }
     ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
     splitLead(
         static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
@@ -228,6 +243,51 @@ void RunTallies::piece(int thread, std::int64_t offset, const unsigned char* byt
   t.length += static_cast<std::int64_t>(length);
 }
 
+void RunTallies::pairedBlocks(int thread, StretchBlocks& b, const unsigned char* bytes, std::size_t length,
+                              std::optional<unsigned char> before) {
+  ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
+  const std::int64_t size = request_.blockBytes;
+  // Cut at each block edge, so that the pair table stands at the edge.
+  const auto pair = [&](const unsigned char* from, std::size_t n) {
+    pairs_->piece(thread, from, n, before);
+    before = from[n - 1];
+  };
+  splitLead(
+      static_cast<std::size_t>(b.leadNeeded - b.leadLength), bytes, length,
+      [&](const unsigned char* from, std::size_t n) {
+        extendJoins(b.leadJoins, joinsOf(from, n));
+        pair(from, n);
+        b.leadLength += static_cast<std::int64_t>(n);
+        if (b.leadLength == b.leadNeeded) takePairedCounts(thread, from[n - 1], b.lead);
+      },
+      [&](const unsigned char* from, std::size_t n) {
+        while (n > 0) {
+          const auto taken =
+              static_cast<std::size_t>(std::min<std::int64_t>(size - b.blockLength, static_cast<std::int64_t>(n)));
+          extendJoins(b.blockJoins, joinsOf(from, taken));
+          pair(from, taken);
+          b.blockLength += static_cast<std::int64_t>(taken);
+          from += taken;
+          n -= taken;
+          if (b.blockLength == size) {
+            takePairedCounts(thread, from[-1], b.block);
+            closeBlock(b, own.wholeCounts, own.figures, size);
+          }
+        }
+      });
+}
+
+void RunTallies::takePairedCounts(int thread, unsigned char last, StretchCounts& counts) {
+  std::int64_t* const paired = threadBlocks_[static_cast<std::size_t>(thread)].pairedBytes;
+  std::int64_t now[256] = {};
+  pairs_->addThreadFirstBytes(thread, now);
+  ++now[last];  // the first of a pair still to be counted, or of none
+  for (int v = 0; v < 256; ++v) {
+    counts[v] = static_cast<std::uint32_t>(now[v] - paired[v]);
+    paired[v] = now[v];
+  }
+}
+
 void RunTallies::keep(int thread, std::int64_t slot) {
   StretchTally& reading = reading_[static_cast<std::size_t>(thread)];
   StretchTally& kept = kept_[static_cast<std::size_t>(slot)];
@@ -236,6 +296,16 @@ void RunTallies::keep(int thread, std::int64_t slot) {
     return;
   }
   ThreadBlocks& own = threadBlocks_[static_cast<std::size_t>(thread)];
+  if (blocksFromPairs_ && reading.length > 0) {
+    StretchBlocks& b = *reading.blocks;
+    if (b.leadLength < b.leadNeeded) {
+      takePairedCounts(thread, reading.last, b.lead);
+    } else if (b.blockLength > 0) {
+      takePairedCounts(thread, reading.last, b.block);
+    }
+    // The stretch's last byte is paired with nothing on this thread.
+    --own.pairedBytes[reading.last];
+  }
   settlePairs(own.space);
   figureWaiting(*reading.blocks, own.figures, request_.blockBytes);
   if (!rows_.make) {

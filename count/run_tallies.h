@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,7 @@ struct BlockFigureSpace {
 // One stretch of input in order, as one thread tallies it and as it waits
 // in its slot (count/stretch_tally.h).
 struct StretchTally;
+struct StretchBlocks;
 
 // The engine's RunWork for a request: runs tallied on their threads, kept
 // in their slots and put together by takeRun in file order, on one thread.
@@ -132,6 +134,10 @@ class RunTallies : public RunWork {
   };
   struct alignas(64) ThreadBlocks {
     std::int64_t wholeCounts[256] = {};
+    // With blocks from the pairs: every byte the thread has counted up to
+    // the last block edge or stretch end it passed, as the first bytes of
+    // its pairs and the one byte not yet paired.
+    std::int64_t pairedBytes[256] = {};
     BlockCountSpace space;
     BlockFigureSpace figures;
   };
@@ -139,6 +145,13 @@ class RunTallies : public RunWork {
   // The first and last bytes: the serial products and the pairs where
   // two stretches meet.
   void takeEdges(const StretchTally& s);
+  // The blocks of a piece, their counts from its pairs: `before` is the
+  // byte the piece follows in its stretch.
+  void pairedBlocks(int thread, StretchBlocks& b, const unsigned char* bytes, std::size_t length,
+                    std::optional<unsigned char> before);
+  // What the thread has paired since its last edge, up to `last`, the
+  // byte it has just counted, to `counts`.
+  void takePairedCounts(int thread, unsigned char last, StretchCounts& counts);
   void takeGroups(const StretchTally& s);
   void takeBlocks(const StretchTally& s, std::int64_t slot);
   // The block the input so far ends in, told as one.
@@ -165,6 +178,9 @@ class RunTallies : public RunWork {
   SerialSums serial_;
   MonteCarloSums monteCarlo_;
   std::unique_ptr<PairTallies> pairs_;  // only when pairs are asked for
+  // Pairs with blocks large enough that summing the pair table's rows at
+  // each block's end costs less than counting the block's bytes again.
+  const bool blocksFromPairs_;
   std::int64_t takenBytes_ = 0;
   std::int64_t toldCounts_[256] = {};  // of the blocks told from openBlock_
   BlockFigureSpace toldFigures_;       // of those told from this thread

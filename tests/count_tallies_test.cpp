@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "count/figures.h"
@@ -383,6 +384,64 @@ TEST(RunTallies, CountEachPairOfNeighboursOnceHoweverTheInputIsCut) {
     ASSERT_EQ(count::countAtOffsets(read, static_cast<std::int64_t>(bytes.size()), workers, onRun, counts, tallies), 0);
     tallies.finish();
     expectPairsSame(tallies, bytes, std::to_string(workers) + " workers");
+  }
+}
+
+// Blocks large enough to take their counts from the pairs: every block's
+// figures, the counts and the pairs, with edges inside pieces and
+// stretches, stretches ending inside a block's first part and at an edge,
+// cut at random on one thread and read on the engine's threads.
+TEST(RunTallies, BlocksFromThePairsEqualTheDirectSums) {
+  // The smallest size counted so, one under it (counted byte by byte) and
+  // sizes that are and are not a power of two.
+  const std::int64_t sizes[] = {std::int64_t{1} << 15, (std::int64_t{1} << 15) - 1, (std::int64_t{1} << 18) + 1,
+                                std::int64_t{1} << 20};
+  std::mt19937 cuts(41);
+  for (const bool text : {false, true}) {
+    const std::vector<unsigned char> bytes =
+        text ? textLike(5 * count::kRunBytes + 4321, 17) : fixture(5 * count::kRunBytes + 4321, 17);
+    for (const std::int64_t blockBytes : sizes) {
+      const Direct d = directly(bytes, blockBytes);
+      const std::string kind = std::string(text ? "text" : "random") + ", blocks of " + std::to_string(blockBytes);
+      for (const std::size_t longestStretch : {std::size_t{3000}, std::size_t{70'000}, std::size_t{600'000}}) {
+        std::vector<BlockFigures> blocks;
+        RunTallies tallies({true, true, blockBytes, true}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+        for (std::size_t at = 0; at < bytes.size();) {
+          // Stretches of up to 3000 bytes only around the first edges.
+          const std::size_t longest = at < 600'000 ? longestStretch : 600'000;
+          const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longest);
+          for (std::size_t done = 0; done < stretch;) {
+            const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % 9000);
+            tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+            done += piece;
+          }
+          tallies.keep(0, 1);
+          tallies.takeRun(1);
+          at += stretch;
+        }
+        tallies.finish();
+        const std::string what = kind + ", stretches up to " + std::to_string(longestStretch);
+        expectSame(tallies, blocks, d, what);
+        expectPairsSame(tallies, bytes, what);
+      }
+      const count::PositionalReader read = testing_support::memoryReader(bytes);
+      const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+      for (const int threads : {1, 2, 8, all}) {
+        std::vector<BlockFigures> blocks;
+        RunTallies tallies(
+            {true, true, blockBytes, true}, threads, [&](const BlockFigures& b) { blocks.push_back(b); },
+            threads == 8 ? 3 : count::kRunSlots);
+        const auto onRun = [&](const count::FinishedRun& run) { tallies.takeRun(tallies.slotOf(run.offset)); };
+        std::int64_t counts[256] = {};
+        ASSERT_EQ(
+            count::countAtOffsets(read, static_cast<std::int64_t>(bytes.size()), threads - 1, onRun, counts, tallies),
+            0);
+        tallies.finish();
+        const std::string what = kind + ", " + std::to_string(threads) + " threads";
+        expectSame(tallies, blocks, d, what);
+        expectPairsSame(tallies, bytes, what);
+      }
+    }
   }
 }
 
