@@ -62,7 +62,9 @@ class Extras {
   // Of several inputs, whose sizes are not known ahead: the bytes done.
   void startedSeveral() { startProgress(kUnknownTotal); }
   // Whether they follow the blocks.
-  bool takeBlocks() const { return !request_.mapFile.empty() || !request_.plotFile.empty(); }
+  bool takeBlocks() const {
+    return !request_.mapFile.empty() || !request_.plotFile.empty() || !request_.reportFile.empty();
+  }
   void addBlock(const BlockRecord& block) {
     if (!request_.plotFile.empty()) picture_.addBlock(block);
     if (!request_.mapFile.empty()) map_.addBlock(block);

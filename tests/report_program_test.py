@@ -311,13 +311,19 @@ class ReportBesideOutputs(ScratchCase):
     and of standard input."""
 
     def test_an_output_beside_it_is_as_it_is_alone(self):
+        """Each of the two as it is alone: the output's bytes, and the page's
+        (of blocks of the size asked, which --blocks=SIZE gives both)."""
         self.write("f", mixed_file())
-        for output in (["--stats", "--csv"], ["--blocks"], ["--pairs", "--json"], ["--csv"]):
+        cases = ((["--stats", "--csv"], []), (["--blocks"], []), (["--blocks=4K", "--csv"], ["--blocks=4K"]),
+                 (["--pairs", "--json"], []), (["--csv"], []))
+        for output, page_alone in cases:
             with self.subTest(output=output):
+                self.assertEqual(run(["--report", "alone.html"] + page_alone + ["f"], self.dir)[0], 0)
                 alone = run(output + ["f"], self.dir)
                 self.assertEqual(run(output + ["--report", "r.html", "f"], self.dir), alone)
-                with open(os.path.join(self.dir, "r.html"), "rb") as f:
-                    self.assertTrue(f.read().startswith(b"<!DOCTYPE html>"))
+                with open(os.path.join(self.dir, "r.html"), "rb") as f, \
+                        open(os.path.join(self.dir, "alone.html"), "rb") as g:
+                    self.assertEqual(f.read(), g.read())
 
     def test_standard_output_and_standard_input(self):
         data = mixed_file()
