@@ -342,6 +342,26 @@ void expectPairsSame(const RunTallies& tallies, const std::vector<unsigned char>
                                             << *differs.first << ", there are " << *differs.second;
 }
 
+// Hands `bytes` to `tallies` on one thread in stretches of 1 to
+// `longestAt(at)` bytes from `at`, each cut into pieces of 1 to
+// `longestPiece` bytes and kept in and taken from `slot`, as the engine
+// hands a run's pieces and then the run.
+template <class LongestAt>
+void tallyCutAtRandom(RunTallies& tallies, const std::vector<unsigned char>& bytes, std::mt19937& cuts,
+                      LongestAt longestAt, std::size_t longestPiece, int slot) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longestAt(at));
+    for (std::size_t done = 0; done < stretch;) {
+      const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longestPiece);
+      tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
+      done += piece;
+    }
+    tallies.keep(0, slot);
+    tallies.takeRun(slot);
+    at += stretch;
+  }
+}
+
 // Pairs alone and beside the serial sums, whose edges they share, of text
 // and of long stretches of one value (added at once): cut into stretches
 // and pieces of every size down to one byte, where each pair across a cut
@@ -356,17 +376,8 @@ TEST(RunTallies, CountEachPairOfNeighboursOnceHoweverTheInputIsCut) {
           size < 100'000 ? textLike(size, static_cast<unsigned>(size)) : oneValueStretches(size, 31);
       for (const std::size_t longest : {std::size_t{1}, std::size_t{3}, std::size_t{9000}}) {
         RunTallies tallies(request, 1, [](const BlockFigures&) {});
-        for (std::size_t at = 0; at < bytes.size();) {
-          const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % (2 * longest));
-          for (std::size_t done = 0; done < stretch;) {
-            const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longest);
-            tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
-            done += piece;
-          }
-          tallies.keep(0, 0);
-          tallies.takeRun(0);
-          at += stretch;
-        }
+        tallyCutAtRandom(
+            tallies, bytes, cuts, [longest](std::size_t) { return 2 * longest; }, longest, 0);
         tallies.finish();
         expectPairsSame(tallies, bytes,
                         "size " + std::to_string(size) + ", pieces up to " + std::to_string(longest) +
@@ -406,19 +417,11 @@ TEST(RunTallies, BlocksFromThePairsEqualTheDirectSums) {
       for (const std::size_t longestStretch : {std::size_t{3000}, std::size_t{70'000}, std::size_t{600'000}}) {
         std::vector<BlockFigures> blocks;
         RunTallies tallies({true, true, blockBytes, true}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
-        for (std::size_t at = 0; at < bytes.size();) {
-          // Stretches of up to 3000 bytes only around the first edges.
-          const std::size_t longest = at < 600'000 ? longestStretch : 600'000;
-          const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longest);
-          for (std::size_t done = 0; done < stretch;) {
-            const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % 9000);
-            tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
-            done += piece;
-          }
-          tallies.keep(0, 1);
-          tallies.takeRun(1);
-          at += stretch;
-        }
+        // Stretches of up to 3000 bytes only around the first edges.
+        const auto longestAt = [longestStretch](std::size_t at) {
+          return at < 600'000 ? longestStretch : std::size_t{600'000};
+        };
+        tallyCutAtRandom(tallies, bytes, cuts, longestAt, 9000, 1);
         tallies.finish();
         const std::string what = kind + ", stretches up to " + std::to_string(longestStretch);
         expectSame(tallies, blocks, d, what);
