@@ -53,6 +53,7 @@ all_needs=(
   "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
   "qemu-aarch64 qemu-user"
   "bc bc"
+  "/usr/bin/time time"
   "/usr/bin/rg ripgrep"
 )
 
