@@ -104,17 +104,15 @@ void expectSame(const RunTallies& tallies, const std::vector<BlockFigures>& bloc
   }
 }
 
-// Tallies `bytes` on one thread as the engine hands them over: stretches of
-// 1 to `longestStretch` bytes, each cut into pieces of 1 to `longestPiece`
-// and kept in `slot`, then taken at once; every figure, block and count is
-// then checked against the direct sums.
-void expectCutTalliesSame(const std::vector<unsigned char>& bytes, std::int64_t blockBytes, std::size_t longestStretch,
-                          std::size_t longestPiece, std::int64_t slot, std::mt19937& cuts, const std::string& what) {
-  const Direct d = directly(bytes, blockBytes);
-  std::vector<BlockFigures> blocks;
-  RunTallies tallies({true, true, blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+// Hands `bytes` to `tallies` on one thread in stretches of 1 to
+// `longestAt(at)` bytes from `at`, each cut into pieces of 1 to
+// `longestPiece` bytes and kept in and taken from `slot`, as the engine
+// hands a run's pieces and then the run.
+template <class LongestAt>
+void tallyCutAtRandom(RunTallies& tallies, const std::vector<unsigned char>& bytes, std::mt19937& cuts,
+                      LongestAt longestAt, std::size_t longestPiece, std::int64_t slot) {
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longestStretch);
+    const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longestAt(at));
     for (std::size_t done = 0; done < stretch;) {
       const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longestPiece);
       tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
@@ -124,6 +122,19 @@ void expectCutTalliesSame(const std::vector<unsigned char>& bytes, std::int64_t 
     tallies.takeRun(slot);
     at += stretch;
   }
+}
+
+// Tallies `bytes` on one thread as the engine hands them over: stretches of
+// 1 to `longestStretch` bytes, each cut into pieces of 1 to `longestPiece`
+// and kept in `slot`, then taken at once; every figure, block and count is
+// then checked against the direct sums.
+void expectCutTalliesSame(const std::vector<unsigned char>& bytes, std::int64_t blockBytes, std::size_t longestStretch,
+                          std::size_t longestPiece, std::int64_t slot, std::mt19937& cuts, const std::string& what) {
+  const Direct d = directly(bytes, blockBytes);
+  std::vector<BlockFigures> blocks;
+  RunTallies tallies({true, true, blockBytes}, 1, [&](const BlockFigures& b) { blocks.push_back(b); });
+  tallyCutAtRandom(
+      tallies, bytes, cuts, [longestStretch](std::size_t) { return longestStretch; }, longestPiece, slot);
   tallies.finish();
   expectSame(tallies, blocks, d, what);
   std::int64_t counts[256] = {};
@@ -340,26 +351,6 @@ void expectPairsSame(const RunTallies& tallies, const std::vector<unsigned char>
   const auto differs = std::mismatch(pairs.begin(), pairs.end(), direct.begin());
   EXPECT_TRUE(differs.first == pairs.end()) << what << ": pair " << (differs.first - pairs.begin()) << " counted "
                                             << *differs.first << ", there are " << *differs.second;
-}
-
-// Hands `bytes` to `tallies` on one thread in stretches of 1 to
-// `longestAt(at)` bytes from `at`, each cut into pieces of 1 to
-// `longestPiece` bytes and kept in and taken from `slot`, as the engine
-// hands a run's pieces and then the run.
-template <class LongestAt>
-void tallyCutAtRandom(RunTallies& tallies, const std::vector<unsigned char>& bytes, std::mt19937& cuts,
-                      LongestAt longestAt, std::size_t longestPiece, int slot) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t stretch = std::min<std::size_t>(bytes.size() - at, 1 + cuts() % longestAt(at));
-    for (std::size_t done = 0; done < stretch;) {
-      const std::size_t piece = std::min<std::size_t>(stretch - done, 1 + cuts() % longestPiece);
-      tallies.piece(0, static_cast<std::int64_t>(at + done), bytes.data() + at + done, piece);
-      done += piece;
-    }
-    tallies.keep(0, slot);
-    tallies.takeRun(slot);
-    at += stretch;
-  }
 }
 
 // Pairs alone and beside the serial sums, whose edges they share, of text
