@@ -11,17 +11,13 @@
 
 #include "tests/support/program_runner.h"
 
+using testing_support::contentOf;
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every regular file and link under `directory`, by its path there.
 std::map<std::string, std::string> filesUnder(const fs::path& directory) {

@@ -17,6 +17,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/tmux_pane.h"
 
+using testing_support::contentOf;
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
 using testing_support::runTallox;
@@ -313,11 +314,6 @@ long long totalOf(const std::string& csv) {
   long long total = 0;
   for (const auto& [code, counted] : csvCounts(csv)) total += counted.count;
   return total;
-}
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The table the program must write for `content`, from a file that says its size.

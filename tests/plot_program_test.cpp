@@ -15,17 +15,13 @@
 
 #include "tests/support/program_runner.h"
 
+using testing_support::contentOf;
 using testing_support::ProgramRun;
 using testing_support::RunOptions;
 
 namespace {
 
 using PlotTest = testing_support::ScratchDirectoryTest;
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::set<std::string> namesIn(const std::string& directory) {
   std::set<std::string> names;

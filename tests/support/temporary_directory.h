@@ -1,4 +1,5 @@
-// A scratch directory for tests that need real host files.
+// A scratch directory for tests that need real host files, and what a
+// file there holds.
 #pragma once
 
 #include <string>
@@ -18,5 +19,8 @@ class TemporaryDirectory {
  private:
   std::string path_;
 };
+
+// The whole content of the file at `path`; empty when there is none.
+std::string contentOf(const std::string& path);
 
 }  // namespace testing_support
