@@ -109,24 +109,14 @@ class Output {
   explicit Output(Extras& extras) : extras_(extras) {}
   std::string& pending() { return pending_; }
   bool letOutIfFull() { return pending_.size() < kFlushBytes || letOut(); }
-  // `text` after what is pending; a piece as large as one let out as it
-  // is, never copied.
-  bool letOutWith(std::string_view text) {
-    if (text.size() < kFlushBytes) {
-      pending_ += text;
-      return letOutIfFull();
-    }
-    if (letOut() && !platform::host::writeStandardOutput(text)) failed_.store(true, std::memory_order_relaxed);
-    return written();
-  }
   bool letOut() {
     write(pending_);
     pending_.clear();
     return written();
   }
-  // A text of kFlushBytes or more: what is pending, then the text, with no
-  // copy of it.
-  bool add(const std::string& text) {
+  // `text` after what is pending: one of kFlushBytes or more written as it
+  // is, never copied.
+  bool add(std::string_view text) {
     if (text.size() < kFlushBytes) {
       pending_ += text;
       return letOutIfFull();
@@ -222,7 +212,7 @@ class Run {
           input.prepared += text;
           return;
         }
-        output_.letOutWith(text);
+        output_.add(text);
       };
       hearing.rowBytes = printer_.blockRowBytes();
       return hearing;
