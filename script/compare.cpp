@@ -41,8 +41,9 @@ Comparison compared(const Counted& a, const Counted& b) {
 }
 
 std::string comparisonText(const Counted& a, const Counted& b, const Comparison& c, const ProgramFacts& facts) {
-  std::string text = "A:                   " + a.range.name + "\n" + rangeLine(a.range);
-  text += "B:                   " + b.range.name + "\n" + rangeLine(b.range);
+  // The names as standard error shows them.
+  std::string text = "A:                   " + shownAsTyped(a.range.name) + "\n" + rangeLine(a.range);
+  text += "B:                   " + shownAsTyped(b.range.name) + "\n" + rangeLine(b.range);
   text += "Distance:            " + fixedOrUndefined(c.distance, 6) +
           " (Jensen-Shannon, in bits: 0 the same shares, 1 no value in common)\n";
   text += "Divergence:          " + fixedOrUndefined(c.divergence, 6) +

@@ -8,6 +8,7 @@
 
 #include "script/csv.h"
 #include "script/json_form.h"
+#include "script/messages.h"
 #include "script/pair_figures.h"
 #include "script/statistics_print.h"
 #include "script/units.h"
@@ -35,7 +36,7 @@ const count::PairTable& pairsOf(const Counted& counted) {
 
 std::string pairsText(const Counted& counted) {
   const PairFigures f = pairFiguresOf(pairsOf(counted));
-  std::string text = "File:                " + counted.range.name + "\n";
+  std::string text = "File:                " + shownAsTyped(counted.range.name) + "\n";  // as standard error shows it
   text += rangeLine(counted.range);
   text += "Pairs:               " + std::to_string(f.pairs) + " of neighbouring bytes, " + std::to_string(f.distinct) +
           " of the 65536 kinds occur\n";

@@ -374,6 +374,12 @@ TEST_F(StatisticsTest, SmallFilesAndOddNamesReadAsTheyAre) {
   const ProgramRun named = run({"--stats", odd, "missing"});
   EXPECT_EQ(named.exitCode, 2);
   EXPECT_EQ(lines(named.output)[0], "File:                line\\012break");
+  // The other text forms name it so too.
+  EXPECT_EQ(lines(run({"--pairs", odd}).output)[0], "File:                line\\012break");
+  const std::vector<std::string> compared = lines(run({"--compare", odd, "one"}).output);
+  ASSERT_GE(compared.size(), 3u);
+  EXPECT_EQ(compared[0], "A:                   line\\012break");
+  EXPECT_EQ(compared[2], "B:                   one");
   EXPECT_EQ(named.errors, "tallox: missing: no such file\ntallox: 1 of 2 files failed\n");
   const ProgramRun said = run({"--stats", "missing" + odd});
   EXPECT_EQ(said.errors, "tallox: missingline\\012break: no such file\n");  // the escape standard error uses
