@@ -285,9 +285,7 @@ int MapFile::finish(const RangeFacts& range, std::int64_t blockBytes) {
   input.cells = cells_.cells();
   input.cellBytes = blockBytes * cells_.blocksPerCell();
   input.colouring = colouring_;
-  std::uint16_t error = platform::host::writeNewFile(file_, mapSvg(input));
-  if (error == 0) error = platform::host::keepNewFile(file_);
-  return error == 0 ? 0 : pictureWriteFailure(outPath_, error);
+  return keepPictureFile(file_, outPath_, mapSvg(input));
 }
 
 }  // namespace script

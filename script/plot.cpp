@@ -26,14 +26,14 @@ bool holdsAPictureOrNothing(const std::string& path) {
   return first == std::string_view::npos || head[first] == '<';
 }
 
+int pictureWriteFailure(const std::string& outPath, std::uint16_t error) {
+  return report(outPath, "cannot write: " + std::string(errorText(error)), platform::kDeviceWriteFault);
+}
+
 }  // namespace
 
 PictureFile::~PictureFile() {
   if (file_.handle != platform::host::kNoFile) platform::host::discardNewFile(file_);
-}
-
-int pictureWriteFailure(const std::string& outPath, std::uint16_t error) {
-  return report(outPath, "cannot write: " + std::string(errorText(error)), platform::kDeviceWriteFault);
 }
 
 int createPictureFile(const std::string& outPath, platform::host::NewFile& file) {
@@ -46,6 +46,12 @@ int createPictureFile(const std::string& outPath, platform::host::NewFile& file)
                   platform::kDeviceWriteFault);
   }
   const std::uint16_t error = platform::host::createNewFile(outPath, file);
+  return error == 0 ? 0 : pictureWriteFailure(outPath, error);
+}
+
+int keepPictureFile(platform::host::NewFile& file, const std::string& outPath, std::string_view text) {
+  std::uint16_t error = platform::host::writeNewFile(file, text);
+  if (error == 0) error = platform::host::keepNewFile(file);
   return error == 0 ? 0 : pictureWriteFailure(outPath, error);
 }
 
@@ -89,9 +95,7 @@ PlotInput PlotBlocks::input(const RangeFacts& range, const ByteCounts& counts, s
 int PictureFile::finish(const RangeFacts& range, const ByteCounts& counts, std::int64_t blockBytes) {
   const std::string picture = svgPicture(blocks_.input(range, counts, blockBytes));
   if (outPath_ == kPictureToStandardOutput) return writeOrReport(picture);
-  std::uint16_t error = platform::host::writeNewFile(file_, picture);
-  if (error == 0) error = platform::host::keepNewFile(file_);
-  return error == 0 ? 0 : pictureWriteFailure(outPath_, error);
+  return keepPictureFile(file_, outPath_, picture);
 }
 
 }  // namespace script

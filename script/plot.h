@@ -24,9 +24,9 @@ constexpr std::string_view kPictureToStandardOutput = "-";
 // code, 160. A file there is replaced only if it holds a picture or
 // nothing.
 int createPictureFile(const std::string& outPath, platform::host::NewFile& file);
-// A picture's file at `outPath` that failed with the DOS `error`,
-// reported: 160.
-int pictureWriteFailure(const std::string& outPath, std::uint16_t error);
+// The picture's `text` written into the file made for it and the file
+// given its name: 0, or the failure reported and 160.
+int keepPictureFile(platform::host::NewFile& file, const std::string& outPath, std::string_view text);
 
 // What the picture draws of the blocks, heard in file order: the entropy
 // line and the edges the default thresholds find, the first kMostEdges

@@ -70,9 +70,7 @@ int ReportFile::finish(const Counted& counted) {
   page.blockTable = blockTable;
   const std::string html = reportHtml(page);
   if (outPath_ == kPictureToStandardOutput) return writeOrReport(html);
-  std::uint16_t error = platform::host::writeNewFile(file_, html);
-  if (error == 0) error = platform::host::keepNewFile(file_);
-  return error == 0 ? 0 : pictureWriteFailure(outPath_, error);
+  return keepPictureFile(file_, outPath_, html);
 }
 
 }  // namespace script
